@@ -1,0 +1,1 @@
+// AES256Cipher: module of the filter (being written).

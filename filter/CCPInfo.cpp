@@ -1,0 +1,1 @@
+// CCPInfo: module of the filter (being written).

@@ -1,0 +1,1 @@
+// ConvertUTF: module of the filter (being written).

@@ -1,0 +1,1 @@
+// Exception: module of the filter (being written).

@@ -1,0 +1,1 @@
+// InsertString: module of the filter (being written).

@@ -1,0 +1,1 @@
+// JobInfo: module of the filter (being written).

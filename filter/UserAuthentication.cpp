@@ -1,0 +1,1 @@
+// UserAuthentication: module of the filter (being written).
