@@ -1,0 +1,140 @@
+// The preference store: stateless lookups on the user preference file
+// "com.tamsk.Orbenst.plist" (with the "InitConfig" defaults behind it) and the two writers that
+// stage a fresh copy of the file for the privileged copy step. No value is cached: every call
+// reads the files anew, so a value placed by any writer is seen at the next access.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velquin {
+
+// The preference file's name, the same in every folder.
+inline constexpr const char* kPreferenceFileName = "com.tamsk.Orbenst.plist";
+
+// Key-value pairs in the order a writer sets them (the file keeps that order).
+using OrderedSettings = std::vector<std::pair<std::string, std::string>>;
+
+// What the setup view reads from its controls when it saves; check boxes as on/off.
+struct SetupViewForm {
+    std::string printerDescription;                      // txtPortName
+    std::string serverName;                              // txtServerName
+    bool useHttps = true;                                // btnChkHttps
+    std::string serverPort;                              // txtFldServerPort
+    bool useProxy = false;                               // btnChkProxy
+    std::string proxyIP1, proxyIP2, proxyIP3, proxyIP4;  // txtFldProxyIP1..4
+    std::string proxyPort;                               // txtFldProxyPort
+    std::string userName;                                // txtFldUserName
+    std::string password;                                // txtFldPassword
+    std::string printUID;                                // txtPrintUserID
+};
+
+// What the preferences window reads from its controls when OK is pressed; check boxes as on/off.
+struct PreferencesForm {
+    std::string corpName;                                    // txtFldCorpName
+    std::string serverIP1, serverIP2, serverIP3, serverIP4;  // txtFldServerIP1..4
+    std::string serverPort;                                  // txtFldServerPort
+    bool useHttps = true;                                    // btnChkHttps
+    bool useProxy = false;                                   // btnChkProxy
+    std::string proxyIP1, proxyIP2, proxyIP3, proxyIP4;      // txtFldProxyIP1..4
+    std::string proxyPort;                                   // txtFldProxyPort
+    std::string userName;                                    // txtFldUserName
+    std::string password;                                    // txtFldPassword
+    bool useLocalServer = false;                             // btnChkLocalServer
+    bool useHttpsForLocalServer = false;                     // btnChkHttpsForLocalServer
+    std::string localServerIP1, localServerIP2, localServerIP3,
+        localServerIP4;           // txtFldLocalServerIP1..4
+    std::string localServerPort;  // txtFldLocalServerPort
+};
+
+// A hand-edited preference file may hold values of other property-list types. An integer
+// reads as its decimal digits and a boolean as "1"/"0" (what the app itself would have
+// written); every other type (real, date, data, array, dictionary) counts as an absent key.
+// A file that is missing, unreadable, not a property list or whose root is not a dictionary
+// makes every key absent. XML and binary property lists are read; writers produce XML.
+class PreferenceStore {
+  public:
+    // Base operations.
+    static std::string getReadPreferenceDirectory();   // home + "/Library/Preferences/"
+    static std::string getWritePreferenceDirectory();  // the staging folder, "/tmp/" in production
+    static std::string getReadPreferencePath();        // read directory + file name
+    static std::string getWritePreferencePath();       // staging directory + file name
+    static std::optional<std::string> getConfigValue(const std::string& key);
+    static std::string getInitConfigValue(const std::string& key);
+
+    // Per-key getters: the stored value, else the default.
+    static std::string getCorpName();
+    static std::string getServerIPAddress1();
+    static std::string getServerIPAddress2();
+    static std::string getServerIPAddress3();
+    static std::string getServerIPAddress4();
+    static std::string getServerPort();
+    static std::string getUseHttps();
+    static std::string getUseProxy();
+    static std::string getProxyIPAddress1();
+    static std::string getProxyIPAddress2();
+    static std::string getProxyIPAddress3();
+    static std::string getProxyIPAddress4();
+    static std::string getProxyPort();
+    static std::string getUserName();
+    static std::string getPassword();
+    static std::string getUseLocalServer();
+    static std::string getUseHttpsForLocalServer();
+    static std::string getLocalServerIPAddress1();
+    static std::string getLocalServerIPAddress2();
+    static std::string getLocalServerIPAddress3();
+    static std::string getLocalServerIPAddress4();
+    static std::string getLocalServerPort();
+    static std::string getDingUID();
+    static std::string getPortName();  // "PrinterDescription"
+    static std::string getPrintUID();  // "UID"
+    static std::string getServerName();
+    static std::string getLastIP();
+    static std::string getLastIPPort();
+
+    // Composed values: all four stored octets joined by ".", else the four defaults joined.
+    static std::string getProxyIPAddress();
+    static std::string getInitProxyIPAddress();
+    static std::string getServerIPAddress();
+    static std::string getInitServerIPAddress();
+    static std::string getLocalServerIPAddress();
+    static std::string getInitLocalServerIPAddress();
+    // "http" when "UseHttps" is "0", else "https".
+    static std::string getHttpString();
+
+    // How a window shows a check box: on unless the value is exactly "0".
+    static bool isCheckedFlag(const std::string& value) { return value != "0"; }
+
+    // The 15 keys of the setup view in their order. "LastIP"/"LastIPPort" are the distributed
+    // server's address and port right-padded with blanks to 15 and 5 characters when both are
+    // given (a sign-in in this run), else the current getLastIP()/getLastIPPort().
+    static OrderedSettings buildSetupViewSettings(
+        const SetupViewForm& form, const std::optional<std::string>& distributedIP,
+        const std::optional<std::string>& distributedPort);
+    // The 23 keys of the preferences window in their order; "DingUID" carried over from
+    // getDingUID().
+    static OrderedSettings buildPreferencesSettings(const PreferencesForm& form);
+
+    // Setup-view writer: stages the 15 keys, logs the dictionary without "Password", and when
+    // copyFlag is set and staging succeeded runs copyStep (the privileged copy) and logs its
+    // outcome. Returns true when staging succeeded and, with copyFlag, the copy succeeded.
+    static bool saveSetupView(const SetupViewForm& form,
+                              const std::optional<std::string>& distributedIP,
+                              const std::optional<std::string>& distributedPort, bool copyFlag,
+                              const std::function<bool()>& copyStep);
+    // Preferences-window writer: stages the 23 keys, then runs copyStep when staging succeeded.
+    // Returns true when both succeeded. Closing the window is the caller's business.
+    static bool savePreferences(const PreferencesForm& form, const std::function<bool()>& copyStep);
+
+    // Replaces the staging copy whole with these settings as an XML property list, readable
+    // by its owner only; never follows a link planted at the staging path. False on failure.
+    static bool writeStagingCopy(const OrderedSettings& settings);
+
+    // The logged form of a settings dictionary; the "Password" entry is left out.
+    static std::string describeForLog(const OrderedSettings& settings);
+};
+
+}  // namespace velquin
