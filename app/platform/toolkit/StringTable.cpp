@@ -1,0 +1,62 @@
+#include "StringTable.h"
+
+#include "Locations.h"
+#include "SystemLog.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <memory>
+
+namespace velquin::platform {
+
+namespace {
+
+// The one installed table. It lives until it is replaced or removed, or until the process
+// ends; the application object, when it is destroyed first, has already forgotten it.
+std::unique_ptr<QTranslator>& installedTable() {
+    static std::unique_ptr<QTranslator> table;
+    return table;
+}
+
+}  // namespace
+
+QString localizedString(const char* key) {
+    // Without a text for the key, qtTrId gives the key back.
+    return qtTrId(key);
+}
+
+QString stringTableLanguage(const QLocale& locale) {
+    return locale.language() == QLocale::Chinese ? QStringLiteral("zh_CN") : QStringLiteral("en");
+}
+
+QString installStringTable(const QLocale& locale) {
+    removeStringTable();
+    const QString language = stringTableLanguage(locale);
+    const std::string name = "velquin_" + language.toStdString();
+    const auto path = pathForResource(name, "qm", "translations");
+    if (!path) {
+        systemLogf("The string table %s.qm is missing; texts show their keys.", name.c_str());
+        return {};
+    }
+    auto table = std::make_unique<QTranslator>();
+    if (!table->load(QString::fromStdString(*path))) {
+        systemLogf("The string table %s cannot be read; texts show their keys.", path->c_str());
+        return {};
+    }
+    if (!QCoreApplication::installTranslator(table.get())) {
+        return {};
+    }
+    installedTable() = std::move(table);
+    return language;
+}
+
+void removeStringTable() {
+    auto& table = installedTable();
+    if (table && QCoreApplication::instance() != nullptr) {
+        QCoreApplication::removeTranslator(table.get());
+    }
+    table.reset();
+}
+
+}  // namespace velquin::platform

@@ -1,0 +1,230 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<!-- The app's string table, ID-based: qtTrId(id) gives the translation, or the id
+     itself when there is none. Both files hold the same ids. -->
+<context>
+    <name></name>
+    <!-- Setup view -->
+    <message id="TitleUISave">
+        <source>Cloud Print Setup</source>
+        <translation>Cloud Print Setup</translation>
+    </message>
+    <message id="TitlePrinterDescriptionName">
+        <source>Printer name:</source>
+        <translation>Printer name:</translation>
+    </message>
+    <message id="TitleServerGroup">
+        <source>Cloud Print Server</source>
+        <translation>Cloud Print Server</translation>
+    </message>
+    <message id="TitleServerUseHttps">
+        <source>Use HTTPS</source>
+        <translation>Use HTTPS</translation>
+    </message>
+    <message id="TitleServerIPAddress">
+        <source>Server address:</source>
+        <translation>Server address:</translation>
+    </message>
+    <message id="TitleServerPort">
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message id="TitleProxyGroup">
+        <source>Proxy Server</source>
+        <translation>Proxy Server</translation>
+    </message>
+    <message id="TitleProxyUseProxy">
+        <source>Use Proxy</source>
+        <translation>Use Proxy</translation>
+    </message>
+    <message id="TitleProxyIPAddress">
+        <source>Proxy address:</source>
+        <translation>Proxy address:</translation>
+    </message>
+    <message id="TitleProxyPort">
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message id="TitleProxyUser">
+        <source>User name:</source>
+        <translation>User name:</translation>
+    </message>
+    <message id="TitleProxyPasswd">
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message id="TitleUID">
+        <source>Print user ID:</source>
+        <translation>Print user ID:</translation>
+    </message>
+    <message id="TitleHelp">
+        <source>Where do I find my print user ID?</source>
+        <translation>Where do I find my print user ID?</translation>
+    </message>
+    <message id="TitleCheckButton">
+        <source>Test Connection</source>
+        <translation>Test Connection</translation>
+    </message>
+    <message id="TitleCancleButton">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="TitleInstallButton">
+        <source>Install</source>
+        <translation>Install</translation>
+    </message>
+    <message id="TitleSaveButton">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <!-- Menus of the app window -->
+    <message id="MenuFile">
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message id="MenuPreferences">
+        <source>Preferences…</source>
+        <translation>Preferences…</translation>
+    </message>
+    <message id="MenuInstallDriver">
+        <source>Install Printer Driver…</source>
+        <translation>Install Printer Driver…</translation>
+    </message>
+    <message id="MenuQuit">
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message id="MenuHelp">
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message id="MenuHelpHowToGetUID">
+        <source>Where Do I Find My Print User ID?</source>
+        <translation>Where Do I Find My Print User ID?</translation>
+    </message>
+    <!-- Alerts of the setup view -->
+    <message id="AlertButtonOK">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="WarnningTitleServerPort">
+        <source>The server port is blank.</source>
+        <translation>The server port is blank.</translation>
+    </message>
+    <message id="WarnningInforServerPort">
+        <source>Enter the port of the cloud print server, for example 80 for HTTP or 443 for HTTPS.</source>
+        <translation>Enter the port of the cloud print server, for example 80 for HTTP or 443 for HTTPS.</translation>
+    </message>
+    <message id="WarnningTitleProxyPort">
+        <source>The proxy port is blank.</source>
+        <translation>The proxy port is blank.</translation>
+    </message>
+    <message id="WarnningInforProxyPort">
+        <source>Enter the port of the proxy server, or turn off “Use Proxy”.</source>
+        <translation>Enter the port of the proxy server, or turn off “Use Proxy”.</translation>
+    </message>
+    <message id="WarnningTitleUIDPort">
+        <source>The print user ID is blank.</source>
+        <translation>The print user ID is blank.</translation>
+    </message>
+    <message id="WarnningInforUIDPort">
+        <source>Enter your print user ID. The help button next to the field shows where to find it.</source>
+        <translation>Enter your print user ID. The help button next to the field shows where to find it.</translation>
+    </message>
+    <message id="ErrorTitle">
+        <source>Cannot Continue</source>
+        <translation>Cannot Continue</translation>
+    </message>
+    <message id="ErrorPleaseInputCorrectServerIP">
+        <source>Enter the server address as four numbers from 0 to 255 separated by dots, for example 192.168.1.10.</source>
+        <translation>Enter the server address as four numbers from 0 to 255 separated by dots, for example 192.168.1.10.</translation>
+    </message>
+    <message id="ErrorPleaseCheckSettings">
+        <source>Signing in to the print service failed. Check the server address, the port, the proxy settings and your print user ID.</source>
+        <translation>Signing in to the print service failed. Check the server address, the port, the proxy settings and your print user ID.</translation>
+    </message>
+    <message id="ErrorTitleConnectSuccess">
+        <source>Connection Succeeded</source>
+        <translation>Connection Succeeded</translation>
+    </message>
+    <message id="ErrorInforConnectSuccess">
+        <source>The print service accepted your print user ID.</source>
+        <translation>The print service accepted your print user ID.</translation>
+    </message>
+    <message id="SaveAlertTitle">
+        <source>Do you want to save the changes you made?</source>
+        <translation>Do you want to save the changes you made?</translation>
+    </message>
+    <message id="SaveAlertMsg">
+        <source>Your changes will be lost if you don’t save them.</source>
+        <translation>Your changes will be lost if you don’t save them.</translation>
+    </message>
+    <message id="SaveAlertButtonSave">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="SaveAlertButtonUnSave">
+        <source>Don’t Save</source>
+        <translation>Don’t Save</translation>
+    </message>
+    <!-- Install view -->
+    <message id="InforInstallingDriver">
+        <source>Installing the printer driver…</source>
+        <translation>Installing the printer driver…</translation>
+    </message>
+    <message id="InforInstallSuccess">
+        <source>The printer driver has been installed. Click Finish to close.</source>
+        <translation>The printer driver has been installed. Click Finish to close.</translation>
+    </message>
+    <message id="InforInstallFail">
+        <source>The printer driver could not be installed. Click Finish and open the app again to retry.</source>
+        <translation>The printer driver could not be installed. Click Finish and open the app again to retry.</translation>
+    </message>
+    <message id="TitlButtonFinish">
+        <source>Finish</source>
+        <translation>Finish</translation>
+    </message>
+    <!-- Help window: the picture keys name image resources in the help folder -->
+    <message id="TitleHelpWindow">
+        <source>How to Find Your Print User ID</source>
+        <translation>How to Find Your Print User ID</translation>
+    </message>
+    <message id="FileNameHelpPage1">
+        <source>HelpPage1_en</source>
+        <translation>HelpPage1_en</translation>
+    </message>
+    <message id="FileNameHelpPage2">
+        <source>HelpPage2_en</source>
+        <translation>HelpPage2_en</translation>
+    </message>
+    <message id="FileNameHelpPage3">
+        <source>HelpPage3_en</source>
+        <translation>HelpPage3_en</translation>
+    </message>
+    <message id="TitleHelpPage1">
+        <source>1. Open the cloud print portal in your web browser and sign in with your company account.</source>
+        <translation>1. Open the cloud print portal in your web browser and sign in with your company account.</translation>
+    </message>
+    <message id="TitleHelpPage2">
+        <source>2. Click your name in the top right corner and choose “My Account”.</source>
+        <translation>2. Click your name in the top right corner and choose “My Account”.</translation>
+    </message>
+    <message id="TitleHelpPage3">
+        <source>3. Your print user ID is the number under “Print user ID”. Type it into the setup window.</source>
+        <translation>3. Your print user ID is the number under “Print user ID”. Type it into the setup window.</translation>
+    </message>
+    <message id="TitleHelpLastPage">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="TitleHelpNextPage">
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message id="TitleHelpClose">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,230 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<!-- The app's string table, ID-based: qtTrId(id) gives the translation, or the id
+     itself when there is none. Both files hold the same ids. -->
+<context>
+    <name></name>
+    <!-- Setup view -->
+    <message id="TitleUISave">
+        <source>Cloud Print Setup</source>
+        <translation>云打印设置</translation>
+    </message>
+    <message id="TitlePrinterDescriptionName">
+        <source>Printer name:</source>
+        <translation>打印机名称：</translation>
+    </message>
+    <message id="TitleServerGroup">
+        <source>Cloud Print Server</source>
+        <translation>云打印服务器</translation>
+    </message>
+    <message id="TitleServerUseHttps">
+        <source>Use HTTPS</source>
+        <translation>使用 HTTPS</translation>
+    </message>
+    <message id="TitleServerIPAddress">
+        <source>Server address:</source>
+        <translation>服务器地址：</translation>
+    </message>
+    <message id="TitleServerPort">
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message id="TitleProxyGroup">
+        <source>Proxy Server</source>
+        <translation>代理服务器</translation>
+    </message>
+    <message id="TitleProxyUseProxy">
+        <source>Use Proxy</source>
+        <translation>使用代理</translation>
+    </message>
+    <message id="TitleProxyIPAddress">
+        <source>Proxy address:</source>
+        <translation>代理地址：</translation>
+    </message>
+    <message id="TitleProxyPort">
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message id="TitleProxyUser">
+        <source>User name:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message id="TitleProxyPasswd">
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message id="TitleUID">
+        <source>Print user ID:</source>
+        <translation>打印用户 ID：</translation>
+    </message>
+    <message id="TitleHelp">
+        <source>Where do I find my print user ID?</source>
+        <translation>如何获取打印用户 ID？</translation>
+    </message>
+    <message id="TitleCheckButton">
+        <source>Test Connection</source>
+        <translation>测试连接</translation>
+    </message>
+    <message id="TitleCancleButton">
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="TitleInstallButton">
+        <source>Install</source>
+        <translation>安装</translation>
+    </message>
+    <message id="TitleSaveButton">
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <!-- Menus of the app window -->
+    <message id="MenuFile">
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message id="MenuPreferences">
+        <source>Preferences…</source>
+        <translation>偏好设置…</translation>
+    </message>
+    <message id="MenuInstallDriver">
+        <source>Install Printer Driver…</source>
+        <translation>安装打印机驱动程序…</translation>
+    </message>
+    <message id="MenuQuit">
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message id="MenuHelp">
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message id="MenuHelpHowToGetUID">
+        <source>Where Do I Find My Print User ID?</source>
+        <translation>如何获取打印用户 ID？</translation>
+    </message>
+    <!-- Alerts of the setup view -->
+    <message id="AlertButtonOK">
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message id="WarnningTitleServerPort">
+        <source>The server port is blank.</source>
+        <translation>服务器端口为空。</translation>
+    </message>
+    <message id="WarnningInforServerPort">
+        <source>Enter the port of the cloud print server, for example 80 for HTTP or 443 for HTTPS.</source>
+        <translation>请输入云打印服务器的端口，例如 HTTP 为 80，HTTPS 为 443。</translation>
+    </message>
+    <message id="WarnningTitleProxyPort">
+        <source>The proxy port is blank.</source>
+        <translation>代理端口为空。</translation>
+    </message>
+    <message id="WarnningInforProxyPort">
+        <source>Enter the port of the proxy server, or turn off “Use Proxy”.</source>
+        <translation>请输入代理服务器的端口，或取消勾选“使用代理”。</translation>
+    </message>
+    <message id="WarnningTitleUIDPort">
+        <source>The print user ID is blank.</source>
+        <translation>打印用户 ID 为空。</translation>
+    </message>
+    <message id="WarnningInforUIDPort">
+        <source>Enter your print user ID. The help button next to the field shows where to find it.</source>
+        <translation>请输入您的打印用户 ID。点击输入框旁的帮助按钮可查看获取方法。</translation>
+    </message>
+    <message id="ErrorTitle">
+        <source>Cannot Continue</source>
+        <translation>无法继续</translation>
+    </message>
+    <message id="ErrorPleaseInputCorrectServerIP">
+        <source>Enter the server address as four numbers from 0 to 255 separated by dots, for example 192.168.1.10.</source>
+        <translation>请输入正确的服务器地址：以点分隔的四个 0 到 255 之间的数字，例如 192.168.1.10。</translation>
+    </message>
+    <message id="ErrorPleaseCheckSettings">
+        <source>Signing in to the print service failed. Check the server address, the port, the proxy settings and your print user ID.</source>
+        <translation>登录打印服务失败。请检查服务器地址、端口、代理设置和您的打印用户 ID。</translation>
+    </message>
+    <message id="ErrorTitleConnectSuccess">
+        <source>Connection Succeeded</source>
+        <translation>连接成功</translation>
+    </message>
+    <message id="ErrorInforConnectSuccess">
+        <source>The print service accepted your print user ID.</source>
+        <translation>打印服务已接受您的打印用户 ID。</translation>
+    </message>
+    <message id="SaveAlertTitle">
+        <source>Do you want to save the changes you made?</source>
+        <translation>是否保存您所做的更改？</translation>
+    </message>
+    <message id="SaveAlertMsg">
+        <source>Your changes will be lost if you don’t save them.</source>
+        <translation>如果不保存，您的更改将会丢失。</translation>
+    </message>
+    <message id="SaveAlertButtonSave">
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message id="SaveAlertButtonUnSave">
+        <source>Don’t Save</source>
+        <translation>不保存</translation>
+    </message>
+    <!-- Install view -->
+    <message id="InforInstallingDriver">
+        <source>Installing the printer driver…</source>
+        <translation>正在安装打印机驱动程序…</translation>
+    </message>
+    <message id="InforInstallSuccess">
+        <source>The printer driver has been installed. Click Finish to close.</source>
+        <translation>打印机驱动程序已安装。请点击“完成”关闭。</translation>
+    </message>
+    <message id="InforInstallFail">
+        <source>The printer driver could not be installed. Click Finish and open the app again to retry.</source>
+        <translation>打印机驱动程序安装失败。请点击“完成”，然后重新打开本应用再试。</translation>
+    </message>
+    <message id="TitlButtonFinish">
+        <source>Finish</source>
+        <translation>完成</translation>
+    </message>
+    <!-- Help window: the picture keys name image resources in the help folder -->
+    <message id="TitleHelpWindow">
+        <source>How to Find Your Print User ID</source>
+        <translation>如何获取打印用户 ID</translation>
+    </message>
+    <message id="FileNameHelpPage1">
+        <source>HelpPage1_en</source>
+        <translation>HelpPage1_zh_CN</translation>
+    </message>
+    <message id="FileNameHelpPage2">
+        <source>HelpPage2_en</source>
+        <translation>HelpPage2_zh_CN</translation>
+    </message>
+    <message id="FileNameHelpPage3">
+        <source>HelpPage3_en</source>
+        <translation>HelpPage3_zh_CN</translation>
+    </message>
+    <message id="TitleHelpPage1">
+        <source>1. Open the cloud print portal in your web browser and sign in with your company account.</source>
+        <translation>1. 在浏览器中打开云打印门户，并使用公司账号登录。</translation>
+    </message>
+    <message id="TitleHelpPage2">
+        <source>2. Click your name in the top right corner and choose “My Account”.</source>
+        <translation>2. 点击右上角的用户名，然后选择“我的账户”。</translation>
+    </message>
+    <message id="TitleHelpPage3">
+        <source>3. Your print user ID is the number under “Print user ID”. Type it into the setup window.</source>
+        <translation>3. “打印用户 ID”下方的数字就是您的打印用户 ID，请将其填入设置窗口。</translation>
+    </message>
+    <message id="TitleHelpLastPage">
+        <source>Back</source>
+        <translation>上一页</translation>
+    </message>
+    <message id="TitleHelpNextPage">
+        <source>Next</source>
+        <translation>下一页</translation>
+    </message>
+    <message id="TitleHelpClose">
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+</TS>
