@@ -1,0 +1,77 @@
+#include "KVPDFInstaller.h"
+
+#include "AdminPrompt.h"
+#include "Locations.h"
+#include "SystemLog.h"
+
+#include <utility>
+
+namespace velquin {
+
+namespace {
+
+using platform::AdminCommand;
+using platform::CommandWord;
+
+const char* const kInstallScript = "/InstallPkg.sh";
+const char* const kCopyScript = "/CopyPlist.sh";
+const char* const kUserPreferenceFile = "/Library/Preferences/com.tamsk.Orbenst.plist";
+
+CommandWord fixedWord(std::string text) {
+    return CommandWord{std::move(text), true};
+}
+CommandWord dataWord(std::string text) {
+    return CommandWord{std::move(text), false};
+}
+
+std::string userPreferenceFile() {
+    return platform::homeDirectory() + kUserPreferenceFile;
+}
+
+}  // namespace
+
+KVPrinterInstaller::KVPrinterInstaller(std::shared_ptr<platform::AdminPrompt> prompt)
+    : prompt_(std::move(prompt)) {}
+
+bool KVPrinterInstaller::runShellInstallPkg(const std::string& userID,
+                                            const std::string& printerName,
+                                            const std::string& url) {
+    const std::string resources = platform::resourcesFolder();
+    return run(AdminCommand{
+        fixedWord("/bin/bash"),
+        dataWord(resources + kInstallScript),
+        dataWord(resources),
+        dataWord(printerName),
+        dataWord(url),
+        dataWord(userID),
+        dataWord(userPreferenceFile()),
+        fixedWord("/"),
+        fixedWord("-allowUntrusted"),
+    });
+}
+
+bool KVPrinterInstaller::runShellCopyPlist() {
+    const std::string resources = platform::resourcesFolder();
+    return run(AdminCommand{
+        fixedWord("/bin/bash"),
+        dataWord(resources + kCopyScript),
+        dataWord(userPreferenceFile()),
+        fixedWord("-allowUntrusted"),
+    });
+}
+
+bool KVPrinterInstaller::run(const std::vector<platform::CommandWord>& command) {
+    // A window may have been created before a test installed its prompt: look it up per run.
+    const std::shared_ptr<platform::AdminPrompt> prompt =
+        prompt_ ? prompt_ : platform::adminPrompt();
+    platform::systemLogf("scriptCommand=%s", prompt->statement(command).c_str());
+    const platform::AdminResult outcome = prompt->runWithAdministratorPrivileges(command);
+    if (outcome.succeeded()) {
+        return true;
+    }
+    platform::systemLogf("%s", outcome.error ? platform::describe(*outcome.error).c_str()
+                                             : "no result and no error information");
+    return false;
+}
+
+}  // namespace velquin

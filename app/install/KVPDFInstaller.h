@@ -1,0 +1,40 @@
+// KVPrinterInstaller: the one place where the app acts with administrator rights. It runs the
+// install script "InstallPkg.sh" or the copy script "CopyPlist.sh" of the resources folder
+// through the administrator prompt and reads the outcome. Stateless: paths are worked out
+// afresh on every call from the resources folder and the home folder.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velquin::platform {
+class AdminPrompt;
+struct CommandWord;
+}  // namespace velquin::platform
+
+namespace velquin {
+
+class KVPrinterInstaller {
+  public:
+    // Runs through the process-wide prompt (platform::adminPrompt()), looked up on every run.
+    KVPrinterInstaller() = default;
+    // Runs through the given prompt instead (tests).
+    explicit KVPrinterInstaller(std::shared_ptr<platform::AdminPrompt> prompt);
+
+    // Installs the driver package and sets up the queue `printerName` with device URI `url`.
+    // Blocks through the prompt and the script; true when the script ran and ended with 0.
+    bool runShellInstallPkg(const std::string& userID, const std::string& printerName,
+                            const std::string& url);
+
+    // Places the staged preference file in the system-wide and the user's preferences folders.
+    // Blocks through the prompt and the script; true when the script ran and ended with 0.
+    bool runShellCopyPlist();
+
+  private:
+    bool run(const std::vector<platform::CommandWord>& command);
+
+    std::shared_ptr<platform::AdminPrompt> prompt_;
+};
+
+}  // namespace velquin

@@ -1,0 +1,18 @@
+// The administrator prompt on macOS: the AppleScript statement "do shell script ... with
+// administrator privileges" run through osascript, which shows the system's own prompt.
+#pragma once
+
+#include "AdminPrompt.h"
+
+namespace velquin::platform {
+
+class OsascriptAdminPrompt : public AdminPrompt {
+  public:
+    std::string statement(const AdminCommand& command) const override;
+    AdminResult runWithAdministratorPrivileges(const AdminCommand& command) override;
+};
+
+// osascript's error text "...: execution error: <message> (<number>)" as an error record.
+AdminError parseOsascriptError(const std::string& standardError, int exitStatus);
+
+}  // namespace velquin::platform
