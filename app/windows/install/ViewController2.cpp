@@ -1,0 +1,129 @@
+#include "ViewController2.h"
+
+#include "ui_ViewController2.h"
+
+#include "KVPDFInstaller.h"
+#include "StringTable.h"
+#include "SystemLog.h"
+#include "WindowPlacement.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QShowEvent>
+#include <QStyle>
+
+namespace velquin {
+
+namespace {
+
+// The install view's title names the driver, whatever the printer is called.
+constexpr char kInstallViewTitle[] = "VOD Ezidu Zezaza";
+// The device URI of every queue this app sets up.
+constexpr char kDeviceURI[] = "quorrel:/";
+
+}  // namespace
+
+ViewController2::ViewController2(QWidget* parent)
+    : ViewController2(std::make_shared<KVPrinterInstaller>(), parent) {}
+
+ViewController2::ViewController2(std::shared_ptr<KVPrinterInstaller> installer, QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::ViewController2>()),
+      printerInstaller_(std::move(installer)) {
+    ui_->setupUi(this);
+    connect(ui_->buttonFinish, &QPushButton::clicked, this, &ViewController2::cliackButtonFinish);
+    viewDidLoad();
+}
+
+ViewController2::~ViewController2() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+QLabel* ViewController2::lblInstallInfor() const {
+    return ui_->lblInstallInfor;
+}
+QProgressBar* ViewController2::installProgress() const {
+    return ui_->installProgress;
+}
+QPushButton* ViewController2::buttonFinish() const {
+    return ui_->buttonFinish;
+}
+
+bool ViewController2::isProgressAnimating() const {
+    // A bar without a range is Qt's indeterminate (busy) indicator.
+    return !ui_->installProgress->isHidden() && ui_->installProgress->maximum() == 0;
+}
+
+void ViewController2::viewDidLoad() {
+    printerName_.clear();
+    UrlProtocol_.clear();
+    ui_->buttonFinish->setEnabled(false);
+    ui_->lblInstallInfor->setText(platform::localizedString("InforInstallingDriver"));
+    startProgressAnimation();
+    setWindowTitle(QString::fromLatin1(kInstallViewTitle));
+    ui_->buttonFinish->setText(platform::localizedString("TitlButtonFinish"));
+    ui_->lblInstallIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+}
+
+void ViewController2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        viewDidAppear();
+    }
+}
+
+void ViewController2::viewDidAppear() {
+    // One run per view: showing the view again (after it was hidden) starts nothing.
+    if (runStarted_) {
+        return;
+    }
+    runStarted_ = true;
+    printerName_ = PrinterName_;
+    UrlProtocol_ = QString::fromLatin1(kDeviceURI);
+    runUserID_ = UserID_;
+    worker_ = std::thread([this] { installPkg(); });
+}
+
+void ViewController2::installPkg() {
+    const bool succeeded = printerInstaller_->runShellInstallPkg(
+        runUserID_.toStdString(), printerName_.toStdString(), UrlProtocol_.toStdString());
+    // Widgets belong to the main thread: hand the outcome over. The destructor joins this
+    // thread before the object goes, and a posted call to a destroyed object is dropped.
+    QMetaObject::invokeMethod(
+        this, [this, succeeded] { showInstallOutcome(succeeded); }, Qt::QueuedConnection);
+}
+
+void ViewController2::showInstallOutcome(bool succeeded) {
+    ui_->lblInstallInfor->setText(
+        platform::localizedString(succeeded ? "InforInstallSuccess" : "InforInstallFail"));
+    stopProgressAnimation();
+    ui_->buttonFinish->setEnabled(true);
+    emit installOutcomeShown(succeeded);
+}
+
+void ViewController2::startProgressAnimation() {
+    ui_->installProgress->setRange(0, 0);
+    ui_->installProgress->show();
+}
+
+void ViewController2::stopProgressAnimation() {
+    ui_->installProgress->setRange(0, 1);
+    ui_->installProgress->hide();
+}
+
+void ViewController2::cliackButtonFinish() {
+    platform::systemLog("The install view is finished; quitting.");
+    QCoreApplication::quit();
+}
+
+std::unique_ptr<ViewController2> performSegue1to2(const QString& printerName) {
+    auto destination = std::make_unique<ViewController2>();
+    destination->setProperty("printerName", printerName);
+    platform::centerWindow(*destination);
+    destination->show();
+    return destination;
+}
+
+}  // namespace velquin
