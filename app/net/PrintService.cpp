@@ -1,0 +1,228 @@
+#include "PrintService.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "HttpClient.h"
+#include "SystemLog.h"
+
+#ifndef VELQUIN_USER_LOGIN_ACCESS_KEY
+#error "VELQUIN_USER_LOGIN_ACCESS_KEY must be set by the build"
+#endif
+#ifndef VELQUIN_UID_BY_CODE_ACCESS_KEY
+#error "VELQUIN_UID_BY_CODE_ACCESS_KEY must be set by the build"
+#endif
+
+namespace velquin::printservice {
+
+namespace {
+
+// Build settings that identify the app to the print service; never logged or shown.
+constexpr const char* UserLoginAccessKey = VELQUIN_USER_LOGIN_ACCESS_KEY;
+constexpr const char* UidByCodeAccessKey = VELQUIN_UID_BY_CODE_ACCESS_KEY;
+
+using json = nlohmann::json;
+
+bool isNumberEqualTo(const std::optional<json>& value, double expected) {
+    return value && value->is_number() && value->get<double>() == expected;
+}
+
+// "errcode" passes when absent or a number whose whole-number part is 0.
+bool isNoError(const std::optional<json>& errcode) {
+    if (!errcode) {
+        return true;
+    }
+    if (errcode->is_number_integer()) {
+        return errcode->get<std::int64_t>() == 0;
+    }
+    if (errcode->is_number_unsigned()) {
+        return errcode->get<std::uint64_t>() == 0;
+    }
+    if (errcode->is_number_float()) {
+        const double number = errcode->get<double>();
+        return number > -1.0 && number < 1.0;
+    }
+    return false;
+}
+
+// A member's text for a host or port: a string as it stands, a number as its digits.
+std::optional<std::string> textOf(const std::optional<json>& value) {
+    if (!value || !(value->is_string() || value->is_number())) {
+        return std::nullopt;
+    }
+    return jsonDescription(value);
+}
+
+std::string signInQuery(const std::string& printUID, bool withHostLoginName) {
+    std::string query = std::string("accesskey=") + encodeValue(UserLoginAccessKey) +
+                        "&DomAliasOrName=&UserPincode=" + encodeValue(printUID);
+    if (withHostLoginName) {
+        query += "&HostLoginName=";
+    }
+    return query;
+}
+
+void logCodeAndMessage(const std::optional<json>& code, const std::optional<json>& msg) {
+    platform::systemLog("code=" + jsonDescription(code) + ",message=" + jsonDescription(msg));
+}
+
+}  // namespace
+
+ProxySettings proxyFromFields(bool useProxy, const std::string& ip1, const std::string& ip2,
+                              const std::string& ip3, const std::string& ip4,
+                              const std::string& port, const std::string& userName,
+                              const std::string& password) {
+    return ProxySettings{useProxy ? "1" : "0", dottedAddress(ip1, ip2, ip3, ip4) + ":" + port,
+                         userName + ":" + password};
+}
+
+std::string dottedAddress(const std::string& ip1, const std::string& ip2, const std::string& ip3,
+                          const std::string& ip4) {
+    return ip1 + "." + ip2 + "." + ip3 + "." + ip4;
+}
+
+std::string encodeValue(const std::string& value) {
+    if (value.empty()) {
+        return value;
+    }
+    std::unique_ptr<char, decltype(&curl_free)> escaped(
+        curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size())), &curl_free);
+    return escaped ? std::string(escaped.get()) : std::string();
+}
+
+LocalServerProbe probeLocalServer(bool useHttps, const std::string& ip1, const std::string& ip2,
+                                  const std::string& ip3, const std::string& ip4,
+                                  const std::string& port) {
+    std::string host = dottedAddress(ip1, ip2, ip3, ip4);
+    if (!port.empty()) {
+        host += ":" + port;
+    }
+    const std::string url = std::string(useHttps ? "https" : "http") + "://" + host + "/Login";
+    HttpClient client;
+    HttpClient::Response answer;
+    LocalServerProbe probe;
+    probe.statusCode = client.GetPartResponseCode(url, answer);
+    probe.answerPresent = answer.has_value();
+    probe.succeeded = probe.statusCode == 200 && probe.answerPresent;
+    return probe;
+}
+
+CorpInfoResult getCorpInfoByDriver(const std::string& ip1, const std::string& ip2,
+                                   const std::string& ip3, const std::string& ip4,
+                                   const std::string& port, const std::string& corpName,
+                                   const ProxySettings& proxy) {
+    const std::string corp = encodeValue(corpName);
+    const std::string url = "http://" + dottedAddress(ip1, ip2, ip3, ip4) + ":" + port +
+                            "/GetCorpInfoByDriver?corp_name=" + corp;
+    HttpClient client;
+    HttpClient::Response answer;
+    CorpInfoResult outcome;
+    outcome.result =
+        client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
+                                     proxy.userNameAndPasswd, "corp_name=" + corp, answer, false);
+    outcome.answerPresent = answer.has_value();
+    if (outcome.result == 0 && outcome.answerPresent) {
+        outcome.succeeded = true;
+        for (const char* key : {"app_id", "app_secret", "token", "corp_id", "corp_secret"}) {
+            if (!HttpClient::GetValueFromJSONData(answer, key)) {
+                outcome.succeeded = false;
+                break;
+            }
+        }
+    }
+    return outcome;
+}
+
+std::string qrCodeLoginUrl(const std::string& scheme, const std::string& serverHost,
+                           const std::string& corpName) {
+    return scheme + "://" + serverHost + "/QRCodeLogin?cname=" + encodeValue(corpName);
+}
+
+QRCodeLoginResult fetchQRCodeLoginPage(const std::string& scheme, const std::string& serverHost,
+                                       const std::string& corpName, const ProxySettings& proxy) {
+    HttpClient client;
+    HttpClient::Response answer;
+    QRCodeLoginResult outcome;
+    outcome.result =
+        client.GetPartUseUISettings(qrCodeLoginUrl(scheme, serverHost, corpName), proxy.isUseProxy,
+                                    proxy.proxyIPAndPort, proxy.userNameAndPasswd, answer);
+    outcome.answerPresent = answer.has_value();
+    outcome.succeeded = outcome.result == 0 && outcome.answerPresent;
+    return outcome;
+}
+
+UidByCodeResult getUidByCode(const std::string& scheme, const std::string& serverHost,
+                             const std::string& corpName, const std::string& dcode,
+                             const ProxySettings& proxy) {
+    const json body = {{"accesskey", UidByCodeAccessKey}, {"cname", corpName}, {"dcode", dcode}};
+    HttpClient client;
+    HttpClient::Response answer;
+    UidByCodeResult outcome;
+    outcome.result = client.PostJSONPartUseUISettings(scheme + "://" + serverHost + "/getUidByCode",
+                                                      proxy.isUseProxy, proxy.proxyIPAndPort,
+                                                      proxy.userNameAndPasswd, body, answer);
+    outcome.answerPresent = answer.has_value();
+    if (outcome.result != 0 || !outcome.answerPresent) {
+        return outcome;
+    }
+    outcome.errcode = HttpClient::GetValueFromJSONData(answer, "errcode");
+    outcome.requestSucceeded = isNoError(outcome.errcode);
+    if (outcome.requestSucceeded) {
+        outcome.userid = HttpClient::GetValueFromJSONData2(answer, "data", "userid");
+        outcome.name = HttpClient::GetValueFromJSONData2(answer, "data", "name");
+        outcome.email = HttpClient::GetValueFromJSONData2(answer, "data", "email");
+        outcome.signedIn = outcome.userid && outcome.name && outcome.email;
+    }
+    return outcome;
+}
+
+UserLoginResult userLogin(bool useHttps, const std::string& serverName,
+                          const std::string& serverPort, const std::string& printUID,
+                          const ProxySettings& proxy) {
+    const std::string query = signInQuery(printUID, true);
+    const std::string url = std::string(useHttps ? "https" : "http") + "://" + serverName + ":" +
+                            serverPort + "/Share/UserLogin?" + query;
+    HttpClient client;
+    HttpClient::Response answer;
+    UserLoginResult outcome;
+    outcome.result = client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
+                                                  proxy.userNameAndPasswd, query, answer, false);
+    outcome.answerPresent = answer.has_value();
+    if (outcome.result != 0) {
+        return outcome;
+    }
+    outcome.code = HttpClient::GetValueFromJSONData(answer, "code");
+    outcome.msg = HttpClient::GetValueFromJSONData(answer, "msg");
+    logCodeAndMessage(outcome.code, outcome.msg);
+    outcome.succeeded = isNumberEqualTo(outcome.code, 200) && outcome.msg &&
+                        outcome.msg->is_string() && outcome.msg->get<std::string>() == "success";
+    outcome.distributedIP = textOf(HttpClient::GetValueFromJSONData2(answer, "data", "ServerIP"));
+    outcome.distributedPort = textOf(HttpClient::GetValueFromJSONData2(answer, "data", "Port"));
+    return outcome;
+}
+
+BantorLoginResult bantorUserLogin(const std::string& distributedIP,
+                                  const std::string& distributedPort, const std::string& printUID,
+                                  const ProxySettings& proxy) {
+    const std::string query = signInQuery(printUID, false);
+    const std::string scheme = distributedPort == "443" ? "https" : "http";
+    const std::string url =
+        scheme + "://" + distributedIP + ":" + distributedPort + "/bantorUserLogin?" + query;
+    HttpClient client;
+    HttpClient::Response answer;
+    BantorLoginResult outcome;
+    outcome.result = client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
+                                                  proxy.userNameAndPasswd, query, answer, false);
+    outcome.answerPresent = answer.has_value();
+    if (outcome.result != 0) {
+        return outcome;
+    }
+    outcome.code = HttpClient::GetValueFromJSONData(answer, "code");
+    outcome.msg = HttpClient::GetValueFromJSONData(answer, "msg");
+    logCodeAndMessage(outcome.code, outcome.msg);
+    outcome.succeeded = isNumberEqualTo(outcome.code, 200);
+    return outcome;
+}
+
+}  // namespace velquin::printservice

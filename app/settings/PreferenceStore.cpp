@@ -1,0 +1,423 @@
+#include "PreferenceStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "Locations.h"
+#include "PropertyList.h"
+#include "SystemLog.h"
+
+namespace velquin {
+
+namespace {
+
+constexpr const char* kCopySucceeded =
+    "Succeeded to copy file com.tamsk.Orbenst.plist to /Library/Preferences/ and "
+    "~/Library/Preferences/ .";
+constexpr const char* kCopyFailed =
+    "Failed to copy file com.tamsk.Orbenst.plist to /Library/Preferences/ and "
+    "~/Library/Preferences/ .";
+
+// Defaults used when the defaults file was read but lacks the key.
+std::string builtInDefault(const std::string& key) {
+    static const std::map<std::string, std::string> table = {
+        {"ProxyPort", "8080"},
+        {"ServerPort", "80"},
+        {"LocalServerPort", "80"},
+        {"UseHttps", "1"},
+        {"UseHttpsForLocalServer", "0"},
+        {"UseProxy", "0"},
+        {"UseLocalServer", "0"},
+        {"ServerIP1", "0"},
+        {"ServerIP2", "0"},
+        {"ServerIP3", "0"},
+        {"ServerIP4", "0"},
+        {"ProxyIP1", "0"},
+        {"ProxyIP2", "0"},
+        {"ProxyIP3", "0"},
+        {"ProxyIP4", "0"},
+        {"LocalServerIP1", "0"},
+        {"LocalServerIP2", "0"},
+        {"LocalServerIP3", "0"},
+        {"LocalServerIP4", "0"},
+    };
+    const auto found = table.find(key);
+    return found == table.end() ? std::string() : found->second;
+}
+
+std::string valueOf(const std::string& key) {
+    if (auto stored = PreferenceStore::getConfigValue(key)) {
+        return *stored;
+    }
+    return PreferenceStore::getInitConfigValue(key);
+}
+
+std::string joinOctets(const std::string& a, const std::string& b, const std::string& c,
+                       const std::string& d) {
+    return a + "." + b + "." + c + "." + d;
+}
+
+// The four octets of a group from the user preference file only, joined; nothing when any
+// one is missing, so that stored and default octets are never mixed.
+std::optional<std::string> storedAddress(const std::string& prefix) {
+    std::array<std::string, 4> octets;
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        auto value = PreferenceStore::getConfigValue(prefix + std::to_string(i + 1));
+        if (!value) {
+            return std::nullopt;
+        }
+        octets[i] = std::move(*value);
+    }
+    return joinOctets(octets[0], octets[1], octets[2], octets[3]);
+}
+
+std::string defaultAddress(const std::string& prefix) {
+    return joinOctets(PreferenceStore::getInitConfigValue(prefix + "1"),
+                      PreferenceStore::getInitConfigValue(prefix + "2"),
+                      PreferenceStore::getInitConfigValue(prefix + "3"),
+                      PreferenceStore::getInitConfigValue(prefix + "4"));
+}
+
+std::string padRight(std::string text, std::size_t width) {
+    if (text.size() < width) {
+        text.append(width - text.size(), ' ');
+    }
+    return text;
+}
+
+const char* flag(bool on) {
+    return on ? "1" : "0";
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Logs the staging, writes it and runs the copy step with the writer's own log lines.
+bool stageAndCopy(const OrderedSettings& settings, bool copyFlag,
+                  const std::function<bool()>& copyStep, const std::string& linePrefix) {
+    const bool written = PreferenceStore::writeStagingCopy(settings);
+    platform::systemLog("dicSetting = " + PreferenceStore::describeForLog(settings));
+    if (!copyFlag) {
+        return written;
+    }
+    const bool copied = written && copyStep && copyStep();
+    platform::systemLog(linePrefix + (copied ? kCopySucceeded : kCopyFailed));
+    return copied;
+}
+
+void logStart() {
+    platform::systemLog("prePath = " + PreferenceStore::getWritePreferenceDirectory());
+    platform::systemLog("dicSetting = " + PreferenceStore::describeForLog({}));
+}
+
+}  // namespace
+
+std::string PreferenceStore::getReadPreferenceDirectory() {
+    return platform::homeDirectory() + "/Library/Preferences/";
+}
+
+std::string PreferenceStore::getWritePreferenceDirectory() {
+    return platform::stagingDirectory();
+}
+
+std::string PreferenceStore::getReadPreferencePath() {
+    return getReadPreferenceDirectory() + kPreferenceFileName;
+}
+
+std::string PreferenceStore::getWritePreferencePath() {
+    return getWritePreferenceDirectory() + kPreferenceFileName;
+}
+
+std::optional<std::string> PreferenceStore::getConfigValue(const std::string& key) {
+    const auto dictionary = plist::readTextDictionary(getReadPreferencePath());
+    if (!dictionary) {
+        return std::nullopt;
+    }
+    const auto found = dictionary->find(key);
+    if (found == dictionary->end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::string PreferenceStore::getInitConfigValue(const std::string& key) {
+    const auto path = platform::pathForResource("InitConfig", "plist");
+    if (!path) {
+        return {};
+    }
+    const auto dictionary = plist::readTextDictionary(*path);
+    if (!dictionary) {
+        return {};
+    }
+    const auto found = dictionary->find(key);
+    if (found != dictionary->end()) {
+        return found->second;
+    }
+    return builtInDefault(key);
+}
+
+std::string PreferenceStore::getCorpName() {
+    return valueOf("CorpName");
+}
+std::string PreferenceStore::getServerIPAddress1() {
+    return valueOf("ServerIP1");
+}
+std::string PreferenceStore::getServerIPAddress2() {
+    return valueOf("ServerIP2");
+}
+std::string PreferenceStore::getServerIPAddress3() {
+    return valueOf("ServerIP3");
+}
+std::string PreferenceStore::getServerIPAddress4() {
+    return valueOf("ServerIP4");
+}
+std::string PreferenceStore::getServerPort() {
+    return valueOf("ServerPort");
+}
+std::string PreferenceStore::getUseHttps() {
+    return valueOf("UseHttps");
+}
+std::string PreferenceStore::getUseProxy() {
+    return valueOf("UseProxy");
+}
+std::string PreferenceStore::getProxyIPAddress1() {
+    return valueOf("ProxyIP1");
+}
+std::string PreferenceStore::getProxyIPAddress2() {
+    return valueOf("ProxyIP2");
+}
+std::string PreferenceStore::getProxyIPAddress3() {
+    return valueOf("ProxyIP3");
+}
+std::string PreferenceStore::getProxyIPAddress4() {
+    return valueOf("ProxyIP4");
+}
+std::string PreferenceStore::getProxyPort() {
+    return valueOf("ProxyPort");
+}
+std::string PreferenceStore::getUserName() {
+    return valueOf("UserName");
+}
+std::string PreferenceStore::getPassword() {
+    return valueOf("Password");
+}
+std::string PreferenceStore::getUseLocalServer() {
+    return valueOf("UseLocalServer");
+}
+std::string PreferenceStore::getUseHttpsForLocalServer() {
+    return valueOf("UseHttpsForLocalServer");
+}
+std::string PreferenceStore::getLocalServerIPAddress1() {
+    return valueOf("LocalServerIP1");
+}
+std::string PreferenceStore::getLocalServerIPAddress2() {
+    return valueOf("LocalServerIP2");
+}
+std::string PreferenceStore::getLocalServerIPAddress3() {
+    return valueOf("LocalServerIP3");
+}
+std::string PreferenceStore::getLocalServerIPAddress4() {
+    return valueOf("LocalServerIP4");
+}
+std::string PreferenceStore::getLocalServerPort() {
+    return valueOf("LocalServerPort");
+}
+std::string PreferenceStore::getDingUID() {
+    return valueOf("DingUID");
+}
+std::string PreferenceStore::getPortName() {
+    return valueOf("PrinterDescription");
+}
+std::string PreferenceStore::getPrintUID() {
+    return valueOf("UID");
+}
+std::string PreferenceStore::getServerName() {
+    return valueOf("ServerName");
+}
+std::string PreferenceStore::getLastIP() {
+    return valueOf("LastIP");
+}
+std::string PreferenceStore::getLastIPPort() {
+    return valueOf("LastIPPort");
+}
+
+std::string PreferenceStore::getProxyIPAddress() {
+    return storedAddress("ProxyIP").value_or(getInitProxyIPAddress());
+}
+std::string PreferenceStore::getInitProxyIPAddress() {
+    return defaultAddress("ProxyIP");
+}
+std::string PreferenceStore::getServerIPAddress() {
+    return storedAddress("ServerIP").value_or(getInitServerIPAddress());
+}
+std::string PreferenceStore::getInitServerIPAddress() {
+    return defaultAddress("ServerIP");
+}
+std::string PreferenceStore::getLocalServerIPAddress() {
+    return storedAddress("LocalServerIP").value_or(getInitLocalServerIPAddress());
+}
+std::string PreferenceStore::getInitLocalServerIPAddress() {
+    return defaultAddress("LocalServerIP");
+}
+
+std::string PreferenceStore::getHttpString() {
+    return getUseHttps() == "0" ? "http" : "https";
+}
+
+OrderedSettings PreferenceStore::buildSetupViewSettings(
+    const SetupViewForm& form, const std::optional<std::string>& distributedIP,
+    const std::optional<std::string>& distributedPort) {
+    std::string lastIP;
+    std::string lastIPPort;
+    if (distributedIP && distributedPort) {
+        lastIP = padRight(*distributedIP, 15);
+        lastIPPort = padRight(*distributedPort, 5);
+    } else {
+        lastIP = getLastIP();
+        lastIPPort = getLastIPPort();
+    }
+    return {
+        {"PrinterDescription", form.printerDescription},
+        {"ServerName", form.serverName},
+        {"UseHttps", flag(form.useHttps)},
+        {"ServerPort", form.serverPort},
+        {"UseProxy", flag(form.useProxy)},
+        {"ProxyIP1", form.proxyIP1},
+        {"ProxyIP2", form.proxyIP2},
+        {"ProxyIP3", form.proxyIP3},
+        {"ProxyIP4", form.proxyIP4},
+        {"ProxyPort", form.proxyPort},
+        {"UserName", form.userName},
+        {"Password", form.password},
+        {"UID", form.printUID},
+        {"LastIP", lastIP},
+        {"LastIPPort", lastIPPort},
+    };
+}
+
+OrderedSettings PreferenceStore::buildPreferencesSettings(const PreferencesForm& form) {
+    return {
+        {"CorpName", form.corpName},
+        {"ServerIP1", form.serverIP1},
+        {"ServerIP2", form.serverIP2},
+        {"ServerIP3", form.serverIP3},
+        {"ServerIP4", form.serverIP4},
+        {"ServerPort", form.serverPort},
+        {"UseHttps", flag(form.useHttps)},
+        {"UseProxy", flag(form.useProxy)},
+        {"ProxyIP1", form.proxyIP1},
+        {"ProxyIP2", form.proxyIP2},
+        {"ProxyIP3", form.proxyIP3},
+        {"ProxyIP4", form.proxyIP4},
+        {"ProxyPort", form.proxyPort},
+        {"UserName", form.userName},
+        {"Password", form.password},
+        {"UseLocalServer", flag(form.useLocalServer)},
+        {"UseHttpsForLocalServer", flag(form.useHttpsForLocalServer)},
+        {"LocalServerIP1", form.localServerIP1},
+        {"LocalServerIP2", form.localServerIP2},
+        {"LocalServerIP3", form.localServerIP3},
+        {"LocalServerIP4", form.localServerIP4},
+        {"LocalServerPort", form.localServerPort},
+        {"DingUID", getDingUID()},
+    };
+}
+
+bool PreferenceStore::saveSetupView(const SetupViewForm& form,
+                                    const std::optional<std::string>& distributedIP,
+                                    const std::optional<std::string>& distributedPort,
+                                    bool copyFlag, const std::function<bool()>& copyStep) {
+    logStart();
+    const auto settings = buildSetupViewSettings(form, distributedIP, distributedPort);
+    return stageAndCopy(settings, copyFlag, copyStep, "[saveDingUIDToConfigPlist] ");
+}
+
+bool PreferenceStore::savePreferences(const PreferencesForm& form,
+                                      const std::function<bool()>& copyStep) {
+    logStart();
+    return stageAndCopy(buildPreferencesSettings(form), true, copyStep, "");
+}
+
+bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {
+    const std::string target = getWritePreferencePath();
+    const auto xml = plist::toXml(settings);
+    if (!xml) {
+        return false;
+    }
+    // The file carries the proxy password in clear text and the staging folder may be shared
+    // ("/tmp/"): it is born under a fresh unguessable name, readable by its owner only, and then
+    // renamed over the target. rename() replaces whatever sits at the target, a planted
+    // symbolic link included, instead of writing through it; in a sticky folder it refuses to
+    // replace another user's file, and the write then fails.
+    std::string temporary = getWritePreferenceDirectory() + "." + kPreferenceFileName + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        platform::systemLogf("[ERROR] Cannot create a file in %s: %s",
+                             getWritePreferenceDirectory().c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, *xml) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        platform::systemLogf("[ERROR] Cannot write %s: %s", target.c_str(),
+                             std::strerror(savedErrno));
+    }
+    return ok;
+}
+
+std::string PreferenceStore::describeForLog(const OrderedSettings& settings) {
+    std::string text = "{";
+    for (const auto& [key, value] : settings) {
+        if (key == "Password") {
+            continue;
+        }
+        text += key + " = \"";
+        for (const char c : value) {
+            switch (c) {
+                case '"':
+                    text += "\\\"";
+                    break;
+                case '\\':
+                    text += "\\\\";
+                    break;
+                case '\n':
+                    text += "\\n";
+                    break;
+                default:
+                    text += c;
+            }
+        }
+        text += "\"; ";
+    }
+    text += "}";
+    return text;
+}
+
+}  // namespace velquin

@@ -1,0 +1,117 @@
+#include "PropertyList.h"
+
+#include <plist/plist++.h>
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace velquin::plist {
+
+namespace {
+
+// A preference file holds a few short strings; anything near libplist's 32-bit length limit
+// is not one.
+constexpr std::uintmax_t kMaximumFileSize = 16 * 1024 * 1024;
+
+struct PlistFree {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistHandle = std::unique_ptr<void, PlistFree>;
+
+struct CharFree {
+    void operator()(char* text) const { std::free(text); }
+};
+using CText = std::unique_ptr<char, CharFree>;
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[8192];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kMaximumFileSize) {
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::string> textOf(plist_t value) {
+    switch (plist_get_node_type(value)) {
+        case PLIST_STRING: {
+            char* raw = nullptr;
+            plist_get_string_val(value, &raw);
+            CText text(raw);
+            return text ? std::optional<std::string>(text.get()) : std::nullopt;
+        }
+        case PLIST_UINT: {
+            // libplist 2.2 keeps every integer as 64 unsigned bits; a negative one written
+            // by hand comes back in two's complement.
+            std::uint64_t number = 0;
+            plist_get_uint_val(value, &number);
+            return std::to_string(static_cast<std::int64_t>(number));
+        }
+        case PLIST_BOOLEAN: {
+            std::uint8_t flag = 0;
+            plist_get_bool_val(value, &flag);
+            return std::string(flag ? "1" : "0");
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> readTextDictionary(const std::string& path) {
+    const auto bytes = readFile(path);
+    if (!bytes || bytes->empty()) {
+        return std::nullopt;
+    }
+    plist_t raw = nullptr;
+    plist_from_memory(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &raw);
+    PlistHandle root(raw);
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> result;
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(root.get(), &iter);
+    std::unique_ptr<void, decltype(&std::free)> iterOwner(iter, &std::free);
+    for (;;) {
+        char* rawKey = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(root.get(), iter, &rawKey, &value);
+        CText key(rawKey);
+        if (!key || value == nullptr) {
+            break;
+        }
+        if (auto text = textOf(value)) {
+            result.emplace(key.get(), std::move(*text));
+        }
+    }
+    return result;
+}
+
+std::optional<std::string> toXml(const std::vector<std::pair<std::string, std::string>>& entries) {
+    PList::Dictionary dictionary;
+    for (const auto& [key, value] : entries) {
+        dictionary.Set(key, PList::String(value));
+    }
+    std::string xml = dictionary.ToXml();
+    if (xml.empty()) {
+        return std::nullopt;
+    }
+    return xml;
+}
+
+}  // namespace velquin::plist
