@@ -1,0 +1,81 @@
+// printservice-double: the print-service double as a program, for demos and manual runs.
+//
+//   printservice-double --demo [--port N] [--tls] [--uid ID]... [--qr-code CODE]
+//                       [--qr-redirect URL] [--qr-delay-ms N]
+//
+// Listens on 127.0.0.1 (the given port or a free one), prints "listening on <url>" and serves
+// until SIGINT or SIGTERM. In demo mode the sign-in knows the print user ID "123456" (or the
+// --uid values) and names the double itself as the distributed print server; the QR login page
+// sends the browser on to an address carrying "?code=...&state=...".
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "PrintServiceDouble.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: printservice-double --demo [--port N] [--tls] [--uid ID]... "
+                 "[--qr-code CODE] [--qr-redirect URL] [--qr-delay-ms N]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using velquin::testing::PrintServiceDouble;
+    PrintServiceDouble::Options options;
+    PrintServiceDouble::QRScenario qr;
+    std::vector<std::string> uids;
+    bool demo = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--demo") {
+            demo = true;
+        } else if (arg == "--tls") {
+            options.tls = true;
+        } else if (arg == "--port" && hasValue) {
+            options.port = std::stoi(argv[++i]);
+        } else if (arg == "--uid" && hasValue) {
+            uids.emplace_back(argv[++i]);
+        } else if (arg == "--qr-code" && hasValue) {
+            qr.code = argv[++i];
+        } else if (arg == "--qr-redirect" && hasValue) {
+            qr.redirectTarget = argv[++i];
+        } else if (arg == "--qr-delay-ms" && hasValue) {
+            qr.delay = std::chrono::milliseconds(std::stol(argv[++i]));
+        } else {
+            return usage();
+        }
+    }
+    if (!demo) {
+        return usage();
+    }
+    if (uids.empty()) {
+        uids.emplace_back("123456");
+    }
+
+    // Block the stop signals before any thread starts, then wait for one of them here.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        PrintServiceDouble service(options);
+        service.setKnownPrintUIDs(uids);
+        service.setQRScenario(qr);
+        std::cout << "listening on " << service.url("/") << std::endl;
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+    } catch (const std::exception& error) {
+        std::cerr << "printservice-double: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
