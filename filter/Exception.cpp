@@ -1,1 +1,27 @@
-// Exception: module of the filter (being written).
+#include "Exception.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <syslog.h>
+
+int err_no = 0;
+
+void recordError(int code) {
+    if (err_no == 0) {
+        err_no = code;
+    }
+}
+
+void writeError(const char* message) {
+    // "ERROR: " (7 bytes) + at most 92 bytes of message + the terminator.
+    char line[100];
+    std::snprintf(line, sizeof line, "ERROR: %.92s", message == nullptr ? "" : message);
+    std::perror(line);
+}
+
+void writeLog(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    vsyslog(LOG_ERR, format, arguments);
+    va_end(arguments);
+}

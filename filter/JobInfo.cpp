@@ -1,1 +1,148 @@
-// JobInfo: module of the filter (being written).
+#include "JobInfo.h"
+
+#include "Exception.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+// The PPD interface of libcups is deprecated but is the interface the driver's PPDs speak.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+JobInfo::~JobInfo() {
+    cupsFreeOptions(numOptions, options);
+    if (ppd != nullptr) {
+        ppdClose(ppd);
+    }
+}
+
+JobInfoPtr CreateJobInfo(int /*argc*/, char** argv) {
+    JobInfoPtr job;
+    try {
+        job = std::make_unique<JobInfo>();
+    } catch (const std::bad_alloc&) {
+        recordError(kErrorMemory);
+        return nullptr;
+    }
+    job->userName = argv[2];
+    job->title = argv[3];
+    job->numOptions = cupsParseOptions(argv[5], 0, &job->options);
+    if (const char* path = std::getenv("PPD"); path != nullptr) {
+        job->ppd = ppdOpenFile(path);
+    }
+    return job;
+}
+
+void DisposeJobInfo(JobInfoPtr& job) {
+    job.reset();
+}
+
+const char* getCupsOption(const JobInfo* job, const char* name) {
+    const char* value =
+        job == nullptr ? nullptr : cupsGetOption(name, job->numOptions, job->options);
+    if (value == nullptr) {
+        recordError(kErrorAbsentOption);
+    }
+    return value;
+}
+
+ppd_choice_t* getPPDMarkedChoice(const JobInfo* job, const char* keyword) {
+    if (job == nullptr || job->ppd == nullptr) {
+        return nullptr;
+    }
+    return ppdFindMarkedChoice(job->ppd, keyword);
+}
+
+int getPPDChoice(const JobInfo* job, const char* keyword) {
+    const ppd_choice_t* choice = getPPDMarkedChoice(job, keyword);
+    if (choice == nullptr) {
+        return 0;
+    }
+    if (std::strcmp(choice->choice, "Custom") == 0) {
+        return 2;
+    }
+    if (std::strcmp(choice->choice, "None") == 0) {
+        return 1;
+    }
+    return 0;
+}
+
+ppd_cparam_t* getPPDFirstCustomParam(const JobInfo* job, const char* keyword) {
+    if (job == nullptr || job->ppd == nullptr) {
+        return nullptr;
+    }
+    ppd_coption_t* custom = ppdFindCustomOption(job->ppd, keyword);
+    return custom == nullptr ? nullptr : ppdFirstCustomParam(custom);
+}
+
+const char* getPPDCustomParamText(const ppd_cparam_t* param) {
+    if (param == nullptr) {
+        return nullptr;
+    }
+    switch (param->type) {
+        case PPD_CUSTOM_STRING:
+            return param->current.custom_string;
+        case PPD_CUSTOM_PASSWORD:
+            return param->current.custom_password;
+        case PPD_CUSTOM_PASSCODE:
+            return param->current.custom_passcode;
+        default:
+            return nullptr;
+    }
+}
+
+const char* getPPDAttributeValue(const JobInfo* job, const char* keyword) {
+    if (job == nullptr || job->ppd == nullptr) {
+        return nullptr;
+    }
+    const ppd_attr_t* attr = ppdFindAttr(job->ppd, keyword, nullptr);
+    return attr == nullptr ? nullptr : attr->value;
+}
+
+int isValidCustomText(const char* text, int minLength, int maxLength) {
+    if (text == nullptr) {
+        return 0;
+    }
+    const std::size_t length = std::strlen(text);
+    if (minLength < 0 || maxLength < 0 || length < static_cast<std::size_t>(minLength) ||
+        length > static_cast<std::size_t>(maxLength)) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte > 0x7E) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+std::string getClientTimeZone(const JobInfo* job) {
+    const char* zone = nullptr;
+    if (job != nullptr) {
+        // Looked up directly: a missing time zone is the normal case and records nothing.
+        zone =
+            cupsGetOption("com.korvane.printsettings.11ATimeZone", job->numOptions, job->options);
+    }
+    std::string text;
+    if (zone != nullptr) {
+        text = zone;
+    } else {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        // POSIX counts the offset west of UTC, so the sign is reversed; whole hours only.
+        const long hours = -(local.tm_gmtoff / 3600);
+        text = std::string(local.tm_zone == nullptr ? "" : local.tm_zone) + std::to_string(hours);
+        // The zone text is composed in 16 bytes: at most 15 characters.
+        if (text.size() > 15) {
+            text.resize(15);
+        }
+    }
+    setenv("TZ", text.c_str(), 1);
+    return text;
+}
+
+#pragma GCC diagnostic pop

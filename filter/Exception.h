@@ -1,0 +1,28 @@
+// The filter's diagnostics: the one process-wide error code, the final error line on standard
+// error and the diagnostic lines for the system log.
+#pragma once
+
+// The error codes a step records. Only the first recorded code stays (see recordError).
+inline constexpr int kErrorGeneral = 1;
+inline constexpr int kErrorMemory = 2;
+inline constexpr int kErrorInputOpen = 3;
+inline constexpr int kErrorInputRead = 4;
+inline constexpr int kErrorOutputWrite = 5;
+inline constexpr int kErrorAbsentOption = 6;
+
+// The messages of the failure exit; writeError puts "ERROR: " in front of them.
+inline constexpr const char* kGeneralErrorMessage = "ERROR: error in CUPS Filter - ";
+inline constexpr const char* kMemoryErrorMessage = "ERROR: memory error in CUPS Filter - ";
+
+// The process-wide error code, 0 while nothing is recorded. Touched by the main thread only.
+extern int err_no;
+
+// Records code unless a code is already recorded.
+void recordError(int code);
+
+// Writes "ERROR: " + message (at most 92 bytes of it) + ": " + the description of the
+// current system error number and LF on standard error, the way perror does.
+void writeError(const char* message);
+
+// One diagnostic line in the system log at error priority.
+void writeLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
