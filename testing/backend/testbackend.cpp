@@ -13,6 +13,7 @@
 //     other-status N           answer anything else with status N (default 7, not implemented)
 //     delay-ms N               wait N ms before every answer (a slow device)
 //     hold-input N             read no job data until N requests were answered (at most 20 s)
+//   A request that has several answers gets them in turn, the last one repeated.
 //   PRINTER-JOBID.prn          the job's bytes, renamed into place once complete
 //   PRINTER.requests           one line per request: "command OID-or-empty"
 #include <cups/backend.h>
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,6 +37,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -44,9 +47,8 @@ struct Answer {
 };
 
 struct Scenario {
-    bool has_device_id = false;
-    Answer device_id;
-    std::map<std::string, Answer> snmp;
+    std::vector<Answer> device_id;
+    std::map<std::string, std::vector<Answer>> snmp;
     cups_sc_status_t other_status = CUPS_SC_STATUS_NOT_IMPLEMENTED;
     int delay_ms = 0;
     int hold_input = 0;
@@ -81,26 +83,25 @@ Scenario readScenario(const std::string& path) {
         std::string word;
         in >> word;
         if (word == "device-id") {
-            s.has_device_id = true;
-            s.device_id = {CUPS_SC_STATUS_OK, restOfLine(in)};
+            s.device_id.push_back({CUPS_SC_STATUS_OK, restOfLine(in)});
         } else if (word == "device-id-status") {
             int n = 0;
             in >> n;
-            s.has_device_id = true;
-            s.device_id = {static_cast<cups_sc_status_t>(n), {}};
+            s.device_id.push_back({static_cast<cups_sc_status_t>(n), {}});
         } else if (word == "snmp") {
             std::string oid, kind;
             in >> oid >> kind;
             std::string value = restOfLine(in);
             std::string with_oid = oid + std::string(1, '\0');
             if (kind == "int" || kind == "text") {
-                s.snmp[oid] = {CUPS_SC_STATUS_OK, with_oid + value};
+                s.snmp[oid].push_back({CUPS_SC_STATUS_OK, with_oid + value});
             } else if (kind == "hex") {
-                s.snmp[oid] = {CUPS_SC_STATUS_OK, with_oid + fromHex(value)};
+                s.snmp[oid].push_back({CUPS_SC_STATUS_OK, with_oid + fromHex(value)});
             } else if (kind == "status") {
-                s.snmp[oid] = {static_cast<cups_sc_status_t>(std::atoi(value.c_str())), {}};
+                s.snmp[oid].push_back(
+                    {static_cast<cups_sc_status_t>(std::atoi(value.c_str())), {}});
             } else if (kind == "payload") {
-                s.snmp[oid] = {CUPS_SC_STATUS_OK, fromHex(value)};
+                s.snmp[oid].push_back({CUPS_SC_STATUS_OK, fromHex(value)});
             }
         } else if (word == "other-status") {
             int n = 0;
@@ -163,12 +164,12 @@ class SideChannelServer {
         }
         std::string oid;
         Answer answer{scenario_.other_status, {}};
-        if (command == CUPS_SC_CMD_GET_DEVICE_ID && scenario_.has_device_id) {
-            answer = scenario_.device_id;
+        if (command == CUPS_SC_CMD_GET_DEVICE_ID && !scenario_.device_id.empty()) {
+            answer = nextOf(scenario_.device_id, "");
         } else if (command == CUPS_SC_CMD_SNMP_GET) {
             oid.assign(data, strnlen(data, static_cast<size_t>(datalen)));
             if (auto it = scenario_.snmp.find(oid); it != scenario_.snmp.end()) {
-                answer = it->second;
+                answer = nextOf(it->second, oid);
             }
         }
         if (std::ofstream log(log_path_, std::ios::app); log) {
@@ -186,7 +187,13 @@ class SideChannelServer {
         cv_.notify_all();
     }
 
+    const Answer& nextOf(const std::vector<Answer>& answers, const std::string& key) {
+        size_t turn = turns_[key]++;
+        return answers[std::min(turn, answers.size() - 1)];
+    }
+
     Scenario scenario_;
+    std::map<std::string, size_t> turns_;
     std::string log_path_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
