@@ -1,0 +1,147 @@
+#include "InstallTestSupport.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace velquin::testing {
+
+TempDir::TempDir(const std::string& nameHint) {
+    std::string pattern = (fs::temp_directory_path() / (nameHint + ".XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
+    : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) {
+        previous_ = old;
+    }
+    if (value) {
+        ::setenv(name_.c_str(), value->c_str(), 1);
+    } else {
+        ::unsetenv(name_.c_str());
+    }
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (previous_) {
+        ::setenv(name_.c_str(), previous_->c_str(), 1);
+    } else {
+        ::unsetenv(name_.c_str());
+    }
+}
+
+void writeFile(const fs::path& path, const std::string& content, fs::perms perms) {
+    fs::create_directories(path.parent_path());
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+        if (!out) {
+            throw std::runtime_error("cannot write " + path.string());
+        }
+    }
+    fs::permissions(path, perms);
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+namespace {
+// A bash single-quoted word, for baking test-chosen texts into a probe.
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+}  // namespace
+
+void writeProbe(const fs::path& script, const fs::path& record, const std::string& say,
+                int status) {
+    std::string text = "#!/bin/bash\n";
+    text += "record=" + quoted(record.string()) + "\n";
+    text += "printf '%s\\0' \"$0\" \"$@\" > \"$record\"\n";
+    text += "printf '%s' " + quoted(say) + "\n";
+    text += "exit " + std::to_string(status) + "\n";
+    writeFile(script, text,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                  fs::perms::others_read | fs::perms::others_exec);
+}
+
+std::optional<std::vector<std::string>> readRecord(const fs::path& record) {
+    if (!fs::exists(record)) {
+        return std::nullopt;
+    }
+    const std::string text = readFile(record);
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\0') {
+            fields.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return fields;
+}
+
+std::optional<std::string> decodeAppleScriptLiteral(const std::string& text, std::size_t pos,
+                                                    std::size_t& end) {
+    if (pos >= text.size() || text[pos] != '"') {
+        return std::nullopt;
+    }
+    std::string decoded;
+    for (std::size_t i = pos + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            end = i + 1;
+            return decoded;
+        }
+        if (c != '\\') {
+            decoded += c;
+            continue;
+        }
+        if (++i == text.size()) {
+            return std::nullopt;
+        }
+        switch (text[i]) {
+            case '\\':
+                decoded += '\\';
+                break;
+            case '"':
+                decoded += '"';
+                break;
+            case 'n':
+                decoded += '\n';
+                break;
+            case 'r':
+                decoded += '\r';
+                break;
+            case 't':
+                decoded += '\t';
+                break;
+            default:
+                return std::nullopt;  // AppleScript knows no other escape
+        }
+    }
+    return std::nullopt;  // no closing quote
+}
+
+}  // namespace velquin::testing

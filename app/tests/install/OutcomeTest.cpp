@@ -1,0 +1,256 @@
+// How a run's outcome is read: the script's exit status decides, its output does not; a
+// dismissed or refused prompt is a failure and the script never runs; paths follow the home and
+// resources folders of the moment.
+#include "AdminPrompt.h"
+#include "InstallTestSupport.h"
+#include "KVPDFInstaller.h"
+#include "PkexecAdminPrompt.h"
+#include "ProcessRunner.h"
+#include "UnelevatedAdminPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+namespace fs = std::filesystem;
+using namespace velquin;
+using namespace velquin::platform;
+using velquin::testing::readRecord;
+using velquin::testing::ScopedEnv;
+using velquin::testing::TempDir;
+using velquin::testing::writeFile;
+using velquin::testing::writeProbe;
+
+namespace {
+
+class Outcome : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resources_ = dir_.path() / "share" / "velquin";
+        record_ = dir_.path() / "record";
+        fs::create_directories(resources_);
+        fs::create_directories(dir_.path() / "home");
+    }
+
+    // The administrator helper installed beside the resources folder, as the package does.
+    fs::path installHelper() {
+        const fs::path helper = dir_.path() / "libexec" / "velquin" / "velquin-admin";
+        fs::create_directories(helper.parent_path());
+        fs::copy_file(VELQUIN_ADMIN_HELPER_SOURCE, helper);
+        return helper;
+    }
+
+    fs::path fakePkexec(const std::string& body) {
+        const fs::path pkexec = dir_.path() / "pkexec";
+        writeFile(pkexec, "#!/bin/bash\n" + body + "\n", fs::perms::owner_all);
+        return pkexec;
+    }
+
+    TempDir dir_;
+    fs::path resources_;
+    fs::path record_;
+    ScopedEnv resourcesEnv_{"VELQUIN_RESOURCES_DIR", (dir_.path() / "share" / "velquin").string()};
+    ScopedEnv homeEnv_{"HOME", (dir_.path() / "home").string()};
+};
+
+struct ExitCase {
+    const char* name;
+    std::string say;
+    int status;
+    bool expected;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExitStatus : public Outcome, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitStatus, DecidesTheOutcomeOfBothScripts) {
+    const ExitCase& c = GetParam();
+    writeProbe(resources_ / "InstallPkg.sh", record_, c.say, c.status);
+    writeProbe(resources_ / "CopyPlist.sh", record_, c.say, c.status);
+    KVPrinterInstaller installer(std::make_shared<UnelevatedAdminPrompt>());
+
+    EXPECT_EQ(installer.runShellInstallPkg("", "P", "quorrel:/"), c.expected);
+    EXPECT_EQ(installer.runShellCopyPlist(), c.expected);
+    EXPECT_TRUE(readRecord(record_).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ExitStatus,
+    ::testing::Values(ExitCase{"PrintsAndEndsWithZero", "done\nall fine\n", 0, true},
+                      ExitCase{"SilentZero", "", 0, true}, ExitCase{"SilentOne", "", 1, false},
+                      ExitCase{"PrintsAndEndsWithTwo", "half done", 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Outcome, MissingScriptIsAFailure) {
+    KVPrinterInstaller installer(std::make_shared<UnelevatedAdminPrompt>());
+    EXPECT_FALSE(installer.runShellInstallPkg("", "P", "quorrel:/"));
+    EXPECT_FALSE(installer.runShellCopyPlist());
+}
+
+TEST_F(Outcome, DismissedOrRefusedPromptFailsAndTheScriptNeverRuns) {
+    writeProbe(resources_ / "InstallPkg.sh", record_);
+    writeProbe(resources_ / "CopyPlist.sh", record_);
+    for (auto answer :
+         {UnelevatedAdminPrompt::Answer::Cancel, UnelevatedAdminPrompt::Answer::Refuse}) {
+        auto prompt = std::make_shared<UnelevatedAdminPrompt>(answer);
+        KVPrinterInstaller installer(prompt);
+        EXPECT_FALSE(installer.runShellInstallPkg("", "P", "quorrel:/"));
+        EXPECT_FALSE(installer.runShellCopyPlist());
+        EXPECT_EQ(prompt->requests().size(), 2u);
+    }
+    EXPECT_FALSE(readRecord(record_).has_value());
+}
+
+// pkexec's own statuses: 126 (prompt dismissed) and 127 (not authorised) are read as such,
+// whatever follows; any other status is the command's.
+TEST_F(Outcome, PkexecStatusesAreReadAsDismissedRefusedOrFailed) {
+    writeProbe(resources_ / "CopyPlist.sh", record_);
+    const fs::path helper = installHelper();
+    struct Case {
+        std::string body;
+        AdminErrorKind kind;
+        int number;
+    };
+    for (const Case& c : {Case{"exit 126", AdminErrorKind::Cancelled, 126},
+                          Case{"echo 'Not authorized' >&2; exit 127", AdminErrorKind::Refused, 127},
+                          Case{"echo broken >&2; exit 4", AdminErrorKind::Failed, 4}}) {
+        PkexecAdminPrompt prompt(fakePkexec(c.body).string(), helper.string());
+        const AdminResult outcome = prompt.runWithAdministratorPrivileges(
+            {{"/bin/bash", true}, {(resources_ / "CopyPlist.sh").string(), false}});
+        ASSERT_TRUE(outcome.error.has_value()) << c.body;
+        EXPECT_FALSE(outcome.succeeded());
+        EXPECT_EQ(outcome.error->kind, c.kind) << c.body;
+        EXPECT_EQ(outcome.error->number, c.number) << c.body;
+    }
+    EXPECT_FALSE(readRecord(record_).has_value());
+}
+
+// The real pkexec in a place with no polkit authority (or one that refuses) says 127: a failure,
+// and the script does not run.
+TEST_F(Outcome, RealPkexecWithoutAuthorisationFailsAndTheScriptNeverRuns) {
+    if (!fs::exists("/usr/bin/pkexec")) {
+        GTEST_SKIP() << "pkexec is not installed";
+    }
+    writeProbe(resources_ / "CopyPlist.sh", record_);
+    const fs::path helper = installHelper();
+    auto prompt = std::make_shared<PkexecAdminPrompt>("/usr/bin/pkexec", helper.string());
+    KVPrinterInstaller installer(prompt);
+
+    const bool succeeded = installer.runShellCopyPlist();
+
+    if (succeeded && readRecord(record_)) {
+        GTEST_SKIP() << "polkit authorised this process here; the refusal cannot be shown";
+    }
+    EXPECT_FALSE(succeeded);
+    EXPECT_FALSE(readRecord(record_).has_value());
+    const AdminResult outcome = prompt->runWithAdministratorPrivileges(
+        {{"/bin/bash", true}, {(resources_ / "CopyPlist.sh").string(), false}});
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->kind, AdminErrorKind::Refused) << describe(*outcome.error);
+}
+
+TEST_F(Outcome, MissingHelperIsAFailureWithoutAPrompt) {
+    writeProbe(resources_ / "CopyPlist.sh", record_);
+    const fs::path pkexecRan = dir_.path() / "pkexec-ran";
+    PkexecAdminPrompt prompt(fakePkexec("touch '" + pkexecRan.string() + "'; exec \"$@\"").string(),
+                             (dir_.path() / "no-helper").string());
+    KVPrinterInstaller installer(std::make_shared<PkexecAdminPrompt>(prompt));
+    EXPECT_FALSE(installer.runShellCopyPlist());
+    EXPECT_FALSE(fs::exists(pkexecRan));
+    EXPECT_FALSE(readRecord(record_).has_value());
+}
+
+// The helper that pkexec runs as root accepts only /bin/bash with one of the two scripts of the
+// resources folder installed beside it.
+TEST_F(Outcome, HelperRunsOnlyTheAppsOwnScripts) {
+    const fs::path helper = installHelper();
+    writeProbe(resources_ / "CopyPlist.sh", record_);
+    const fs::path elsewhere = dir_.path() / "elsewhere";
+    writeProbe(elsewhere / "CopyPlist.sh", record_);
+    writeProbe(elsewhere / "Other.sh", record_);
+    fs::create_symlink(elsewhere / "Other.sh", resources_ / "InstallPkg.sh");
+
+    struct Case {
+        std::vector<std::string> argv;
+        bool runs;
+    };
+    const std::string h = helper.string();
+    for (const Case& c : {
+             Case{{h, "/bin/bash", (resources_ / "CopyPlist.sh").string(), "x"}, true},
+             Case{{h, "/bin/bash", (resources_ / ".." / "velquin" / "CopyPlist.sh").string()},
+                  true},
+             Case{{h, "/bin/sh", (resources_ / "CopyPlist.sh").string()}, false},
+             Case{{h, "/bin/bash", "-c", "touch x"}, false},
+             Case{{h, "/bin/bash", (elsewhere / "CopyPlist.sh").string()}, false},
+             Case{{h, "/bin/bash", (resources_ / "InstallPkg.sh").string()}, false},  // a link out
+             Case{{h, "/bin/bash"}, false},
+         }) {
+        fs::remove(record_);
+        const ProcessOutcome run = runProcess(c.argv);
+        EXPECT_EQ(run.exitStatus == 0, c.runs)
+            << c.argv[2 % c.argv.size()] << ": " << run.standardError;
+        EXPECT_EQ(readRecord(record_).has_value(), c.runs) << c.argv[c.argv.size() - 1];
+        if (!c.runs) {
+            EXPECT_EQ(run.exitStatus, 1) << "the helper must not use pkexec's statuses";
+        }
+    }
+}
+
+TEST_F(Outcome, PathsFollowTheHomeAndResourcesFoldersOfEachCall) {
+    writeProbe(resources_ / "CopyPlist.sh", record_);
+    const fs::path other = dir_.path() / "other resources";
+    writeProbe(other / "CopyPlist.sh", record_);
+    KVPrinterInstaller installer(std::make_shared<UnelevatedAdminPrompt>());
+
+    ASSERT_TRUE(installer.runShellCopyPlist());
+    EXPECT_EQ(readRecord(record_)->at(1),
+              (dir_.path() / "home").string() + "/Library/Preferences/com.tamsk.Orbenst.plist");
+
+    ScopedEnv resources("VELQUIN_RESOURCES_DIR", other.string());
+    ScopedEnv home("HOME", "/elsewhere/home");
+    ASSERT_TRUE(installer.runShellCopyPlist());
+    const auto record = readRecord(record_);
+    EXPECT_EQ(record->at(0), (other / "CopyPlist.sh").string());
+    EXPECT_EQ(record->at(1), "/elsewhere/home/Library/Preferences/com.tamsk.Orbenst.plist");
+}
+
+// The log shows the complete statement, then the error record of a failed run.
+TEST_F(Outcome, LogsTheStatementAndTheErrorRecord) {
+    writeFile(resources_ / "CopyPlist.sh", "echo 'cannot place the file' >&2\nexit 3\n",
+              fs::perms::owner_all);
+    auto prompt = std::make_shared<UnelevatedAdminPrompt>();
+    KVPrinterInstaller installer(prompt);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(installer.runShellCopyPlist());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+
+    const std::string statementLine =
+        "Velquin: scriptCommand=/bin/bash '" + (resources_ / "CopyPlist.sh").string() + "' '" +
+        (dir_.path() / "home").string() +
+        "/Library/Preferences/com.tamsk.Orbenst.plist' -allowUntrusted\n";
+    EXPECT_NE(log.find(statementLine), std::string::npos) << log;
+    EXPECT_NE(log.find("Velquin: {message = \"cannot place the file\"; number = 3;}"),
+              std::string::npos)
+        << log;
+}
+
+// A process-wide prompt installed after the installer was made is the one used.
+TEST_F(Outcome, InstallerWithoutItsOwnPromptUsesTheInstalledOne) {
+    writeProbe(resources_ / "CopyPlist.sh", record_);
+    KVPrinterInstaller installer;
+    setAdminPrompt(std::make_unique<UnelevatedAdminPrompt>(UnelevatedAdminPrompt::Answer::Cancel));
+    EXPECT_FALSE(installer.runShellCopyPlist());
+    EXPECT_FALSE(readRecord(record_).has_value());
+
+    setAdminPrompt(std::make_unique<UnelevatedAdminPrompt>());
+    EXPECT_TRUE(installer.runShellCopyPlist());
+    EXPECT_TRUE(readRecord(record_).has_value());
+    setAdminPrompt(nullptr);
+}
+
+}  // namespace
