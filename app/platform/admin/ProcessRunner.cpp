@@ -52,12 +52,23 @@ struct Pipe {
 
 bool makePipe(Pipe& pipe) {
     std::array<int, 2> fds{};
+    // Close-on-exec from the start, so that no child started by another thread keeps a pipe
+    // open; the dup2 of the spawn clears it for the child's own copy.
+#if defined(__linux__)
     if (::pipe2(fds.data(), O_CLOEXEC) != 0) {
         return false;
     }
     pipe.read.reset(fds[0]);
     pipe.write.reset(fds[1]);
     return true;
+#else
+    if (::pipe(fds.data()) != 0) {  // macOS has no pipe2()
+        return false;
+    }
+    pipe.read.reset(fds[0]);
+    pipe.write.reset(fds[1]);
+    return ::fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0;
+#endif
 }
 
 struct FileActions {
