@@ -10,7 +10,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QShowEvent>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 
 namespace velquin {
 
@@ -20,6 +21,30 @@ namespace {
 constexpr char kInstallViewTitle[] = "VOD Ezidu Zezaza";
 // The device URI of every queue this app sets up.
 constexpr char kDeviceURI[] = "quorrel:/";
+
+// The view's picture: a printer with a sheet coming out, drawn at the size the layout gives it.
+QPixmap printerPicture(int size, qreal ratio) {
+    QPixmap picture(QSize(size, size) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = size / 16.0;
+    p.setPen(QPen(QColor(0x3c, 0x44, 0x50), u * 0.35));
+    p.setBrush(QColor(0xf4, 0xf6, 0xf9));
+    p.drawRect(QRectF(4 * u, 1 * u, 8 * u, 5 * u));  // paper tray
+    p.setBrush(QColor(0x8a, 0x94, 0xa3));
+    p.drawRoundedRect(QRectF(1 * u, 5 * u, 14 * u, 6.5 * u), u, u);  // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4 * u, 9.5 * u, 8 * u, 5.5 * u));  // printed sheet
+    p.setPen(QPen(QColor(0x1f, 0x6f, 0xd1), u * 0.5));
+    p.drawLine(QPointF(5.5 * u, 11.5 * u), QPointF(10.5 * u, 11.5 * u));
+    p.drawLine(QPointF(5.5 * u, 13.2 * u), QPointF(9 * u, 13.2 * u));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x39, 0xc0, 0x5a));
+    p.drawEllipse(QPointF(12.8 * u, 7 * u), 0.6 * u, 0.6 * u);  // power light
+    return picture;
+}
 
 }  // namespace
 
@@ -64,7 +89,7 @@ void ViewController2::viewDidLoad() {
     startProgressAnimation();
     setWindowTitle(QString::fromLatin1(kInstallViewTitle));
     ui_->buttonFinish->setText(platform::localizedString("TitlButtonFinish"));
-    ui_->lblInstallIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+    ui_->lblInstallIcon->setPixmap(printerPicture(64, devicePixelRatioF()));
 }
 
 void ViewController2::showEvent(QShowEvent* event) {
