@@ -246,6 +246,8 @@ TEST_F(InstallViewTest, ClosingTheViewWhileTheScriptRunsWaitsForItsOutcome) {
         writeFile(gate, "");
     });
     shown.reset();
+    // The view was gone only after its worker had ended, which needed the gate.
+    EXPECT_TRUE(fs::exists(gate()));
     opener.join();
     // The outcome posted to the destroyed view is dropped, not delivered to freed memory.
     QTest::qWait(100);
