@@ -132,6 +132,7 @@ std::string getClientTimeZone(const JobInfo* job) {
     } else {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
+        tzset();  // localtime_r need not read "TZ" again by itself
         localtime_r(&now, &local);
         // POSIX counts the offset west of UTC, so the sign is reversed; whole hours only.
         const long hours = -(local.tm_gmtoff / 3600);

@@ -1,0 +1,153 @@
+// The job record: scheduler version, custom-text checks, marked choices, option lookups and the
+// client's time zone.
+#include "CCPInfo.h"
+#include "Exception.h"
+#include "JobInfo.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace {
+
+using strandle_test::TempDir;
+
+// A job record over the test PPD, marked as the reporter start marks it.
+struct MarkedJob {
+    TempDir dir;
+    std::string options;
+    std::string user = "alice";
+    std::string title = "Report";
+    std::vector<char*> argv;
+    JobInfoPtr job;
+
+    explicit MarkedJob(std::string jobOptions,
+                       const std::vector<std::pair<std::string, std::string>>& edits = {})
+        : options(std::move(jobOptions)) {
+        setenv("PPD", strandle_test::writeJobPpd(dir, edits).c_str(), 1);
+        static char program[] = "strandle";
+        static char jobId[] = "1";
+        static char copies[] = "1";
+        argv = {program, jobId, user.data(), title.data(), copies, options.data(), nullptr};
+        job = CreateJobInfo(6, argv.data());
+        if (job && job->ppd != nullptr) {
+            ppdMarkDefaults(job->ppd);
+            cupsMarkOptions(job->ppd, job->numOptions, job->options);
+        }
+        err_no = 0;
+    }
+};
+
+TEST(CUPSVersion, ParsesMajorAndMinor) {
+    struct Case {
+        const char* software;
+        int version;
+        int newer;
+    };
+    for (const Case& c :
+         {Case{"CUPS/2.0", 200, 0}, Case{"CUPS/2.1", 201, 1}, Case{"CUPS/1.7", 107, 0},
+          Case{"CUPS/2.150", 299, 1}, Case{"CUPS/2.4.2", 204, 1}, Case{"CUPS/3", 300, 1},
+          Case{"CUPS/x.5", 0, 0}, Case{"Other/9.9", 0, 0},
+          Case{"CUPS/99999999999999999999.1", 100000001, 1}}) {
+        EXPECT_EQ(CUPSVersion(c.software), c.version) << c.software;
+        setenv("SOFTWARE", c.software, 1);
+        EXPECT_EQ(getCupsVersion(), c.newer) << c.software;
+    }
+    EXPECT_EQ(CUPSVersion(nullptr), 0);
+    unsetenv("SOFTWARE");
+    EXPECT_EQ(getCupsVersion(), 0);
+}
+
+TEST(IsValidCustomText, AcceptsPrintableAsciiWithinBounds) {
+    EXPECT_EQ(isValidCustomText("abc", 1, 128), 1);
+    EXPECT_EQ(isValidCustomText("", 1, 128), 0);
+    EXPECT_EQ(isValidCustomText("", 0, 128), 1);
+    EXPECT_EQ(isValidCustomText("a\tb", 0, 128), 0);
+    EXPECT_EQ(isValidCustomText("caf\xc3\xa9", 0, 128), 0);
+    EXPECT_EQ(isValidCustomText("del\x7f", 0, 128), 0);
+    EXPECT_EQ(isValidCustomText(" ~", 0, 128), 1);
+    EXPECT_EQ(isValidCustomText(std::string(128, 'a').c_str(), 1, 128), 1);
+    EXPECT_EQ(isValidCustomText(std::string(129, 'a').c_str(), 1, 128), 0);
+    EXPECT_EQ(isValidCustomText(nullptr, 0, 128), 0);
+}
+
+TEST(GetPPDChoice, ClassifiesTheMarkedChoiceCaseSensitively) {
+    MarkedJob custom("KVJobNote=Custom.ab KVAuthLoginUserNameText=Fixed");
+    ASSERT_TRUE(custom.job && custom.job->ppd);
+    EXPECT_EQ(getPPDChoice(custom.job.get(), "KVJobNote"), 2);
+    EXPECT_EQ(getPPDChoice(custom.job.get(), "KVCopyMode"), 1);
+    EXPECT_EQ(getPPDChoice(custom.job.get(), "KVAuthLoginUserNameText"), 0);
+    EXPECT_EQ(getPPDChoice(custom.job.get(), "NoSuchOption"), 0);
+
+    // Names are compared case-sensitively. (libcups itself renames a PPD choice "custom" to
+    // "_custom", so only "none" can show it.)
+    MarkedJob lower("KVCopyMode=none",
+                    {{"*KVCopyMode None/None: \"\"", "*KVCopyMode none/none: \"\""}});
+    const ppd_choice_t* none = getPPDMarkedChoice(lower.job.get(), "KVCopyMode");
+    ASSERT_NE(none, nullptr);
+    ASSERT_STREQ(none->choice, "none");
+    EXPECT_EQ(getPPDChoice(lower.job.get(), "KVCopyMode"), 0);
+}
+
+TEST(CreateJobInfo, MissingOrUnreadablePpdLeavesTheJobWithoutOne) {
+    MarkedJob job("a=b");
+    for (const char* ppd : {"/nonexistent/job.ppd", "/dev/null"}) {
+        setenv("PPD", ppd, 1);
+        JobInfoPtr record = CreateJobInfo(6, job.argv.data());
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->ppd, nullptr) << ppd;
+        EXPECT_EQ(getPPDChoice(record.get(), "KVCopyMode"), 0);
+        EXPECT_EQ(getPPDAttributeValue(record.get(), "KVUserAuthenticationSupport"), nullptr);
+    }
+    unsetenv("PPD");
+    JobInfoPtr record = CreateJobInfo(6, job.argv.data());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->ppd, nullptr);
+    EXPECT_STREQ(record->userName, "alice");
+    EXPECT_STREQ(record->title, "Report");
+    EXPECT_EQ(record->numOptions, 1);
+    DisposeJobInfo(record);
+    EXPECT_FALSE(record);
+}
+
+TEST(GetCupsOption, AbsentOptionRecordsCodeSixOnlyAsFirstCode) {
+    MarkedJob job("present=1");
+    EXPECT_STREQ(getCupsOption(job.job.get(), "present"), "1");
+    EXPECT_EQ(err_no, 0);
+    EXPECT_EQ(getCupsOption(job.job.get(), "absent"), nullptr);
+    EXPECT_EQ(err_no, kErrorAbsentOption);
+
+    err_no = kErrorInputRead;
+    getCupsOption(job.job.get(), "absent");
+    EXPECT_EQ(err_no, kErrorInputRead);
+    err_no = 0;
+}
+
+TEST(GetClientTimeZone, JobOptionWinsUnchanged) {
+    MarkedJob job("com.korvane.printsettings.11ATimeZone=CET-1CEST");
+    EXPECT_EQ(getClientTimeZone(job.job.get()), "CET-1CEST");
+    EXPECT_STREQ(std::getenv("TZ"), "CET-1CEST");
+    EXPECT_EQ(err_no, 0);
+}
+
+TEST(GetClientTimeZone, ComposesAbbreviationAndWholeHoursWestOfUtc) {
+    MarkedJob job("a=b");
+    struct Case {
+        const char* zone;
+        const char* composed;
+    };
+    for (const Case& c : {Case{"JST-9", "JST-9"}, Case{"EST5", "EST5"}, Case{"IST-5:30", "IST-5"},
+                          Case{"NST3:30", "NST3"}, Case{"UTC0", "UTC0"}}) {
+        setenv("TZ", c.zone, 1);
+        EXPECT_EQ(getClientTimeZone(job.job.get()), c.composed) << c.zone;
+        EXPECT_STREQ(std::getenv("TZ"), c.composed) << c.zone;
+    }
+    EXPECT_EQ(err_no, 0);
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+// Whole jobs through the built filter, run as the scheduler runs it: the exact bytes on
+// standard output, standard error and the system log, and the exit status.
+#include "JobStreams.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace strandle_test;
+
+const std::string kDocument = "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n";
+const std::string kOn = "com.korvane.printsettings.UserAuth.EnableUserAuth=True";
+
+std::string option(const std::string& name, const std::string& value) {
+    return "com.korvane.printsettings.UserAuth." + name + "=" + value;
+}
+
+struct Job {
+    std::string title = "Report";
+    std::string user = "alice";
+    std::string copies = "2";
+    std::string options;
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::string document = kDocument;
+    std::map<std::string, std::string> extraEnv;
+};
+
+FilterResult run(const Job& job) {
+    TempDir dir;
+    auto env = jobEnvironment(writeJobPpd(dir, job.edits));
+    for (const auto& [name, value] : job.extraEnv) {
+        env[name] = value;
+    }
+    const auto input = dir.write("document.pdf", job.document);
+    return runFilter(
+        {"strandle", "17", job.user, job.title, job.copies, job.options, input.string()}, env);
+}
+
+// The whole stream around the document.
+std::string stream(const Job& job, const std::string& header) {
+    return startBlock(job.title, job.user) + header + kLanguageSwitch + job.document + kEndBlock;
+}
+
+TEST(JobStream, CompleteJobWithUserAuthentication) {
+    Job job;
+    job.options = kOn + " " + option("LoginUserName", "alice") +
+                  " KVCopyMode=Copies KVAuthLoginUserNameType=LoginUserName"
+                  " KVAuthLoginPassword=Custom.s3cret";
+    const std::string insertion =
+        hostLogin("alice") +
+        fullAuthentication("alice", 2, opensslPasswordText("alice", "", "s3cret"));
+    const FilterResult result = run(job);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              stream(job, "@PJL SET COLLATE=OFF\n@PJL SET COPIES=2\n" + insertion + insertion));
+
+    // The plain password reaches neither the scheduler nor the system log.
+    EXPECT_EQ(result.log.find("s3cret"), std::string::npos);
+}
+
+TEST(JobStream, CompleteJobWithoutUserAuthentication) {
+    Job job;
+    job.options = option("LoginUserName", "alice") + " KVCopyMode=Copies";
+    const FilterResult result = run(job);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, stream(job, "@PJL SET COLLATE=OFF\n@PJL SET COPIES=2\n"));
+}
+
+TEST(JobStream, OptionCommandsOfMarkedChoices) {
+    struct Case {
+        std::string options;
+        std::string copies;
+        std::string commands;
+    };
+    const std::string longComment = "@PJL SET COMMENT=" + std::string(200, 'L') + "\n" +
+                                    std::string(200, 'L') + "\n" + std::string(200, 'L') + "\n" +
+                                    std::string(200, 'L') + "\n" + std::string(200, 'L') + "\n" +
+                                    std::string(200, 'L');
+    const Case cases[] = {
+        {"KVCopyMode=Copies", "3", "@PJL SET COLLATE=OFF\n@PJL SET COPIES=3\n"},
+        {"KVCopyMode=Qty", "3", "@PJL SET COLLATE=ON\n@PJL SET QTY=3\n"},
+        // Both placeholders: the COPIES rule wins.
+        {"KVCopyMode=Both", "3", "@PJL SET COLLATE=OFF\n@PJL SET COPIES=3\n"},
+        {"KVDuplex=On", "1", "@PJL SET DUPLEX=ON\n"},
+        // A code without placeholders is written whole, however long.
+        {"KVDuplex=Long", "1", longComment + "\n"},
+        {"KVJobNote=Custom.ab", "1", "@PJL SET JOBATTR=\"ab\"\n"},
+        // A custom value cannot end the quoted text nor start a new command.
+        {"KVJobNote='Custom.a\"b\r\n@PJL SET X=1'", "1", "@PJL SET JOBATTR=\"ab@PJL SET X=1\"\n"},
+        {"KVJobNote=Custom." + std::string(1500, 'v'), "1",
+         "@PJL SET JOBATTR=\"" + std::string(1003, 'v') + "\"\n"},
+        {"KVCount=Custom.42", "1", "@PJL SET COUNT=\"42\"\n"},
+        // A placeholder without a custom option, and one in a code above 127 bytes: nothing.
+        {"KVNoCustom=Placeholder", "1", ""},
+        {"KVLongNote=Custom.x", "1", ""},
+        // A copies text that would not fit the command's area: the command is refused.
+        {"KVCopyMode=Copies", std::string(1100, '9'), ""},
+        // Choices whose code holds no "@PJL SET" (KVFold1 by default) are never written.
+        {"a=b", "1", ""},
+        // In PPD order, whatever the order of the job options.
+        {"KVDuplex=On KVCopyMode=Qty", "5",
+         "@PJL SET COLLATE=ON\n@PJL SET QTY=5\n@PJL SET DUPLEX=ON\n"},
+    };
+    for (const Case& c : cases) {
+        Job job;
+        job.options = c.options;
+        job.copies = c.copies;
+        const FilterResult result = run(job);
+        EXPECT_EQ(result.status, 0) << c.options;
+        EXPECT_EQ(result.out, stream(job, c.commands)) << c.options;
+    }
+}
+
+TEST(JobStream, HeaderInsertionFollowsEveryOptionAndTheLastOne) {
+    Job job;
+    job.options = kOn + " KVCopyMode=Qty KVDuplex=On KVAuthLoginUserNameText=Custom.u1001";
+    const std::string insertion =
+        hostLogin("alice") + fullAuthentication("u1001", 2, opensslPasswordText("u1001", "", ""));
+    EXPECT_EQ(run(job).out, stream(job, "@PJL SET COLLATE=ON\n@PJL SET QTY=2\n" + insertion +
+                                            "@PJL SET DUPLEX=ON\n" + insertion + insertion));
+}
+
+TEST(JobStream, HeaderInsertionForms) {
+    struct Case {
+        std::string name;
+        std::string options;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::map<std::string, std::string> env;
+        std::string insertion;
+    };
+    const std::string supportTrue = "*KVUserAuthenticationSupport: true";
+    const std::string hostTrue = "*KVPJLHOSTLOGINNAMESupport: true";
+    const std::string pre = option("EncryptedPasswordAuth", "'Zm9v\"YmFy'");
+    const Case cases[] = {
+        {"no marked option: one insertion",
+         kOn + " KVAuthLoginUserNameText=Custom.u1 " + pre,
+         {},
+         {},
+         hostLogin("alice") + fullAuthentication("u1", 2, "Zm9vYmFy")},
+        {"no login name: the short form", kOn, {}, {}, hostLogin("alice") + shortAuthentication(2)},
+        {"empty login name from the job",
+         kOn + " " + option("LoginUserName", "''"),
+         {},
+         {},
+         hostLogin("alice") + shortAuthentication(2)},
+        {"login name of quotes only",
+         kOn + " " + option("LoginUserName", "'\"\"'"),
+         {},
+         {},
+         hostLogin("alice") + shortAuthentication(2)},
+        {"name not UTF-8",
+         kOn + " " + option("LoginUserName", "'\x80x'"),
+         {},
+         {},
+         hostLogin("alice") + shortAuthentication(2)},
+        {"host login support is exact",
+         kOn + " " + option("LoginUserName", "bob") + " " + pre,
+         {{hostTrue, "*KVPJLHOSTLOGINNAMESupport: True"}},
+         {},
+         fullAuthentication("bob", 2, "Zm9vYmFy")},
+        {"authentication support is exact",
+         kOn,
+         {{supportTrue, "*KVUserAuthenticationSupport: True"}},
+         {},
+         ""},
+        {"no authentication support", kOn, {{supportTrue, ""}}, {}, ""},
+        {"switched on by the PPD",
+         "KVEnableUserAuth=true",
+         {},
+         {},
+         hostLogin("alice") + shortAuthentication(2)},
+        {"off in the job wins over the PPD",
+         option("EnableUserAuth", "off") + " KVEnableUserAuth=true",
+         {},
+         {},
+         ""},
+        {"charset from LANG, name converted",
+         kOn + " " + option("LoginUserName", "'\xe6\x97\xa5'") + " " + pre,
+         {},
+         {{"LANG", "ja_JP.UTF-8"}},
+         hostLogin("alice") + fullAuthentication("\x93\xfa", 1, "Zm9vYmFy")},
+        {"charset from the job",
+         kOn + " " + option("AuthLanguage", "33") + " " +
+             option("LoginUserName", "'\xe6\x97\xa5'") + " " + pre,
+         {},
+         {{"LANG", "ja_JP.UTF-8"}},
+         hostLogin("alice") + fullAuthentication("\xe6\x97\xa5", 33, "Zm9vYmFy")},
+    };
+    for (const Case& c : cases) {
+        Job job;
+        job.options = c.options;
+        job.edits = c.edits;
+        job.extraEnv = c.env;
+        const FilterResult result = run(job);
+        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.err, "") << c.name;
+        EXPECT_EQ(result.out, stream(job, c.insertion)) << c.name;
+    }
+}
+
+TEST(JobStream, QuotedValuesLoseQuotesAndLineBreaks) {
+    Job job;
+    job.title = "Q3 \"final\"\r\n@PJL EOJ";
+    job.user = "al\"ice\n";
+    job.options = kOn;
+    const FilterResult result = run(job);
+    EXPECT_EQ(result.out, startBlock("Q3 final@PJL EOJ", "alice") + hostLogin("alice") +
+                              shortAuthentication(2) + kLanguageSwitch + job.document + kEndBlock);
+}
+
+TEST(JobStream, OverlongTitleAndUserAreCutOnWholeCharacters) {
+    Job job;
+    job.title = "";
+    for (int i = 0; i < 1000; ++i) {
+        job.title += "\xc3\xa9";
+    }
+    job.user = std::string(300, 'u');
+    job.options = kOn;
+    const FilterResult result = run(job);
+    ASSERT_EQ(result.status, 0);
+
+    // The user name keeps 255 bytes in both places; the title what is left of 1023 bytes.
+    const std::string user(255, 'u');
+    const std::string head = kUel + "@PJL JOB NAME=\"";
+    const std::string tail = "\"\n@PJL SET USERNAME=\"" + user + "\"\n";
+    ASSERT_EQ(result.out.compare(0, head.size(), head), 0);
+    const std::size_t titleEnd = result.out.find(tail);
+    ASSERT_NE(titleEnd, std::string::npos);
+    const std::string title = result.out.substr(head.size(), titleEnd - head.size());
+    // A whole character less than the 1023 bytes would not fit.
+    const std::size_t block = head.size() + title.size() + tail.size();
+    EXPECT_LE(block, 1023u);
+    EXPECT_GT(block + 2, 1023u);
+    EXPECT_EQ(title, job.title.substr(0, title.size()));
+    EXPECT_EQ(
+        result.out.substr(titleEnd + tail.size()),
+        hostLogin(user) + shortAuthentication(2) + kLanguageSwitch + job.document + kEndBlock);
+}
+
+TEST(JobStream, DocumentIsCopiedUnchanged) {
+    std::string binary;
+    for (int i = 0; i < 256; ++i) {
+        binary.push_back(static_cast<char>(i));
+    }
+    for (const std::size_t size : {0u, 1u, 4095u, 4096u, 8192u, 300001u}) {
+        Job job;
+        job.document.clear();
+        while (job.document.size() < size) {
+            job.document += binary;
+        }
+        job.document.resize(size);
+        const FilterResult result = run(job);
+        EXPECT_EQ(result.status, 0) << size;
+        EXPECT_EQ(result.out, stream(job, "")) << size;
+    }
+}
+
+TEST(JobStream, DocumentFromStandardInput) {
+    TempDir dir;
+    const std::string document(70000, 'd');
+    const auto input = dir.write("document.pdf", document);
+    const FilterResult result = runFilter({"strandle", "17", "alice", "Report", "1", "KVDuplex=On"},
+                                          jobEnvironment(writeJobPpd(dir)), input.string());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, startBlock("Report", "alice") + "@PJL SET DUPLEX=ON\n" + kLanguageSwitch +
+                              document + kEndBlock);
+}
+
+TEST(JobStream, OptionsThatParseToNothingLeaveThePpdUnmarked) {
+    // The PPD's defaults would write a copies command and switch authentication on.
+    const std::vector<std::pair<std::string, std::string>> defaults = {
+        {"*DefaultKVCopyMode: None", "*DefaultKVCopyMode: Copies"},
+        {"*DefaultKVEnableUserAuth: false", "*DefaultKVEnableUserAuth: true"}};
+    struct Case {
+        std::string options;
+        std::string header;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"x=1", "@PJL SET COLLATE=OFF\n@PJL SET COPIES=2\n" + hostLogin("alice") +
+                    shortAuthentication(2) + hostLogin("alice") + shortAuthentication(2)},
+    };
+    for (const Case& c : cases) {
+        Job job;
+        job.options = c.options;
+        job.edits = defaults;
+        const FilterResult result = run(job);
+        EXPECT_EQ(result.status, 0) << "'" << c.options << "'";
+        EXPECT_EQ(result.out, stream(job, c.header)) << "'" << c.options << "'";
+    }
+}
+
+TEST(JobStream, MissingOrUnreadablePpdGivesThePlainJob) {
+    TempDir dir;
+    const auto input = dir.write("document.pdf", kDocument);
+    const auto garbage = dir.write("garbage.ppd", "not a PPD\n");
+    std::vector<std::map<std::string, std::string>> environments;
+    for (const std::string& ppd :
+         {std::string("/nonexistent/x.ppd"), garbage.string(), dir.path().string()}) {
+        environments.push_back({{"LANG", "C"}, {"SOFTWARE", "CUPS/2.4"}, {"PPD", ppd}});
+    }
+    environments.push_back({{"LANG", "C"}, {"SOFTWARE", "CUPS/2.4"}});
+    for (const auto& env : environments) {
+        const FilterResult result = runFilter(
+            {"strandle", "17", "alice", "Report", "2", kOn + " KVCopyMode=Copies", input.string()},
+            env);
+        const std::string ppd = env.count("PPD") != 0 ? env.at("PPD") : "(none)";
+        EXPECT_EQ(result.status, 0) << ppd;
+        EXPECT_EQ(result.err, "") << ppd;
+        EXPECT_EQ(result.out,
+                  startBlock("Report", "alice") + kLanguageSwitch + kDocument + kEndBlock)
+            << ppd;
+    }
+}
+
+TEST(JobStream, OptionWalkIsLoggedAndKeepsCredentialsOut) {
+    Job job;
+    job.options = kOn + " KVFold2=On KVAuthLoginUserNameType=LoginUserName" +
+                  " KVAuthLoginPassword=Custom.Pa55word KVAuthEnableEncryption=true" +
+                  " KVAuthEncryptionKey=Custom.QueueKey";
+    const FilterResult result = run(job);
+    ASSERT_EQ(result.status, 0);
+    const std::string insertion =
+        hostLogin("alice") +
+        fullAuthentication("alice", 2, opensslPasswordText("alice", "QueueKey", "Pa55word"));
+    EXPECT_EQ(result.out, stream(job, "@PJL SET FOLD=ON\n" + insertion + insertion));
+
+    // Every line at error priority (3); all three options of the group are shown, the command
+    // of each marked choice that has one.
+    const std::string finishing =
+        "<3>>>>>>>>>>>>>>>>>>>>>\n<3>Group 1 :\n<3>Finishing\n<3>Finishing\n"
+        "<3>--------------------\n<3>Option 0 :\n<3>KVFold1\n<3>Fold 1\n"
+        "<3>command: %% not a PJL command\n"
+        "<3>--------------------\n<3>Option 1 :\n<3>KVFold2\n<3>Fold 2\n"
+        "<3>command: @PJL SET FOLD=ON\n"
+        "<3>--------------------\n<3>Option 2 :\n<3>KVFold3\n<3>Fold 3\n";
+    EXPECT_EQ(result.log.rfind("<3>adding codes for Mac PDF driver\n<3>>>>>>>>>>>>>>>>>>>>>\n"
+                               "<3>Group 0 :\n<3>General\n<3>General\n",
+                               0),
+              0u)
+        << result.log;
+    EXPECT_NE(result.log.find(finishing), std::string::npos) << result.log;
+    EXPECT_NE(result.log.find("<3>Group 2 :\n<3>UserAuth\n"), std::string::npos);
+    EXPECT_EQ(result.log.find("Group 3"), std::string::npos);
+
+    for (const char* secret : {"Pa55word", "QueueKey"}) {
+        EXPECT_EQ(result.log.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(result.err.find(secret), std::string::npos) << secret;
+    }
+}
+
+}  // namespace
