@@ -130,6 +130,12 @@ class SideChannelPeer {
             ADD_FAILURE() << "no socket pair";
             return;
         }
+        // Away from descriptor 4 and below, which are about to be rearranged.
+        for (int* fd : {&sv[0], &sv[1], &input[0], &input[1]}) {
+            int high = fcntl(*fd, F_DUPFD_CLOEXEC, 10);
+            close(*fd);
+            *fd = high;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
