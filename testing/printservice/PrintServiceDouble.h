@@ -41,6 +41,13 @@ struct RecordedRequest {
 
 // A fixed answer for one path, in place of the scenario's own.
 struct Answer {
+    Answer(int status = 200, std::string body = {}, std::string contentType = "application/json",
+           std::string location = {})
+        : status(status),
+          body(std::move(body)),
+          contentType(std::move(contentType)),
+          location(std::move(location)) {}
+
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
@@ -59,6 +66,13 @@ class PrintServiceDouble {
         int port = 0;                    // 0 picks a free port
         std::string userLoginAccessKey;  // defaults to the build's keys
         std::string uidByCodeAccessKey;
+
+        // HTTPS with the test CA's server certificate.
+        static Options https() {
+            Options options;
+            options.tls = true;
+            return options;
+        }
     };
 
     PrintServiceDouble();
