@@ -5,6 +5,7 @@
 #include "JobInfo.h"
 #include "ReportLevels.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,16 +22,83 @@ namespace {
 constexpr std::size_t kHeaderBufferSize = 4096;
 constexpr std::size_t kCopyChunkSize = 4096;
 
-// The document moves in 4096-byte chunks; larger stdio buffers behind both streams let the
-// kernel see fewer, larger reads and writes. They live as long as the streams do.
-constexpr std::size_t kStreamBufferSize = 128 * 1024;
-char inputStreamBuffer[kStreamBufferSize];
-char outputStreamBuffer[kStreamBufferSize];
-
 constexpr const char* kUsage = "Usage: strandle job-id user title copies options [file]\n";
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The document's way from the input to the output, in chunks of at most 4096 bytes. Each chunk
+// is read into one large buffer and written from where it lies: the kernel sees one large read
+// and one large write per buffer, and no byte is copied on the way. Reads and writes alternate:
+// every chunk read is written before the next one is read.
+class DocumentCopy {
+  public:
+    DocumentCopy(int input, int output) : input_(input), output_(output) {}
+
+    // True once a read found the end of the input.
+    bool atEnd() const { return atEnd_; }
+
+    // Reads the next chunk (empty at the end of the input). False when the input failed.
+    bool readChunk(std::size_t& length) {
+        if (taken_ == filled_) {
+            const ssize_t count =
+                retryInterrupted([&] { return ::read(input_, buffer_, sizeof buffer_); });
+            if (count < 0) {
+                return false;
+            }
+            filled_ = static_cast<std::size_t>(count);
+            taken_ = written_ = flushed_ = 0;
+            atEnd_ = count == 0;
+        }
+        chunk_ = std::min(kCopyChunkSize, filled_ - taken_);
+        taken_ += chunk_;
+        length = chunk_;
+        return true;
+    }
+
+    // Writes the chunk just read. The buffer goes to the kernel once all it holds is written.
+    // False when the output failed.
+    bool writeChunk() {
+        written_ += chunk_;
+        chunk_ = 0;
+        return written_ < filled_ || flush();
+    }
+
+    // Hands every chunk written so far to the kernel. False when the output failed.
+    bool flush() {
+        while (flushed_ < written_) {
+            const ssize_t count = retryInterrupted(
+                [&] { return ::write(output_, buffer_ + flushed_, written_ - flushed_); });
+            if (count < 0) {
+                return false;
+            }
+            flushed_ += static_cast<std::size_t>(count);
+        }
+        return true;
+    }
+
+  private:
+    template <typename Call>
+    static ssize_t retryInterrupted(Call call) {
+        ssize_t count = 0;
+        do {
+            count = call();
+        } while (count < 0 && errno == EINTR);
+        return count;
+    }
+
+    // Lives as long as the process: a job has one document.
+    static inline char buffer_[128 * 1024];
+
+    int input_;
+    int output_;
+    std::size_t filled_ = 0;   // bytes read into the buffer
+    std::size_t taken_ = 0;    // end of the chunks read
+    std::size_t written_ = 0;  // end of the chunks written
+    std::size_t flushed_ = 0;  // end of what the kernel took
+    std::size_t chunk_ = 0;    // length of the chunk read last
+    bool atEnd_ = false;
 };
 
 // Writes the header text buffer when the insertion succeeded, then empties it. Returns false
@@ -98,10 +166,8 @@ int main(int argc, char* argv[]) {
 
     std::FILE* input = stdin;
     std::FILE* output = stdout;
-    std::setvbuf(output, outputStreamBuffer, _IOFBF, sizeof outputStreamBuffer);
 
     std::unique_ptr<char[]> headerArea;
-    std::unique_ptr<char[]> copyBuffer;
     std::unique_ptr<std::FILE, FileCloser> inputFile;
     JobInfoPtr job;
     ReportLevelsThread* reporter = nullptr;
@@ -113,7 +179,6 @@ int main(int argc, char* argv[]) {
         StopReportLevels(reporter);
         reporter = nullptr;
         headerArea.reset();
-        copyBuffer.reset();
         inputFile.reset();
         DisposeJobInfo(job);
         errno = systemError;
@@ -141,7 +206,6 @@ int main(int argc, char* argv[]) {
         }
         input = inputFile.get();
     }
-    std::setvbuf(input, inputStreamBuffer, _IOFBF, sizeof inputStreamBuffer);
 
     job = CreateJobInfo(argc, argv);
     if (!job) {
@@ -153,13 +217,6 @@ int main(int argc, char* argv[]) {
 
     // Also marks the PPD (its defaults, then the job's options) for everything below.
     reporter = StartReportLevels(job->numOptions, job->options, argv, job->ppd);
-
-    try {
-        copyBuffer = std::make_unique<char[]>(kCopyChunkSize);
-    } catch (const std::bad_alloc&) {
-        recordError(kErrorMemory);
-        return failureExit();
-    }
 
     struct sigaction action {};
     action.sa_handler = SignalHandler;
@@ -180,20 +237,24 @@ int main(int argc, char* argv[]) {
 
     getInsertStringForPostscriptPJL(job.get(), output);
 
-    while (!std::feof(input)) {
-        const std::size_t count = std::fread(copyBuffer.get(), 1, kCopyChunkSize, input);
-        if (std::ferror(input)) {
+    // The header goes out before the document's chunks, which bypass the stream's buffer.
+    if (std::fflush(output) != 0) {
+        recordError(kErrorOutputWrite);
+        return failureExit();
+    }
+    DocumentCopy document(fileno(input), fileno(output));
+    while (!document.atEnd()) {
+        std::size_t count = 0;
+        if (!document.readChunk(count)) {
             recordError(kErrorInputRead);
             return failureExit();
         }
-        if (count > 0 && std::fwrite(copyBuffer.get(), 1, count, output) != count) {
+        if (count > 0 && !document.writeChunk()) {
             recordError(kErrorOutputWrite);
             return failureExit();
         }
     }
-    // Chunks may still sit in the output buffer: they count as written only once the kernel
-    // has taken them, and the end block must not follow a document that did not arrive.
-    if (std::fflush(output) != 0) {
+    if (!document.flush()) {
         recordError(kErrorOutputWrite);
         return failureExit();
     }
@@ -203,7 +264,6 @@ int main(int argc, char* argv[]) {
     inputFile.reset();
     StopReportLevels(reporter);
     headerArea.reset();
-    copyBuffer.reset();
     DisposeJobInfo(job);
     return 0;
 }

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Throughput and peak memory of the Strandle filter on a large generated document.
+# Usage: bench/filter_bench.sh FILTER PPD
+# Settings from the environment: BENCH_SIZE_MIB (size of the large document, default 1024,
+# at least 512), BENCH_RUNS (hyperfine runs per command, default 10), TMPDIR (where the
+# documents are generated; they are deleted at the end).
+set -euo pipefail
+
+filter=${1:?usage: filter_bench.sh FILTER PPD}
+ppd=${2:?usage: filter_bench.sh FILTER PPD}
+size_mib=${BENCH_SIZE_MIB:-1024}
+runs=${BENCH_RUNS:-10}
+if [ "$size_mib" -lt 512 ]; then
+  echo "BENCH_SIZE_MIB must be at least 512" >&2
+  exit 2
+fi
+for tool in hyperfine /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps installs it)" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/strandle-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# A PDF header followed by random bytes: the filter copies the document without looking at it.
+make_document() { # file size-in-bytes
+  { printf '%%PDF-1.7\n'; head -c "$(($2 - 9))" /dev/urandom; } > "$1"
+}
+echo "== generating documents in $work"
+make_document "$work/small.pdf" $((1 << 20))
+make_document "$work/large.pdf" $((size_mib << 20))
+
+# A job as the scheduler starts it: the driver's PPD, options that switch on user
+# authentication and mark copy and duplex commands, no device URI (no reporter).
+export PPD="$ppd" SOFTWARE="CUPS/2.4" LANG=C LC_ALL=C
+unset DEVICE_URI
+options="com.korvane.printsettings.UserAuth.EnableUserAuth=True KVAuthLoginPassword=Custom.bench Collate=False Duplex=DuplexNoTumble"
+q() { printf '%q' "$1"; }
+filter_cmd="$(q "$filter") 1 bench Benchmark 1 $(q "$options")"
+
+echo
+echo "== throughput: ${size_mib} MiB, read from a pipe and written to a pipe (as behind another filter)"
+hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$work/pipe.csv" \
+  -n cat "cat $(q "$work/large.pdf") | cat | cat >/dev/null" \
+  -n strandle "cat $(q "$work/large.pdf") | $filter_cmd | cat >/dev/null"
+
+echo
+echo "== throughput: ${size_mib} MiB, read from the file named on the command line, written to a pipe"
+hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$work/file.csv" \
+  -n cat "cat $(q "$work/large.pdf") | cat >/dev/null" \
+  -n strandle "$filter_cmd $(q "$work/large.pdf") | cat >/dev/null"
+
+# hyperfine's CSV: command,mean,stddev,median,user,system,min,max
+summary() { # csv label
+  awk -F, -v size="$size_mib" -v label="$2" '
+    NR > 1 { median[$1] = $4; mean[$1] = $2; cpu[$1] = $5 + $6 }
+    END {
+      printf "%s: cat %.0f MiB/s, strandle %.0f MiB/s (medians); throughput ratio %.3f by median, %.3f by mean; CPU ratio cat/strandle %.3f\n",
+        label, size / median["cat"], size / median["strandle"], median["cat"] / median["strandle"],
+        mean["cat"] / mean["strandle"], cpu["cat"] / cpu["strandle"]
+    }' "$1"
+}
+
+peak_kib() { # file [args...]: peak resident memory of the command, its output into a pipe
+  local report="$work/time.txt"
+  "/usr/bin/time" -v -o "$report" "$@" | cat >/dev/null
+  awk -F': ' '/Maximum resident set size/ { print $2 }' "$report"
+}
+
+echo
+echo "== peak resident memory (KiB), /usr/bin/time -v"
+small_filter=$(peak_kib "$filter" 1 bench Benchmark 1 "$options" "$work/small.pdf")
+large_filter=$(peak_kib "$filter" 1 bench Benchmark 1 "$options" "$work/large.pdf")
+small_cat=$(peak_kib cat "$work/small.pdf")
+large_cat=$(peak_kib cat "$work/large.pdf")
+printf 'strandle: 1 MiB document %s KiB, %s MiB document %s KiB\n' "$small_filter" "$size_mib" "$large_filter"
+printf 'cat:      1 MiB document %s KiB, %s MiB document %s KiB\n' "$small_cat" "$size_mib" "$large_cat"
+
+echo
+echo "== summary"
+summary "$work/pipe.csv" "pipe to pipe"
+summary "$work/file.csv" "file to pipe"
