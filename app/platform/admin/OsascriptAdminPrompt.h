@@ -12,7 +12,4 @@ class OsascriptAdminPrompt : public AdminPrompt {
     AdminResult runWithAdministratorPrivileges(const AdminCommand& command) override;
 };
 
-// osascript's error text "...: execution error: <message> (<number>)" as an error record.
-AdminError parseOsascriptError(const std::string& standardError, int exitStatus);
-
 }  // namespace velquin::platform

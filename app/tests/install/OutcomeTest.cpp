@@ -2,6 +2,7 @@
 // dismissed or refused prompt is a failure and the script never runs; paths follow the home and
 // resources folders of the moment.
 #include "AdminPrompt.h"
+#include "AppleScriptError.h"
 #include "InstallTestSupport.h"
 #include "KVPDFInstaller.h"
 #include "PkexecAdminPrompt.h"
@@ -127,6 +128,30 @@ TEST_F(Outcome, PkexecStatusesAreReadAsDismissedRefusedOrFailed) {
         EXPECT_EQ(outcome.error->number, c.number) << c.body;
     }
     EXPECT_FALSE(readRecord(record_).has_value());
+}
+
+// osascript's error text: -128 is the dismissed prompt; a script's own failure keeps its message,
+// which may run over several lines; text of another shape stays whole.
+TEST(OsascriptError, IsReadAsDismissedOrFailed) {
+    struct Case {
+        std::string text;
+        AdminErrorKind kind;
+        std::string message;
+        int number;
+    };
+    for (const Case& c : {
+             Case{"0:123: execution error: User canceled. (-128)\n", AdminErrorKind::Cancelled,
+                  "User canceled.", -128},
+             Case{"0:80: execution error: InstallPkg.sh: failed\nsee (the log) (1)\n",
+                  AdminErrorKind::Failed, "InstallPkg.sh: failed\nsee (the log)", 1},
+             Case{"osascript: no such file\n", AdminErrorKind::Failed, "osascript: no such file\n",
+                  2},
+         }) {
+        const AdminError error = parseOsascriptError(c.text, 2);
+        EXPECT_EQ(error.kind, c.kind) << c.text;
+        EXPECT_EQ(error.message, c.message) << c.text;
+        EXPECT_EQ(error.number, c.number) << c.text;
+    }
 }
 
 // The real pkexec in a place with no polkit authority (or one that refuses) says 127: a failure,
