@@ -2,15 +2,18 @@
 //
 //   printservice-double --demo [--port N] [--tls] [--uid ID]... [--qr-code CODE]
 //                       [--qr-redirect URL] [--qr-delay-ms N]
+//                       [--distributed-ip IP] [--distributed-port PORT]
 //
 // Listens on 127.0.0.1 (the given port or a free one), prints "listening on <url>" and serves
 // until SIGINT or SIGTERM. In demo mode the sign-in knows the print user ID "123456" (or the
-// --uid values) and names the double itself as the distributed print server; the QR login page
-// sends the browser on to an address carrying "?code=...&state=...".
+// --uid values) and names the double itself (or the --distributed-* values; a TLS double
+// must be named with port "443" to be reached over https) as the distributed print server; the QR
+// login page sends the browser on to an address carrying "?code=...&state=...".
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "PrintServiceDouble.h"
@@ -19,7 +22,8 @@ namespace {
 
 int usage() {
     std::cerr << "usage: printservice-double --demo [--port N] [--tls] [--uid ID]... "
-                 "[--qr-code CODE] [--qr-redirect URL] [--qr-delay-ms N]\n";
+                 "[--qr-code CODE] [--qr-redirect URL] [--qr-delay-ms N] [--distributed-ip IP] "
+                 "[--distributed-port PORT]\n";
     return 2;
 }
 
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
     PrintServiceDouble::Options options;
     PrintServiceDouble::QRScenario qr;
     std::vector<std::string> uids;
+    std::optional<std::string> distributedIP, distributedPort;
     bool demo = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -48,6 +53,10 @@ int main(int argc, char** argv) {
             qr.redirectTarget = argv[++i];
         } else if (arg == "--qr-delay-ms" && hasValue) {
             qr.delay = std::chrono::milliseconds(std::stol(argv[++i]));
+        } else if (arg == "--distributed-ip" && hasValue) {
+            distributedIP = argv[++i];
+        } else if (arg == "--distributed-port" && hasValue) {
+            distributedPort = argv[++i];
         } else {
             return usage();
         }
@@ -70,6 +79,10 @@ int main(int argc, char** argv) {
         PrintServiceDouble service(options);
         service.setKnownPrintUIDs(uids);
         service.setQRScenario(qr);
+        if (distributedIP || distributedPort) {
+            service.setDistributedServer(distributedIP.value_or(service.host()),
+                                         distributedPort.value_or(std::to_string(service.port())));
+        }
         std::cout << "listening on " << service.url("/") << std::endl;
         int signal = 0;
         sigwait(&stopSignals, &signal);

@@ -2,6 +2,9 @@
 // and how the answers are judged.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "CoreTestSupport.h"
 #include "HttpClient.h"
@@ -351,6 +354,56 @@ TEST_F(PrintServiceTest, DemoSignInChain) {
         ps::bantorUserLogin(*first.distributedIP, *first.distributedPort, "123456", kNoProxy)
             .succeeded);
     EXPECT_FALSE(ps::userLogin(false, "127.0.0.1", port(), "654321", kNoProxy).succeeded);
+}
+
+}  // namespace
+}  // namespace velquin::test
+
+namespace velquin::test {
+namespace {
+
+// The double as a program, the way the demo runs it.
+TEST_F(CoreTest, DemoProgramSignsInUserOneTwoThreeFourFiveSix) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        const char* argv[] = {VELQUIN_PRINTSERVICE_DOUBLE, "--demo", nullptr};
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') {
+        line += c;
+    }
+    ::close(out[0]);
+    const std::string prefix = "listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const std::string port = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+
+    writeDefaults(plistWithBody("<dict/>"));
+    const auto first = ps::userLogin(false, "127.0.0.1", port, "123456", kNoProxy);
+    EXPECT_TRUE(first.succeeded);
+    EXPECT_EQ(first.distributedPort, std::optional<std::string>(port));
+    EXPECT_TRUE(ps::bantorUserLogin(first.distributedIP.value_or(""),
+                                    first.distributedPort.value_or(""), "123456", kNoProxy)
+                    .succeeded);
+    EXPECT_FALSE(ps::userLogin(false, "127.0.0.1", port, "999", kNoProxy).succeeded);
+    const auto qr = ps::fetchQRCodeLoginPage("http", "127.0.0.1:" + port, "Acme", kNoProxy);
+    EXPECT_TRUE(qr.succeeded);
+    EXPECT_TRUE(
+        ps::getUidByCode("http", "127.0.0.1:" + port, "Acme", "demo-code", kNoProxy).signedIn);
+
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
