@@ -1,0 +1,65 @@
+// AppDelegate: the app's start and end. It starts OpenSSL and libcurl before the first window
+// opens, opens the initial window (the setup view with the application menu), and releases
+// libcurl exactly once when the app quits, whichever way it quits.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QMainWindow;
+
+namespace velquin {
+
+class ViewController;
+
+// The library calls of start-up and shut-down, replaceable so that tests can observe them.
+struct LibraryCalls {
+    void (*sslLoadErrorStrings)();
+    void (*sslLibraryInit)();
+    void (*curlGlobalInit)();
+    void (*curlGlobalCleanup)();
+
+    // OpenSSL's and libcurl's own functions.
+    static LibraryCalls system();
+};
+
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+  public:
+    // Needs the application object; hears its aboutToQuit, the one signal every way of quitting
+    // passes through.
+    explicit AppDelegate(LibraryCalls calls = LibraryCalls::system(), QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Start-up, in this order: OpenSSL error strings, OpenSSL library, libcurl (no flags).
+    void applicationWillFinishLaunching();
+    // Opens the initial window: the setup view under the application menu.
+    void openInitialWindow();
+    void applicationDidFinishLaunching();
+    // libcurl clean-up; runs once however often it is called.
+    void applicationWillTerminate();
+
+    // The initial window and its setup view (after openInitialWindow()).
+    QMainWindow* mainWindow() const { return mainWindow_.get(); }
+    ViewController* viewController() const { return viewController_; }
+
+  public slots:
+    // The menu's Preferences item: opens the preferences window where the app has one.
+    void clickPreferencesMemu();
+    // The menu's Quit item.
+    void clickQuitMenu();
+
+  private:
+    LibraryCalls calls_;
+    bool terminated_ = false;
+    std::unique_ptr<QMainWindow> mainWindow_;
+    ViewController* viewController_ = nullptr;  // owned by mainWindow_
+};
+
+// The platform's application main routine: builds the application object from the command
+// line, runs the launch sequence and the event loop, and returns the loop's exit code.
+int applicationMain(int argc, char** argv);
+
+}  // namespace velquin

@@ -1,0 +1,538 @@
+#include "ViewController.h"
+
+#include "ui_ViewController.h"
+
+#include "Alert.h"
+#include "KVPDFInstaller.h"
+#include "NetworkInterfaces.h"
+#include "PrintService.h"
+#include "SetupFieldRules.h"
+#include "StringTable.h"
+#include "SystemLog.h"
+#include "ViewController2.h"
+#include "WindowPlacement.h"
+#include "showHelpHowToGetUID.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace velquin {
+
+namespace {
+
+QString text(const char* key) {
+    return platform::localizedString(key);
+}
+
+// A one-button informational alert with both texts from the string table.
+void showAlert(const char* messageKey, const char* informativeKey) {
+    platform::runAlert(text(messageKey), text(informativeKey), {text("AlertButtonOK")});
+}
+
+std::string str(const QLineEdit* field) {
+    return field->text().toStdString();
+}
+
+const char* flag(const QCheckBox* box) {
+    return box->isChecked() ? "1" : "0";
+}
+
+}  // namespace
+
+ViewController::ViewController(QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::ViewController>()),
+      quit_([] { QCoreApplication::quit(); }),
+      localAddress_([] { return platform::primaryIPv4Address(); }) {
+    ui_->setupUi(this);
+
+    // Every edit a user makes (typing, pasting, cutting, dropping, undo) arrives as textEdited;
+    // texts set by the program do not, so loaded values stay as stored.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field] { controlTextDidChange(field); });
+    }
+    connect(ui_->btnChkHttps, &QCheckBox::clicked, this,
+            [this] { clickChkBoxUseHttpsButton(ui_->btnChkHttps); });
+    connect(ui_->btnChkProxy, &QCheckBox::clicked, this,
+            &ViewController::clickChkboxUserProxyServer);
+    connect(ui_->btnHelp1, &QAbstractButton::clicked, this, &ViewController::clickbtnHelp1);
+    connect(ui_->btnTestConnect, &QPushButton::clicked, this,
+            &ViewController::testServerConnection);
+    connect(ui_->buttonOkay, &QPushButton::clicked, this, &ViewController::clickOKButton);
+    connect(ui_->buttonCancel, &QPushButton::clicked, this, &ViewController::clickCancelButton);
+    connect(ui_->btnInstall, &QPushButton::clicked, this, &ViewController::clickBtnInstall);
+
+    viewDidLoad();
+}
+
+ViewController::~ViewController() = default;
+
+void ViewController::setQuitHandler(std::function<void()> quit) {
+    quit_ = std::move(quit);
+}
+
+void ViewController::setLocalAddressSource(std::function<std::optional<std::string>()> source) {
+    localAddress_ = std::move(source);
+}
+
+QLabel* ViewController::lblPrinterDesc() const {
+    return ui_->lblPrinterDesc;
+}
+QLineEdit* ViewController::txtPortName() const {
+    return ui_->txtPortName;
+}
+QGroupBox* ViewController::lblServerSettingGroup() const {
+    return ui_->lblServerSettingGroup;
+}
+QLabel* ViewController::lblServerIP() const {
+    return ui_->lblServerIP;
+}
+QLineEdit* ViewController::txtServerName() const {
+    return ui_->txtServerName;
+}
+QLabel* ViewController::lblServerPort() const {
+    return ui_->lblServerPort;
+}
+QLineEdit* ViewController::txtFldServerPort() const {
+    return ui_->txtFldServerPort;
+}
+QCheckBox* ViewController::btnChkHttps() const {
+    return ui_->btnChkHttps;
+}
+QGroupBox* ViewController::lblProxySettings() const {
+    return ui_->lblProxySettings;
+}
+QCheckBox* ViewController::btnChkProxy() const {
+    return ui_->btnChkProxy;
+}
+QLabel* ViewController::lblProxyIP() const {
+    return ui_->lblProxyIP;
+}
+QLineEdit* ViewController::txtFldProxyIP1() const {
+    return ui_->txtFldProxyIP1;
+}
+QLineEdit* ViewController::txtFldProxyIP2() const {
+    return ui_->txtFldProxyIP2;
+}
+QLineEdit* ViewController::txtFldProxyIP3() const {
+    return ui_->txtFldProxyIP3;
+}
+QLineEdit* ViewController::txtFldProxyIP4() const {
+    return ui_->txtFldProxyIP4;
+}
+QLabel* ViewController::lblProxyPort() const {
+    return ui_->lblProxyPort;
+}
+QLineEdit* ViewController::txtFldProxyPort() const {
+    return ui_->txtFldProxyPort;
+}
+QLabel* ViewController::lblUserName() const {
+    return ui_->lblUserName;
+}
+QLineEdit* ViewController::txtFldUserName() const {
+    return ui_->txtFldUserName;
+}
+QLabel* ViewController::lblPasswd() const {
+    return ui_->lblPasswd;
+}
+QLineEdit* ViewController::txtFldPassword() const {
+    return ui_->txtFldPassword;
+}
+QLabel* ViewController::lblPrintUserID() const {
+    return ui_->lblPrintUserID;
+}
+QLineEdit* ViewController::txtPrintUserID() const {
+    return ui_->txtPrintUserID;
+}
+QAbstractButton* ViewController::btnHelp1() const {
+    return ui_->btnHelp1;
+}
+QLabel* ViewController::btnHelp2() const {
+    return ui_->btnHelp2;
+}
+QPushButton* ViewController::btnTestConnect() const {
+    return ui_->btnTestConnect;
+}
+QPushButton* ViewController::buttonOkay() const {
+    return ui_->buttonOkay;
+}
+QPushButton* ViewController::buttonCancel() const {
+    return ui_->buttonCancel;
+}
+QPushButton* ViewController::btnInstall() const {
+    return ui_->btnInstall;
+}
+
+QString ViewController::identifier() const {
+    return property("identifier").toString();
+}
+
+// ---- Load and appearance ----------------------------------------------------------------
+
+void ViewController::viewDidLoad() {
+    initWindow();
+    printerInstaller_ = std::make_unique<KVPrinterInstaller>();
+}
+
+void ViewController::initWindow() {
+    ui_->lblPrinterDesc->setText(text("TitlePrinterDescriptionName"));
+    ui_->lblServerSettingGroup->setTitle(text("TitleServerGroup"));
+    ui_->btnChkHttps->setText(text("TitleServerUseHttps"));
+    ui_->lblServerIP->setText(text("TitleServerIPAddress"));
+    ui_->lblServerPort->setText(text("TitleServerPort"));
+    ui_->lblProxySettings->setTitle(text("TitleProxyGroup"));
+    ui_->btnChkProxy->setText(text("TitleProxyUseProxy"));
+    ui_->lblProxyIP->setText(text("TitleProxyIPAddress"));
+    ui_->lblProxyPort->setText(text("TitleProxyPort"));
+    ui_->lblUserName->setText(text("TitleProxyUser"));
+    ui_->lblPasswd->setText(text("TitleProxyPasswd"));
+    ui_->lblPrintUserID->setText(text("TitleUID"));
+    ui_->btnHelp2->setText(text("TitleHelp"));
+    ui_->btnTestConnect->setText(text("TitleCheckButton"));
+    ui_->buttonCancel->setText(text("TitleCancleButton"));
+    ui_->btnInstall->setText(text("TitleInstallButton"));
+    ui_->buttonOkay->setText(text("TitleSaveButton"));
+
+    ui_->txtPortName->setText(QString::fromStdString(getPortName()));
+    ui_->txtServerName->setText(QString::fromStdString(getServerName()));
+    ui_->txtFldServerPort->setText(QString::fromStdString(getServerPort()));
+
+    // The port keeps its stored text whatever the box shows.
+    const bool useHttps = isCheckedFlag(getUseHttps());
+    ui_->btnChkHttps->setChecked(useHttps);
+    ui_->txtFldServerPort->setEnabled(!useHttps);
+
+    const bool useProxy = isCheckedFlag(getUseProxy());
+    ui_->btnChkProxy->setChecked(useProxy);
+    for (QLineEdit* field :
+         {ui_->txtFldProxyIP1, ui_->txtFldProxyIP2, ui_->txtFldProxyIP3, ui_->txtFldProxyIP4,
+          ui_->txtFldProxyPort, ui_->txtFldUserName, ui_->txtFldPassword}) {
+        field->setEnabled(useProxy);
+    }
+
+    ui_->txtFldProxyIP1->setText(QString::fromStdString(getProxyIPAddress1()));
+    ui_->txtFldProxyIP2->setText(QString::fromStdString(getProxyIPAddress2()));
+    ui_->txtFldProxyIP3->setText(QString::fromStdString(getProxyIPAddress3()));
+    ui_->txtFldProxyIP4->setText(QString::fromStdString(getProxyIPAddress4()));
+    ui_->txtFldProxyPort->setText(QString::fromStdString(getProxyPort()));
+    ui_->txtFldUserName->setText(QString::fromStdString(getUserName()));
+    ui_->txtFldPassword->setText(QString::fromStdString(getPassword()));
+    ui_->txtPrintUserID->setText(QString::fromStdString(getPrintUID()));
+}
+
+void ViewController::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window a user closes with its title-bar button is the one holding this view.
+    if (window() != watchedWindow_) {
+        if (watchedWindow_ != nullptr) {
+            watchedWindow_->removeEventFilter(this);
+        }
+        watchedWindow_ = window();
+        watchedWindow_->installEventFilter(this);
+    }
+    viewDidAppear();
+}
+
+void ViewController::viewDidAppear() {
+    ui_->txtPortName->setEnabled(false);
+    window()->setWindowTitle(text("TitleUISave"));
+    ui_->btnInstall->setHidden(true);
+    ui_->buttonOkay->setHidden(false);
+}
+
+bool ViewController::eventFilter(QObject* watched, QEvent* event) {
+    // Closing the window from its title bar counts as Cancel: the app would otherwise go on
+    // running with no window and, on a desktop without a global menu bar, no way to quit.
+    // Closes made by the program (the install road, the app's own quit) pass unchanged.
+    if (watched == watchedWindow_ && event->type() == QEvent::Close && event->spontaneous()) {
+        event->ignore();
+        clickCancelButton();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Check boxes, help, finish ----------------------------------------------------------
+
+void ViewController::clickChkBoxUseHttpsButton(QCheckBox* sender) {
+    if (sender->isChecked()) {
+        ui_->txtFldServerPort->setEnabled(false);
+        ui_->txtFldServerPort->setText(QStringLiteral("443"));
+    } else {
+        ui_->txtFldServerPort->setEnabled(true);
+        ui_->txtFldServerPort->setText(QStringLiteral("80"));
+    }
+}
+
+void ViewController::clickChkboxUserProxyServer() {
+    const bool on = ui_->btnChkProxy->isChecked();
+    for (QLineEdit* field : {ui_->txtFldProxyIP1, ui_->txtFldProxyIP2, ui_->txtFldProxyIP3,
+                             ui_->txtFldProxyIP4, ui_->txtFldProxyPort, ui_->txtFldUserName}) {
+        field->setEnabled(on);
+    }
+    if (on) {
+        ui_->txtFldPassword->setEnabled(true);
+        if (Passwd_) {
+            ui_->txtFldPassword->setText(*Passwd_);
+        }
+    } else {
+        Passwd_ = ui_->txtFldPassword->text();
+        ui_->txtFldPassword->setEnabled(false);
+        ui_->txtFldPassword->setText(*Passwd_);
+    }
+}
+
+void ViewController::clickbtnHelp1() {
+    showHelpWindow_.reset();
+    showHelpWindow_ = std::make_unique<showHelpHowToGetUID>();
+    showHelpWindow_->show();
+    platform::centerWindow(*showHelpWindow_);
+    showHelpWindow_->raise();
+    showHelpWindow_->activateWindow();
+}
+
+void ViewController::clickFinishButton() {
+    quitApplication();
+}
+
+void ViewController::quitApplication() {
+    quit_();
+}
+
+// ---- Field filters ----------------------------------------------------------------------
+
+void ViewController::controlTextDidChange(QLineEdit* field) {
+    const QString identifier = field->property("identifier").toString();
+    const QString before = field->text();
+    const QString after = correctedFieldText(identifier, before);
+    if (after != before) {
+        const int cursor =
+            correctedCursorPosition(identifier, before, field->cursorPosition(), after);
+        field->setText(after);
+        field->setCursorPosition(cursor);
+    }
+}
+
+// ---- Address checks and sign-in ---------------------------------------------------------
+
+bool ViewController::checkServerIPAddress() {
+    if (isWellFormedServerAddress(ui_->txtServerName->text())) {
+        return true;
+    }
+    showAlert("ErrorTitle", "ErrorPleaseInputCorrectServerIP");
+    return false;
+}
+
+QString ViewController::getIPAddress() const {
+    const std::optional<std::string> address = localAddress_();
+    return address ? QString::fromStdString(*address) : QStringLiteral("error");
+}
+
+bool ViewController::isServerIPAddressAccesible() {
+    const bool useHttps = ui_->btnChkHttps->isChecked();
+    const printservice::ProxySettings proxy = printservice::proxyFromFields(
+        ui_->btnChkProxy->isChecked(), str(ui_->txtFldProxyIP1), str(ui_->txtFldProxyIP2),
+        str(ui_->txtFldProxyIP3), str(ui_->txtFldProxyIP4), str(ui_->txtFldProxyPort),
+        str(ui_->txtFldUserName), str(ui_->txtFldPassword));
+
+    // Without a network address of its own the machine cannot reach the service: no request,
+    // no alert, no log line.
+    if (getIPAddress() == QLatin1String("error")) {
+        return false;
+    }
+
+    const printservice::UserLoginResult answer =
+        printservice::userLogin(useHttps, str(ui_->txtServerName), str(ui_->txtFldServerPort),
+                                str(ui_->txtPrintUserID), proxy);
+    if (answer.result != 0 || !answer.succeeded) {
+        showAlert("ErrorTitle", "ErrorPleaseCheckSettings");
+        return false;
+    }
+
+    // The sign-in counts once the cloud server has accepted the user; the distributed server's
+    // address is kept only when that server confirms the user too. Without an address or a
+    // port in the answer there is no server to ask, and the second stage counts as failed.
+    if (answer.distributedIP && answer.distributedPort) {
+        const QString ip = QString::fromStdString(*answer.distributedIP);
+        const QString port = QString::fromStdString(*answer.distributedPort);
+        if (testDistributeIP(ip, port)) {
+            DistributedIP_ = ip;
+            DistributedIPPort_ = port;
+        }
+    }
+    return true;
+}
+
+bool ViewController::testDistributeIP(const QString& testIP, const QString& testIPPort) {
+    const printservice::ProxySettings proxy = printservice::proxyFromFields(
+        ui_->btnChkProxy->isChecked(), str(ui_->txtFldProxyIP1), str(ui_->txtFldProxyIP2),
+        str(ui_->txtFldProxyIP3), str(ui_->txtFldProxyIP4), str(ui_->txtFldProxyPort),
+        str(ui_->txtFldUserName), str(ui_->txtFldPassword));
+    const printservice::BantorLoginResult answer = printservice::bantorUserLogin(
+        testIP.toStdString(), testIPPort.toStdString(), str(ui_->txtPrintUserID), proxy);
+    return answer.result == 0 && answer.succeeded;
+}
+
+bool ViewController::blankFieldChecks() {
+    if (ui_->txtFldServerPort->text().isEmpty()) {
+        platform::systemLog("[ERROR] Server port should not be blank.");
+        showAlert("WarnningTitleServerPort", "WarnningInforServerPort");
+        return false;
+    }
+    if (ui_->btnChkProxy->isChecked() && ui_->txtFldProxyPort->text().isEmpty()) {
+        platform::systemLog(
+            "[ERROR] Proxy port should not be blank when \"Use Proxy\" is selected.");
+        showAlert("WarnningTitleProxyPort", "WarnningInforProxyPort");
+        return false;
+    }
+    if (ui_->txtPrintUserID->text().isEmpty()) {
+        platform::systemLog("[ERROR] Print UserID should not be blank.");
+        showAlert("WarnningTitleUIDPort", "WarnningInforUIDPort");
+        return false;
+    }
+    return true;
+}
+
+bool ViewController::commonChecks() {
+    return blankFieldChecks() && checkServerIPAddress() && isServerIPAddressAccesible();
+}
+
+void ViewController::testServerConnection() {
+    if (!commonChecks()) {
+        return;
+    }
+    platform::systemLog("[SUCCEED] Connected to server successfully.");
+    showAlert("ErrorTitleConnectSuccess", "ErrorInforConnectSuccess");
+}
+
+// ---- Save, Install, Cancel --------------------------------------------------------------
+
+SetupViewForm ViewController::currentForm() const {
+    SetupViewForm form;
+    form.printerDescription = str(ui_->txtPortName);
+    form.serverName = str(ui_->txtServerName);
+    form.useHttps = ui_->btnChkHttps->isChecked();
+    form.serverPort = str(ui_->txtFldServerPort);
+    form.useProxy = ui_->btnChkProxy->isChecked();
+    form.proxyIP1 = str(ui_->txtFldProxyIP1);
+    form.proxyIP2 = str(ui_->txtFldProxyIP2);
+    form.proxyIP3 = str(ui_->txtFldProxyIP3);
+    form.proxyIP4 = str(ui_->txtFldProxyIP4);
+    form.proxyPort = str(ui_->txtFldProxyPort);
+    form.userName = str(ui_->txtFldUserName);
+    form.password = str(ui_->txtFldPassword);
+    form.printUID = str(ui_->txtPrintUserID);
+    return form;
+}
+
+void ViewController::saveDingUIDToConfigPlist(bool copyFlag) {
+    const auto toStd = [](const std::optional<QString>& value) -> std::optional<std::string> {
+        return value ? std::optional<std::string>(value->toStdString()) : std::nullopt;
+    };
+    saveSetupView(currentForm(), toStd(DistributedIP_), toStd(DistributedIPPort_), copyFlag,
+                  [this] { return printerInstaller_->runShellCopyPlist(); });
+}
+
+void ViewController::clickOKButton() {
+    if (!commonChecks()) {
+        return;
+    }
+    saveDingUIDToConfigPlist(true);
+    // The copy step's outcome is only logged: the app quits either way.
+    quitApplication();
+}
+
+void ViewController::clickBtnInstall() {
+    // Taken before the checks, so the name is kept even when a check fails.
+    PrinterName_ = ui_->txtPortName->text();
+    if (!commonChecks()) {
+        return;
+    }
+    saveDingUIDToConfigPlist(false);
+    if (identifier() == QLatin1String(kFirstViewIdentifier)) {
+        window()->close();
+    }
+    performSegueWithIdentifier(QString::fromLatin1(kInstallSegue));
+}
+
+void ViewController::clickCancelButton() {
+    if (IsSettingChanged()) {
+        showSaveAlert();
+    } else {
+        quitApplication();
+    }
+}
+
+bool ViewController::IsSettingChanged() const {
+    const std::pair<QString, std::string> pairs[] = {
+        {ui_->txtPortName->text(), getPortName()},
+        {ui_->txtServerName->text(), getServerName()},
+        {QString::fromLatin1(flag(ui_->btnChkHttps)), getUseHttps()},
+        {ui_->txtFldServerPort->text(), getServerPort()},
+        {QString::fromLatin1(flag(ui_->btnChkProxy)), getUseProxy()},
+        {ui_->txtFldProxyIP1->text(), getProxyIPAddress1()},
+        {ui_->txtFldProxyIP2->text(), getProxyIPAddress2()},
+        {ui_->txtFldProxyIP3->text(), getProxyIPAddress3()},
+        {ui_->txtFldProxyIP4->text(), getProxyIPAddress4()},
+        {ui_->txtFldProxyPort->text(), getProxyPort()},
+        {ui_->txtFldUserName->text(), getUserName()},
+        {ui_->txtFldPassword->text(), getPassword()},
+        {ui_->txtPrintUserID->text(), getPrintUID()},
+    };
+    for (const auto& [shown, stored] : pairs) {
+        if (shown != QString::fromStdString(stored)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ViewController::showSaveAlert() {
+    int choice = -1;
+    while (choice != 0 && choice != 1) {
+        choice = platform::runAlert(text("SaveAlertTitle"), text("SaveAlertMsg"),
+                                    {text("SaveAlertButtonSave"), text("SaveAlertButtonUnSave")});
+    }
+    if (choice == 1) {
+        quitApplication();
+        return;
+    }
+    if (checkServerIPAddress() && isServerIPAddressAccesible()) {
+        saveDingUIDToConfigPlist(true);
+        quitApplication();
+    }
+}
+
+// ---- Segue to the install view ----------------------------------------------------------
+
+void ViewController::performSegueWithIdentifier(const QString& identifier) {
+    if (identifier != QLatin1String(kInstallSegue)) {
+        return;
+    }
+    if (installView_) {
+        // One install view per run of the app: a second request shows the one already open.
+        installView_->show();
+        installView_->raise();
+        installView_->activateWindow();
+        return;
+    }
+    installView_ = std::make_unique<ViewController2>();
+    prepareForSegue(identifier, installView_.get());
+    installView_->adjustSize();
+    platform::centerWindow(*installView_);
+    installView_->show();
+    installView_->raise();
+    installView_->activateWindow();
+}
+
+void ViewController::prepareForSegue(const QString& /*identifier*/, QObject* destination) {
+    if (destination != nullptr && destination->metaObject()->indexOfProperty("printerName") >= 0) {
+        destination->setProperty("printerName", PrinterName_);
+    }
+}
+
+}  // namespace velquin
