@@ -205,6 +205,7 @@ TEST_P(CopyRefuses, AStagedFileThatIsNotTheUsersOwn) {
 
     EXPECT_FALSE(placed);
     EXPECT_NE(log.find(GetParam().says), std::string::npos) << log;
+    EXPECT_NE(log.find("number = 1;}"), std::string::npos) << "not pkexec's 126 or 127: " << log;
     EXPECT_FALSE(fs::exists(systemCopy()));
     EXPECT_FALSE(fs::exists(userCopy()));
 }
