@@ -4,6 +4,7 @@
 #include "ReportLevels.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -538,7 +539,8 @@ TEST_F(Reporter, ALateAnswerIsNotTakenForTheNextRequest) {
     SupplyInfo info{};
     SideChannelPeer peer(dir_.path(), "device-id RTN:b/11;\ndevice-id RTN:b/22;\ndelay-ms 700\n");
     EXPECT_EQ(GetSupplyInfoByUSB(&info, kColorTypeMono, 0.3), CUPS_SC_STATUS_TIMEOUT);
-    std::this_thread::sleep_for(600ms);  // the late answer is now waiting
+    pollfd late{4, POLLIN, 0};
+    ASSERT_EQ(poll(&late, 1, 10000), 1) << "the late answer arrives";
     EXPECT_EQ(GetSupplyInfoByUSB(&info, kColorTypeMono, 2.0), 1);
     EXPECT_EQ(info.levels[0], 22);
 }
