@@ -52,11 +52,14 @@ hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$work/file.csv" 
 # hyperfine's CSV: command,mean,stddev,median,user,system,min,max
 summary() { # csv label
   awk -F, -v size="$size_mib" -v label="$2" '
-    NR > 1 { median[$1] = $4; mean[$1] = $2; cpu[$1] = $5 + $6 }
+    NR > 1 { median[$1] = $4; mean[$1] = $2; cpu[$1] = $5 + $6; fastest[$1] = $7 }
     END {
-      printf "%s: cat %.0f MiB/s, strandle %.0f MiB/s (medians); throughput ratio %.3f by median, %.3f by mean; CPU ratio cat/strandle %.3f\n",
-        label, size / median["cat"], size / median["strandle"], median["cat"] / median["strandle"],
-        mean["cat"] / mean["strandle"], cpu["cat"] / cpu["strandle"]
+      printf "%s: cat %.0f MiB/s, strandle %.0f MiB/s (medians)\n", label,
+        size / median["cat"], size / median["strandle"]
+      printf "  throughput ratio cat time / strandle time: %.3f by median, %.3f by mean, %.3f by fastest run\n",
+        median["cat"] / median["strandle"], mean["cat"] / mean["strandle"],
+        fastest["cat"] / fastest["strandle"]
+      printf "  CPU ratio (user + system of the pipeline) cat / strandle: %.3f\n", cpu["cat"] / cpu["strandle"]
     }' "$1"
 }
 
@@ -76,6 +79,12 @@ printf 'strandle: 1 MiB document %s KiB, %s MiB document %s KiB\n' "$small_filte
 printf 'cat:      1 MiB document %s KiB, %s MiB document %s KiB\n' "$small_cat" "$size_mib" "$large_cat"
 
 echo
+echo "== start-up of the filter (empty document), which every job pays once"
+hyperfine --style basic --warmup 3 --runs "$runs" --export-csv "$work/empty.csv" \
+  -n strandle "$filter_cmd /dev/null"
+
+echo
 echo "== summary"
 summary "$work/pipe.csv" "pipe to pipe"
 summary "$work/file.csv" "file to pipe"
+awk -F, 'NR > 1 { printf "start-up: %.1f ms by median\n", $4 * 1000 }' "$work/empty.csv"
