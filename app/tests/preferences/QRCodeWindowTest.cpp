@@ -1,0 +1,393 @@
+// The QR sign-in window with a real web view against the print-service double: the QR page
+// sends the browser through a page of the "open-API host" (a second double) to the print
+// service's callback, and the window's watch decides the scan from the address it reads.
+// The double comes before any Qt header: it names a parameter "forever", a Qt macro.
+#include "PrintServiceDouble.h"
+
+#include "QRCodeAddress.h"
+#include "SacnQRCode.h"
+#include "SettingWindow.h"
+#include "ui_SettingWindow.h"
+
+#include "TestSupport.h"
+#include "TinyProxy.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <curl/curl.h>
+
+#include <nlohmann/json.hpp>
+
+using namespace std::chrono_literals;
+
+namespace velquin {
+namespace {
+
+using test::LogCapture;
+using test::TestFolders;
+using testing::Answer;
+using testing::PrintServiceDouble;
+
+TEST(QRCodeAddress, TakesTheCodeBetweenCodeAndState) {
+    const struct {
+        const char* address;
+        std::optional<std::string> code;
+    } cases[] = {
+        {"http://h/cb?code=abc&state=xyz", "abc"},
+        {"http://h/cb?code=&state=xyz", ""},
+        {"http://h/cb?code=a%2Bb&state=xyz&more=1", "a%2Bb"},
+        {"http://h/cb?x=1&state=xyz&y=2?code=abc", std::nullopt},  // state before code
+        {"http://h/cb?code=abc", std::nullopt},                    // no state
+        {"http://h/cb?state=xyz", std::nullopt},                   // no code
+        {"http://h/elsewhere", std::nullopt},
+        {"http://h/cb?code=abc&state=1?code=zz&state=2", "abc"},  // the first of each
+        {"http://h/cb?a=1&code=abc&state=xyz", std::nullopt},     // "&code=", not "?code="
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qrcode::extractCode(c.address), c.code) << c.address;
+    }
+}
+
+TEST(QRCodeAddress, WaitsThroughTheQRPageAndTheOpenApiHost) {
+    const std::string qr = "http://127.0.0.1:8080/QRCodeLogin?cname=Acme";
+    const std::string host = "oapi.dingtalk.com";
+    EXPECT_TRUE(qrcode::isUndecidedAddress(std::nullopt, qr, host));
+    EXPECT_TRUE(qrcode::isUndecidedAddress(std::string(), qr, host));
+    EXPECT_TRUE(qrcode::isUndecidedAddress(qr, qr, host));
+    EXPECT_TRUE(qrcode::isUndecidedAddress(
+        "https://oapi.dingtalk.com/connect/oauth2?code=zz&state=yy", qr, host));
+    EXPECT_TRUE(qrcode::isUndecidedAddress("http://x/?next=oapi.dingtalk.com", qr, host));
+    EXPECT_FALSE(qrcode::isUndecidedAddress(qr + "&x=1", qr, host));
+    EXPECT_FALSE(qrcode::isUndecidedAddress("http://127.0.0.1:8080/cb?code=a&state=b", qr, host));
+    EXPECT_FALSE(qrcode::isUndecidedAddress("http://127.0.0.1:8080/cb", qr, ""));
+}
+
+class QRCodeWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        curl_global_init(0);
+        // The open-API host's page carries a code and a state of its own; it must never decide.
+        openApi.setAnswer("/connect/qrconnect", htmlRedirect(callback("abc"), 300ms));
+        service.setAnswer(
+            "/elsewhere",
+            test::answer<Answer>(200, "<html><body>Elsewhere</body></html>", "text/html"));
+        scenario.code = "abc";
+        scenario.redirectTarget = openApi.url("/connect/qrconnect?code=decoy&state=decoy");
+        scenario.delay = 300ms;
+        service.setQRScenario(scenario);
+    }
+    void TearDown() override {
+        window.reset();
+        curl_global_cleanup();
+    }
+
+    std::string callback(const std::string& code) const {
+        return service.url("/dingtalk/callback?code=" + code + "&state=STATE");
+    }
+    static Answer htmlRedirect(const std::string& target, std::chrono::milliseconds after) {
+        return test::answer<Answer>(200,
+                                    "<html><body><p>DingTalk</p><script>setTimeout(function(){"
+                                    "window.location.href=" +
+                                        nlohmann::json(target).dump() + ";}," +
+                                        std::to_string(after.count()) + ");</script></body></html>",
+                                    "text/html");
+    }
+
+    // Opens the window as an opener would, with the opener's three elements.
+    void open(const std::string& serverHost = {}) {
+        window = std::make_unique<SacnQRCode>();
+        window->strHttp = "http";
+        window->strServerIPAddress =
+            QString::fromStdString(serverHost.empty() ? service.hostAndPort() : serverHost);
+        window->strCorpName = "Acme";
+        window->strUseProxy = "0";
+        window->strProxyIPAddressAndPort = "0.0.0.0:8080";
+        window->strUserNameAndPassword = ":";
+        window->viewUserName = &openerName;
+        window->viewUserID = &openerID;
+        window->btnScanQRCode = &openerButton;
+        window->setWatchPeriod(100ms);
+        window->setOpenApiHost(QString::fromStdString(openApi.hostAndPort() + "/"));
+        window->show();
+        window->windowDidLoad();
+    }
+
+    QString shownPage() const { return window->myWKWebView()->url().fileName(); }
+
+    // Waits until the web view shows the local page and has drawn it.
+    void expectPage(const QString& page, const QString& screenshot = {}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownPage() == page + ".htm"; }, 15000))
+            << "shown: " << window->myWKWebView()->url().toString().toStdString();
+        if (!screenshot.isEmpty()) {
+            QTest::qWait(400);
+            test::saveScreenshot(window.get(), screenshot);
+        }
+    }
+    bool waitDecided() {
+        return QTest::qWaitFor([&] { return !window->isWatching(); }, 15000);
+    }
+
+    TestFolders folders;
+    PrintServiceDouble service;
+    PrintServiceDouble openApi;
+    PrintServiceDouble::QRScenario scenario;
+    QLabel openerName{"opener name"};
+    QLineEdit openerID{"opener id"};
+    QPushButton openerButton{"扫码获取用户信息"};
+    std::unique_ptr<SacnQRCode> window;
+};
+
+TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
+    LogCapture log;
+    open();
+    EXPECT_EQ(window->btnOk()->text(), "确认");
+    EXPECT_FALSE(window->btnOk()->isEnabled());
+    EXPECT_EQ(window->btnScanAgain()->text(), "重新扫描");
+    EXPECT_EQ(window->DescptInfor()->text(), "请扫描下方二维码:");
+    EXPECT_TRUE(window->lblUserID()->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->myWKWebView()->url().path() == "/QRCodeLogin"; }, 10000));
+    QTest::qWait(150);
+    test::saveScreenshot(window.get(), "qr-window-waiting-for-scan");
+
+    expectPage("LoginSuccess", "qr-window-signed-in");
+    const QString display = "已登录用户：Demo User；\nEmail地址：demo.user@example.com";
+    EXPECT_EQ(window->lblUserID()->text(), display);
+    EXPECT_EQ(window->txtUserID()->text(), "ding-user-1");
+    EXPECT_EQ(window->DingUID(), "ding-user-1");
+    EXPECT_EQ(window->UserID(), display);
+    EXPECT_TRUE(window->btnOk()->isEnabled());
+
+    const auto asked = service.requestsTo("/getUidByCode");
+    ASSERT_EQ(asked.size(), 1u);  // the decoy code on the open-API host never decided
+    const auto body = nlohmann::json::parse(asked[0].body);
+    EXPECT_EQ(body["dcode"], "abc");
+    EXPECT_EQ(body["cname"], "Acme");
+    EXPECT_EQ(body.size(), 3u);
+    EXPECT_EQ(service.requestsTo("/QRCodeLogin").front().queryParam("cname"), "Acme");
+    EXPECT_TRUE(log.contains("input parameter => ")) << log.text();
+
+    QTest::mouseClick(window->btnOk(), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(openerID.text(), "ding-user-1");
+    EXPECT_EQ(openerName.text(), display);
+    EXPECT_EQ(openerButton.text(), "重新扫码获取用户信息");
+}
+
+TEST_F(QRCodeWindowTest, RejectsDecidingAddressesWithoutAUsableCode) {
+    const struct {
+        const char* name;
+        std::string target;  // where the QR page sends the browser
+    } cases[] = {
+        {"state before code", "/dingtalk/callback?x=1&state=STATE&y=2?code=abc"},
+        {"code without state", "/dingtalk/callback?code=abc"},
+        {"a print-service page with neither", "/elsewhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario.redirectTarget = c.target;
+        service.setQRScenario(scenario);
+        service.clearRequests();
+        LogCapture log;
+        open();
+        expectPage("LoginFailed_1st");
+        EXPECT_TRUE(log.contains("[ERROR] invalid URL")) << log.text();
+        EXPECT_TRUE(service.requestsTo("/getUidByCode").empty());
+        EXPECT_FALSE(window->btnOk()->isEnabled());
+        EXPECT_TRUE(window->lblUserID()->text().isEmpty());
+        test::saveScreenshot(window.get(), "qr-window-address-rejected");
+    }
+}
+
+TEST_F(QRCodeWindowTest, AFirstLoadThatEndsElsewhereDecidesAtOnce) {
+    service.setAnswer("/QRCodeLogin", test::answer<Answer>(302, "", "text/html", "/elsewhere"));
+    LogCapture log;
+    open();
+    expectPage("LoginFailed_1st");
+    EXPECT_TRUE(log.contains("[ERROR] invalid URL")) << log.text();
+}
+
+TEST_F(QRCodeWindowTest, AnEmptyCodeIsAskedForAndAFailedRequestKeepsOkDisabled) {
+    scenario.redirectTarget = "/dingtalk/callback?code=&state=STATE";
+    service.setQRScenario(scenario);
+    LogCapture log;
+    open();
+    expectPage("LoginFailed_1st", "qr-window-request-failed");
+    const auto asked = service.requestsTo("/getUidByCode");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(asked[0].body)["dcode"], "");
+    // The double refuses an unknown code with a non-zero errcode.
+    EXPECT_TRUE(log.contains("[ERROR] res_code=0 errcode=40078 when getUidByCode")) << log.text();
+    EXPECT_EQ(window->lblUserID()->text(), "登录用户：未知；登录失败。");
+    EXPECT_FALSE(window->btnOk()->isEnabled());
+    EXPECT_TRUE(window->DingUID().isEmpty());
+}
+
+TEST_F(QRCodeWindowTest, AnIdentityWithoutEmailFailsButOkClosesWithoutWritingBack) {
+    service.setAnswer(
+        "/getUidByCode",
+        test::answer<Answer>(200, R"({"errcode":0,"data":{"userid":"u-1","name":"No Mail"}})"));
+    open();
+    expectPage("LoginFailed_1st", "qr-window-identity-incomplete");
+    EXPECT_EQ(window->lblUserID()->text(), "登录失败。");
+    EXPECT_TRUE(window->btnOk()->isEnabled());
+    EXPECT_TRUE(window->txtUserID()->text().isEmpty());
+    QTest::mouseClick(window->btnOk(), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(openerID.text(), "opener id");
+    EXPECT_EQ(openerName.text(), "opener name");
+    EXPECT_EQ(openerButton.text(), "扫码获取用户信息");
+}
+
+TEST_F(QRCodeWindowTest, AnUnreachableQRPageShowsConnectFailedAndStartsNoWatch) {
+    LogCapture log;
+    open("127.0.0.1:1");
+    EXPECT_FALSE(window->isWatching());
+    EXPECT_TRUE(log.contains("when QRCodeLogin")) << log.text();
+    EXPECT_TRUE(log.contains("[ERROR] res_code=7 when QRCodeLogin")) << log.text();
+    expectPage("ConnectFailed", "qr-window-connect-failed");
+    EXPECT_FALSE(window->btnOk()->isEnabled());
+}
+
+TEST_F(QRCodeWindowTest, ScanAgainClearsTheResultsAndOnlyTheNewWatchDecides) {
+    open();
+    expectPage("LoginSuccess");
+    ASSERT_TRUE(window->btnOk()->isEnabled());
+
+    // The next scan decides late, so the cleared state can be seen before it.
+    scenario.delay = 1500ms;
+    service.setQRScenario(scenario);
+    service.clearRequests();
+    QTest::mouseClick(window->btnScanAgain(), Qt::LeftButton);
+    EXPECT_TRUE(window->lblUserID()->text().isEmpty());
+    EXPECT_TRUE(window->txtUserID()->text().isEmpty());
+    EXPECT_TRUE(window->DingUID().isEmpty());
+    EXPECT_TRUE(window->UserID().isEmpty());
+    EXPECT_FALSE(window->btnOk()->isEnabled());
+    EXPECT_TRUE(window->isWatching());
+
+    // Scanning again while that watch still waits ends it: one address, one decision.
+    QTest::qWait(300);
+    QTest::mouseClick(window->btnScanAgain(), Qt::LeftButton);
+    expectPage("LoginSuccess");
+    QTest::qWait(2000);  // time for an ended watch to act, if it could
+    EXPECT_EQ(service.requestsTo("/QRCodeLogin").size(), 2u);
+    EXPECT_EQ(service.requestsTo("/getUidByCode").size(), 1u);
+}
+
+TEST_F(QRCodeWindowTest, ClosingTheWindowEndsItsWatch) {
+    open();
+    ASSERT_TRUE(window->isWatching());
+    window->close();
+    EXPECT_FALSE(window->isWatching());
+    QTest::qWait(1500);  // the page would have reached the callback by now
+    EXPECT_TRUE(service.requestsTo("/getUidByCode").empty());
+    EXPECT_TRUE(openerID.text() == "opener id");
+}
+
+TEST_F(QRCodeWindowTest, ShowsEachLocalPage) {
+    window = std::make_unique<SacnQRCode>();
+    window->show();
+    for (const QString page : {"ConnectFailed", "LoginFailed_1st", "LoginSuccess"}) {
+        window->showHtml(page);
+        expectPage(page);
+        QTest::qWait(300);
+        test::saveScreenshot(window->myWKWebView(), "page-" + page);
+    }
+    // A page that is not there loads nothing.
+    window->showHtml("NoSuchPage");
+    QTest::qWait(200);
+    EXPECT_EQ(shownPage(), "LoginSuccess.htm");
+}
+
+// The preferences window opens the QR window with the stored settings and saves what it hands
+// back.
+class QRCodeOpenerTest : public QRCodeWindowTest {};
+
+TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
+    testing::TinyProxy proxy;
+    folders.writeUserPreferences({{"CorpName", "Acme"},
+                                  {"ServerIP1", "127"},
+                                  {"ServerIP2", "0"},
+                                  {"ServerIP3", "0"},
+                                  {"ServerIP4", "1"},
+                                  {"ServerPort", std::to_string(service.port())},
+                                  {"UseHttps", "0"},
+                                  {"UseProxy", "1"},
+                                  {"ProxyIP1", "127"},
+                                  {"ProxyIP2", "0"},
+                                  {"ProxyIP3", "0"},
+                                  {"ProxyIP4", "1"},
+                                  {"ProxyPort", std::to_string(proxy.port())},
+                                  {"UserName", proxy.user()},
+                                  {"Password", proxy.password()},
+                                  {"UseLocalServer", "0"},
+                                  {"UseHttpsForLocalServer", "0"},
+                                  {"LocalServerPort", "80"},
+                                  {"DingUID", "ding-old"}});
+    auto preferences = std::make_unique<SettingWindow>();
+    preferences->setQRCodeWindowSetup([&](SacnQRCode& qr) {
+        qr.setWatchPeriod(100ms);
+        qr.setOpenApiHost(QString::fromStdString(openApi.hostAndPort() + "/"));
+    });
+    preferences->windowDidLoad();
+    preferences->show();
+    auto& ui = preferences->ui();
+    EXPECT_EQ(ui.txtFldDingUID->text(), "ding-old");
+
+    QTest::mouseClick(ui.btnScanQRCode, Qt::LeftButton);
+    SacnQRCode* qr = preferences->qrCodeWindow();
+    ASSERT_NE(qr, nullptr);
+    EXPECT_EQ(qr->strHttp, "http");
+    EXPECT_EQ(qr->strServerIPAddress.toStdString(), service.hostAndPort());
+    EXPECT_EQ(qr->strCorpName, "Acme");
+    EXPECT_EQ(qr->strUseProxy, "1");
+    EXPECT_EQ(qr->strProxyIPAddressAndPort.toStdString(), proxy.address());
+    EXPECT_EQ(qr->strUserNameAndPassword.toStdString(), proxy.user() + ":" + proxy.password());
+    // The page fetch went through the stored proxy.
+    EXPECT_NE(proxy.log().find("QRCodeLogin"), std::string::npos) << proxy.log();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qr->btnOk()->isEnabled(); }, 15000));
+    QTest::mouseClick(qr->btnOk(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->qrCodeWindow() == nullptr; }, 5000));
+    EXPECT_EQ(ui.txtFldDingUID->text(), "ding-user-1");
+    EXPECT_EQ(ui.btnScanQRCode->text(), "重新扫码获取用户信息");
+    test::saveScreenshot(preferences.get(), "preferences-window-after-scan");
+
+    QTest::mouseClick(ui.btnOK, Qt::LeftButton);
+    const auto saved = test::readPropertyList(folders.userPreferencePath());
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.back(), (std::pair<std::string, std::string>("DingUID", "ding-user-1")));
+    EXPECT_EQ(saved.size(), 23u);
+}
+
+TEST_F(QRCodeOpenerTest, ClosingThePreferencesWindowClosesTheQRWindow) {
+    folders.writeUserPreferences({{"ServerIP1", "127"},
+                                  {"ServerIP2", "0"},
+                                  {"ServerIP3", "0"},
+                                  {"ServerIP4", "1"},
+                                  {"ServerPort", std::to_string(service.port())},
+                                  {"UseHttps", "0"},
+                                  {"UseProxy", "0"},
+                                  {"DingUID", "ding-old"}});
+    auto preferences = std::make_unique<SettingWindow>();
+    preferences->setQRCodeWindowSetup([&](SacnQRCode& qr) { qr.setWatchPeriod(100ms); });
+    preferences->windowDidLoad();
+    preferences->show();
+    preferences->clickScanQRCodeButton();
+    ASSERT_NE(preferences->qrCodeWindow(), nullptr);
+    preferences->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->qrCodeWindow() == nullptr; }, 5000));
+    QTest::qWait(1000);
+    EXPECT_TRUE(service.requestsTo("/getUidByCode").empty());
+    EXPECT_FALSE(QFile::exists(folders.stagedPath()));
+}
+
+}  // namespace
+}  // namespace velquin

@@ -1,0 +1,70 @@
+// Shared pieces of the preferences and QR sign-in window tests: a private home, staging and
+// resources folder per test, the user preference file written and read back, the app's log
+// captured, and screenshots of real widgets.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace velquin::test {
+
+// Moves HOME, the staging folder and the resources folder into a fresh temporary folder for
+// the life of the object. The resources folder holds the app's html pages and a copy script
+// that places the staged file at the user preference path it receives (it never touches a
+// system folder). Installs the unelevated administrator prompt and a scripted alert presenter.
+class TestFolders {
+  public:
+    TestFolders();
+    ~TestFolders();
+
+    QString home() const;
+    QString userPreferencePath() const;
+    QString stagedPath() const;
+
+    // Writes the user preference file as an XML property list of strings.
+    void writeUserPreferences(const std::map<std::string, std::string>& values) const;
+
+  private:
+    QTemporaryDir dir_;
+    std::map<std::string, std::string> saved_;
+};
+
+// The keys of an XML property list's root dictionary, in file order, with their string values.
+std::vector<std::pair<std::string, std::string>> readPropertyList(const QString& path);
+
+// Everything the app logs to standard error while the object lives.
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    std::string text() const;
+    bool contains(const std::string& line) const { return text().find(line) != std::string::npos; }
+
+  private:
+    int savedStderr_ = -1;
+    std::string path_;
+};
+
+// A fixed answer of the print-service double.
+template <typename Answer>
+Answer answer(int status, std::string body, std::string contentType = "application/json",
+              std::string location = {}) {
+    Answer a;
+    a.status = status;
+    a.body = std::move(body);
+    a.contentType = std::move(contentType);
+    a.location = std::move(location);
+    return a;
+}
+
+// Saves a picture of the widget as <build>/screenshots/<name>.png.
+void saveScreenshot(QWidget* widget, const QString& name);
+
+}  // namespace velquin::test

@@ -1,0 +1,343 @@
+#include "SacnQRCode.h"
+
+#include "ui_SacnQRCode.h"
+
+#include "HttpClient.h"
+#include "Locations.h"
+#include "PrintService.h"
+#include "QRCodeAddress.h"
+#include "SystemLog.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QUrl>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
+
+#ifndef VELQUIN_DINGTALK_OPENAPI_HOST
+#define VELQUIN_DINGTALK_OPENAPI_HOST "oapi.dingtalk.com"
+#endif
+
+namespace velquin {
+
+namespace {
+
+const QString kTitleOk = QStringLiteral("确认");
+const QString kTitleScanAgain = QStringLiteral("重新扫描");
+const QString kInstruction = QStringLiteral("请扫描下方二维码:");
+const QString kTitleScanQRCodeAgain = QStringLiteral("重新扫码获取用户信息");
+const QString kSignedInText = QStringLiteral("已登录用户：%1；\nEmail地址：%2");
+const QString kIncompleteText = QStringLiteral("登录失败。");
+// The failed-request label names the user, but no name is known when the request failed.
+const QString kRequestFailedText = QStringLiteral("登录用户：%1；登录失败。");
+const QString kUnknownUser = QStringLiteral("未知");
+
+const QString kPageConnectFailed = QStringLiteral("ConnectFailed");
+const QString kPageLoginFailed = QStringLiteral("LoginFailed_1st");
+const QString kPageLoginSuccess = QStringLiteral("LoginSuccess");
+
+std::string toStd(const QString& text) {
+    return text.toStdString();
+}
+
+QString fromJson(const std::optional<nlohmann::json>& value) {
+    return QString::fromStdString(jsonDescription(value));
+}
+
+std::string describeThread() {
+    std::ostringstream text;
+    text << "<thread " << std::this_thread::get_id() << ">";
+    return text.str();
+}
+
+}  // namespace
+
+QString defaultOpenApiHost() {
+    return QStringLiteral(VELQUIN_DINGTALK_OPENAPI_HOST);
+}
+
+SacnQRCode::SacnQRCode(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::SacnQRCode>()), openApiHost_(defaultOpenApiHost()) {
+    ui_->setupUi(this);
+    webView_ = new QWebEngineView(ui_->webViewFrame);
+    webView_->setObjectName(QStringLiteral("myWKWebView"));
+    ui_->webViewLayout->addWidget(webView_);
+    // Local pages may read themselves only: no other file and nothing remote.
+    webView_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    webView_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    connect(webView_, &QWebEngineView::urlChanged, this, [this] { requestedUrl_.reset(); });
+    connect(ui_->btnOk, &QPushButton::clicked, this, &SacnQRCode::clickOKayButton);
+    connect(ui_->btnScanAgain, &QPushButton::clicked, this, &SacnQRCode::clickScanAgainButton);
+}
+
+SacnQRCode::~SacnQRCode() {
+    endWatch();
+    for (auto& watch : endedWatches_) {
+        watch->thread.request_stop();
+    }
+    endedWatches_.clear();  // joins
+}
+
+QLabel* SacnQRCode::DescptInfor() const {
+    return ui_->DescptInfor;
+}
+QLabel* SacnQRCode::lblUserID() const {
+    return ui_->lblUserID;
+}
+QLineEdit* SacnQRCode::txtUserID() const {
+    return ui_->txtUserID;
+}
+QPushButton* SacnQRCode::btnOk() const {
+    return ui_->btnOk;
+}
+QPushButton* SacnQRCode::btnScanAgain() const {
+    return ui_->btnScanAgain;
+}
+
+bool SacnQRCode::isWatching() const {
+    return watch_ && !watch_->finished;
+}
+
+void SacnQRCode::windowDidLoad() {
+    ui_->btnOk->setText(kTitleOk);
+    ui_->btnOk->setEnabled(false);
+    ui_->btnScanAgain->setText(kTitleScanAgain);
+    ui_->lblUserID->clear();
+    ui_->DescptInfor->setText(kInstruction);
+    getScanQRCode();
+}
+
+SacnQRCode::ScanInputs SacnQRCode::scanInputs() const {
+    ScanInputs inputs;
+    inputs.scheme = toStd(strHttp);
+    inputs.serverHost = toStd(strServerIPAddress);
+    inputs.corpName = toStd(strCorpName);
+    inputs.useProxy = toStd(strUseProxy);
+    inputs.proxyIPAndPort = toStd(strProxyIPAddressAndPort);
+    inputs.userNameAndPasswd = toStd(strUserNameAndPassword);
+    const std::string url =
+        printservice::qrCodeLoginUrl(inputs.scheme, inputs.serverHost, inputs.corpName);
+    // The web view reports addresses in their encoded form; the QR login URL is compared in
+    // the same form.
+    inputs.qrLoginUrl = toStd(QUrl(QString::fromStdString(url)).toString(QUrl::FullyEncoded));
+    inputs.openApiHost = toStd(openApiHost_);
+    inputs.period = watchPeriod_;
+    return inputs;
+}
+
+void SacnQRCode::getScanQRCode() {
+    // A new scan ends the one before: its watch may still be waiting for an address, and the
+    // address that decides this scan must not decide that one too.
+    endWatch();
+
+    const ScanInputs inputs = scanInputs();
+    const auto fetched = printservice::fetchQRCodeLoginPage(
+        inputs.scheme, inputs.serverHost, inputs.corpName,
+        {inputs.useProxy, inputs.proxyIPAndPort, inputs.userNameAndPasswd});
+    if (fetched.result != 0 || !fetched.answerPresent) {
+        platform::systemLogf("[ERROR] res_code=%d when QRCodeLogin", fetched.result);
+        showHtml(kPageConnectFailed);
+        return;
+    }
+    loadInWebView(QUrl(QString::fromStdString(
+        printservice::qrCodeLoginUrl(inputs.scheme, inputs.serverHost, inputs.corpName))));
+    startWatch(inputs);
+}
+
+void SacnQRCode::startWatch(const ScanInputs& inputs) {
+    // Watches that have ended on their own are joined here; the others finish their last step.
+    std::erase_if(endedWatches_, [](const auto& watch) { return watch->finished.load(); });
+
+    auto watch = std::make_unique<Watch>();
+    const QString argument = QStringLiteral("scan %1").arg(++scans_);
+    Watch* started = watch.get();
+    watch->thread = std::jthread([this, started, inputs, argument](std::stop_token stop) {
+        checkUrlChange(stop, inputs, argument);
+        started->finished = true;
+    });
+    watch_ = std::move(watch);
+}
+
+void SacnQRCode::endWatch() {
+    if (!watch_) {
+        return;
+    }
+    watch_->thread.request_stop();
+    endedWatches_.push_back(std::move(watch_));
+}
+
+void SacnQRCode::loadInWebView(const QUrl& url) {
+    requestedUrl_ = url;
+    webView_->load(url);
+}
+
+std::optional<std::string> SacnQRCode::currentAddress() const {
+    const QUrl url = requestedUrl_ ? *requestedUrl_ : webView_->url();
+    if (url.isEmpty()) {
+        return std::nullopt;
+    }
+    return toStd(url.toString(QUrl::FullyEncoded));
+}
+
+void SacnQRCode::showHtml(const QString& name) {
+    const auto path = platform::pathForResource(toStd(name), "htm", "html");
+    if (!path) {
+        return;
+    }
+    loadInWebView(QUrl::fromLocalFile(QString::fromStdString(*path)));
+}
+
+void SacnQRCode::handOver(std::stop_token stop, std::function<void()> work) {
+    QMetaObject::invokeMethod(
+        this,
+        [stop = std::move(stop), work = std::move(work)] {
+            // Watches end on this thread only, so this test cannot race with the end.
+            if (!stop.stop_requested()) {
+                work();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<std::optional<std::string>> SacnQRCode::readAddress(std::stop_token stop) {
+    struct Slot {
+        std::mutex mutex;
+        std::condition_variable_any ready;
+        std::optional<std::optional<std::string>> address;
+    };
+    auto slot = std::make_shared<Slot>();
+    QMetaObject::invokeMethod(
+        this,
+        [this, slot] {
+            const auto address = currentAddress();
+            {
+                std::lock_guard lock(slot->mutex);
+                slot->address = address;
+            }
+            slot->ready.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(slot->mutex);
+    // Never blocks on the window's thread for good: ending the watch wakes this wait, so the
+    // window can end a watch and wait for its thread without a deadlock.
+    if (!slot->ready.wait(lock, stop, [&] { return slot->address.has_value(); })) {
+        return std::nullopt;
+    }
+    return slot->address;
+}
+
+void SacnQRCode::checkUrlChange(std::stop_token stop, const ScanInputs& inputs,
+                                const QString& argument) {
+    platform::systemLog("input parameter => " + toStd(argument));
+    platform::systemLog("hello " + describeThread());
+
+    std::mutex mutex;
+    std::condition_variable_any sleeper;
+    std::string deciding;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            if (sleeper.wait_for(lock, stop, inputs.period, [] { return false; }) ||
+                stop.stop_requested()) {
+                return;
+            }
+        }
+        const auto address = readAddress(stop);
+        if (!address) {
+            return;  // ended while waiting for the window
+        }
+        if (!qrcode::isUndecidedAddress(*address, inputs.qrLoginUrl, inputs.openApiHost)) {
+            deciding = **address;
+            break;
+        }
+    }
+
+    if (const auto code = qrcode::extractCode(deciding)) {
+        getUserIDForDingPrint(stop, inputs, *code);
+    } else {
+        handOver(stop, [this] {
+            platform::systemLog("[ERROR] invalid URL");
+            showHtml(kPageLoginFailed);
+            emit scanDecided();
+        });
+    }
+}
+
+void SacnQRCode::getUserIDForDingPrint(std::stop_token stop, const ScanInputs& inputs,
+                                       const std::string& code) {
+    const auto answer = printservice::getUidByCode(
+        inputs.scheme, inputs.serverHost, inputs.corpName, code,
+        {inputs.useProxy, inputs.proxyIPAndPort, inputs.userNameAndPasswd});
+    if (!answer.requestSucceeded) {
+        platform::systemLogf("[ERROR] res_code=%d errcode=%s when getUidByCode", answer.result,
+                             jsonDescription(answer.errcode).c_str());
+        handOver(stop, [this] {
+            showHtml(kPageLoginFailed);
+            ui_->lblUserID->setText(kRequestFailedText.arg(kUnknownUser));
+            emit scanDecided();
+        });
+        return;
+    }
+    if (answer.signedIn) {
+        const QString userid = fromJson(answer.userid);
+        const QString display = kSignedInText.arg(fromJson(answer.name), fromJson(answer.email));
+        handOver(stop, [this, userid, display] {
+            ui_->txtUserID->setText(userid);
+            userID_ = display;
+            dingUID_ = userid;
+            showHtml(kPageLoginSuccess);
+            ui_->lblUserID->setText(display);
+            ui_->btnOk->setEnabled(true);
+            emit scanDecided();
+        });
+    } else {
+        handOver(stop, [this] {
+            showHtml(kPageLoginFailed);
+            ui_->lblUserID->setText(kIncompleteText);
+            ui_->btnOk->setEnabled(true);
+            emit scanDecided();
+        });
+    }
+}
+
+void SacnQRCode::clickOKayButton() {
+    if (!dingUID_.isEmpty() && viewUserID) {
+        viewUserID->setText(dingUID_);
+    }
+    if (!userID_.isEmpty()) {
+        if (viewUserName) {
+            viewUserName->setText(userID_);
+        }
+        if (btnScanQRCode) {
+            btnScanQRCode->setText(kTitleScanQRCodeAgain);
+        }
+    }
+    if (!dingUID_.isEmpty()) {
+        emit signedIn(dingUID_, userID_);
+    }
+    close();
+}
+
+void SacnQRCode::clickScanAgainButton() {
+    getScanQRCode();
+    ui_->lblUserID->clear();
+    ui_->txtUserID->clear();
+    userID_.clear();
+    dingUID_.clear();
+    ui_->btnOk->setEnabled(false);
+}
+
+void SacnQRCode::closeEvent(QCloseEvent* event) {
+    // A closed window has no scan: its watch ends and nothing reaches the opener.
+    endWatch();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace velquin

@@ -1,0 +1,366 @@
+#include "SettingWindow.h"
+
+#include "ui_SettingWindow.h"
+
+#include "Alert.h"
+#include "KVPDFInstaller.h"
+#include "PreferenceStore.h"
+#include "PrintService.h"
+#include "SacnQRCode.h"
+#include "SystemLog.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+
+namespace velquin {
+
+namespace {
+
+using Store = PreferenceStore;
+
+// Alert texts of the window: message text and informative text.
+struct AlertText {
+    const char* message;
+    const char* informative;
+};
+constexpr AlertText kServerPortBlank{"云服务器端口错误", "云服务器端口不可设置为空。"};
+constexpr AlertText kProxyPortBlank{"代理端口错误",
+                                    "当\"使用代理\"被勾选时，代理端口不可设置为空。"};
+constexpr AlertText kLocalPortBlank{"本地服务器端口错误",
+                                    "当\"启用本地服务器\"被勾选时，本地服务器端口不可设置为空。"};
+constexpr AlertText kLocalPortNot443{"本地服务器端口错误",
+                                     "当\"使用HTTPS\"被勾选时，本地服务器端口需要设置为\"443\"。"};
+constexpr AlertText kServerConnected{"连接成功", "云服务器连接成功!"};
+constexpr AlertText kServerNotConnected{
+    "连接失败", "云服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"企业名\"的设置。"};
+constexpr AlertText kLocalConnected{"连接成功", "本地服务器连接成功!"};
+constexpr AlertText kLocalNotConnected{
+    "连接失败", "本地服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"使用HTTPS\"的设置。"};
+
+constexpr const char* kLogServerPortBlank = "[ERROR] Server port should not be blank.";
+constexpr const char* kLogLocalPortBlank =
+    "[ERROR] Local server port should not be blank when \"Use Local Server\" is selected.";
+
+// The same texts as the store's writer logs for the copy step.
+constexpr const char* kCopySucceeded =
+    "Succeeded to copy file com.tamsk.Orbenst.plist to /Library/Preferences/ and "
+    "~/Library/Preferences/ .";
+constexpr const char* kCopyFailed =
+    "Failed to copy file com.tamsk.Orbenst.plist to /Library/Preferences/ and "
+    "~/Library/Preferences/ .";
+
+void showAlert(const AlertText& text) {
+    // No button titles: the platform's single OK button.
+    platform::runAlert(QString::fromUtf8(text.message), QString::fromUtf8(text.informative), {});
+}
+
+std::string text(const QLineEdit* field) {
+    return field->text().toStdString();
+}
+QString qtext(const std::string& value) {
+    return QString::fromStdString(value);
+}
+bool isOn(const QCheckBox* box) {
+    return box->isChecked();
+}
+
+// The three filter steps, in this order: cut to maxLength characters, drop every character
+// that is not an ASCII digit, cap the value at maxValue. Each step that changes the text
+// replaces the field's text at once.
+void filterDigits(QLineEdit* field, int maxLength, int maxValue) {
+    if (field->text().size() > maxLength) {
+        field->setText(field->text().left(maxLength));
+    }
+    QString digits;
+    for (const QChar c : field->text()) {
+        if (c >= u'0' && c <= u'9') {
+            digits.append(c);
+        }
+    }
+    if (digits != field->text()) {
+        field->setText(digits);
+    }
+    if (field->text().toInt() > maxValue) {
+        field->setText(QString::number(maxValue));
+    }
+}
+
+// Saves the window's key set. With a scanned identifier, "DingUID" takes it instead of the
+// stored one; the store's writer carries the stored one over by itself.
+bool savePreferencesWindow(const PreferencesForm& form, const std::optional<QString>& dingUID,
+                           const std::function<bool()>& copyStep) {
+    if (!dingUID) {
+        return Store::savePreferences(form, copyStep);
+    }
+    platform::systemLog("prePath = " + Store::getWritePreferenceDirectory());
+    platform::systemLog("dicSetting = " + Store::describeForLog({}));
+    OrderedSettings settings = Store::buildPreferencesSettings(form);
+    for (auto& [key, value] : settings) {
+        if (key == "DingUID") {
+            value = dingUID->toStdString();
+        }
+    }
+    const bool written = Store::writeStagingCopy(settings);
+    platform::systemLog("dicSetting = " + Store::describeForLog(settings));
+    const bool copied = written && copyStep();
+    platform::systemLog(copied ? kCopySucceeded : kCopyFailed);
+    return copied;
+}
+
+}  // namespace
+
+SettingWindow::SettingWindow(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::SettingWindow>()) {
+    ui_->setupUi(this);
+    setWindowFlag(Qt::Window);
+
+    // The controller hears every change of the filtered fields' text, typed or pasted.
+    const QList<QLineEdit*> filtered = {
+        ui_->txtFldServerIP1,      ui_->txtFldServerIP2,      ui_->txtFldServerIP3,
+        ui_->txtFldServerIP4,      ui_->txtFldServerPort,     ui_->txtFldProxyIP1,
+        ui_->txtFldProxyIP2,       ui_->txtFldProxyIP3,       ui_->txtFldProxyIP4,
+        ui_->txtFldProxyPort,      ui_->txtFldLocalServerIP1, ui_->txtFldLocalServerIP2,
+        ui_->txtFldLocalServerIP3, ui_->txtFldLocalServerIP4, ui_->txtFldLocalServerPort};
+    for (QLineEdit* field : filtered) {
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field] { controlTextDidChange(field); });
+    }
+    connect(ui_->btnChkHttpsForLocalServer, &QCheckBox::clicked, this,
+            [this] { clickUseLocalServerChkBox(ui_->btnChkHttpsForLocalServer); });
+    connect(ui_->btnOK, &QPushButton::clicked, this, &SettingWindow::clickOKButton);
+    connect(ui_->btnCancel, &QPushButton::clicked, this, &SettingWindow::clickCancelButton);
+    connect(ui_->btnTestServerConnection, &QPushButton::clicked, this,
+            &SettingWindow::testServerConnection);
+    connect(ui_->btnTestLocalServerConnection, &QPushButton::clicked, this,
+            &SettingWindow::testLocalServerConnection);
+    connect(ui_->btnScanQRCode, &QPushButton::clicked, this, &SettingWindow::clickScanQRCodeButton);
+}
+
+SettingWindow::~SettingWindow() = default;
+
+SacnQRCode* SettingWindow::qrCodeWindow() const {
+    return qrWindow_.data();
+}
+
+void SettingWindow::windowDidLoad() {
+    ui_->txtFldCorpName->setText(qtext(Store::getCorpName()));
+    ui_->txtFldServerIP1->setText(qtext(Store::getServerIPAddress1()));
+    ui_->txtFldServerIP2->setText(qtext(Store::getServerIPAddress2()));
+    ui_->txtFldServerIP3->setText(qtext(Store::getServerIPAddress3()));
+    ui_->txtFldServerIP4->setText(qtext(Store::getServerIPAddress4()));
+    ui_->txtFldServerPort->setText(qtext(Store::getServerPort()));
+
+    ui_->btnCancel->setHidden(true);
+
+    ui_->btnChkHttps->setChecked(Store::isCheckedFlag(Store::getUseHttps()));
+    ui_->btnChkProxy->setChecked(Store::isCheckedFlag(Store::getUseProxy()));
+
+    ui_->txtFldProxyIP1->setText(qtext(Store::getProxyIPAddress1()));
+    ui_->txtFldProxyIP2->setText(qtext(Store::getProxyIPAddress2()));
+    ui_->txtFldProxyIP3->setText(qtext(Store::getProxyIPAddress3()));
+    ui_->txtFldProxyIP4->setText(qtext(Store::getProxyIPAddress4()));
+    ui_->txtFldProxyPort->setText(qtext(Store::getProxyPort()));
+    ui_->txtFldUserName->setText(qtext(Store::getUserName()));
+    ui_->txtFldPassword->setText(qtext(Store::getPassword()));
+
+    ui_->btnChkLocalServer->setChecked(Store::isCheckedFlag(Store::getUseLocalServer()));
+    ui_->btnChkHttpsForLocalServer->setChecked(
+        Store::isCheckedFlag(Store::getUseHttpsForLocalServer()));
+    ui_->txtFldLocalServerPort->setEnabled(!ui_->btnChkHttpsForLocalServer->isChecked());
+
+    ui_->txtFldLocalServerIP1->setText(qtext(Store::getLocalServerIPAddress1()));
+    ui_->txtFldLocalServerIP2->setText(qtext(Store::getLocalServerIPAddress2()));
+    ui_->txtFldLocalServerIP3->setText(qtext(Store::getLocalServerIPAddress3()));
+    ui_->txtFldLocalServerIP4->setText(qtext(Store::getLocalServerIPAddress4()));
+    ui_->txtFldLocalServerPort->setText(qtext(Store::getLocalServerPort()));
+
+    // The DingTalk identity row shows the stored identifier until a QR sign-in replaces it.
+    ui_->txtFldDingUID->setText(qtext(Store::getDingUID()));
+    ui_->lblDingUserName->clear();
+    scannedDingUID_.reset();
+
+    installer_ = std::make_unique<KVPrinterInstaller>();
+}
+
+void SettingWindow::controlTextDidChange(QLineEdit* field) {
+    const QString id = field->objectName();
+    if (id.startsWith(QLatin1String("txtFldServerIP")) ||
+        id.startsWith(QLatin1String("txtFldLocalServerIP")) ||
+        id.startsWith(QLatin1String("txtFldProxyIP"))) {
+        filterDigits(field, 3, 255);
+    } else if (id == QLatin1String("txtFldServerPort") || id == QLatin1String("txtFldProxyPort") ||
+               id == QLatin1String("txtFldLocalServerPort")) {
+        filterDigits(field, 5, 65535);
+    }
+}
+
+void SettingWindow::clickUseLocalServerChkBox(QCheckBox* sender) {
+    if (sender->isChecked()) {
+        ui_->txtFldLocalServerPort->setEnabled(false);
+        ui_->txtFldLocalServerPort->setText(QStringLiteral("443"));
+    } else {
+        ui_->txtFldLocalServerPort->setEnabled(true);
+        ui_->txtFldLocalServerPort->clear();
+    }
+}
+
+bool SettingWindow::checkPortsBeforeSaving() const {
+    if (ui_->txtFldServerPort->text().isEmpty()) {
+        platform::systemLog(kLogServerPortBlank);
+        showAlert(kServerPortBlank);
+        return false;
+    }
+    if (isOn(ui_->btnChkProxy) && ui_->txtFldProxyPort->text().isEmpty()) {
+        platform::systemLog(
+            "[ERROR] Proxy port should not be blank when \"Use Proxy\" is selected.");
+        showAlert(kProxyPortBlank);
+        return false;
+    }
+    if (isOn(ui_->btnChkLocalServer) && ui_->txtFldLocalServerPort->text().isEmpty()) {
+        platform::systemLog(kLogLocalPortBlank);
+        showAlert(kLocalPortBlank);
+        return false;
+    }
+    // Whether or not the local server is in use.
+    if (isOn(ui_->btnChkHttpsForLocalServer) &&
+        ui_->txtFldLocalServerPort->text() != QLatin1String("443")) {
+        platform::systemLog(
+            "[ERROR] Local server port should be 443 when \"Use Https\" is selected.");
+        showAlert(kLocalPortNot443);
+        return false;
+    }
+    return true;
+}
+
+void SettingWindow::clickOKButton() {
+    if (!checkPortsBeforeSaving()) {
+        return;
+    }
+    PreferencesForm form;
+    form.corpName = text(ui_->txtFldCorpName);
+    form.serverIP1 = text(ui_->txtFldServerIP1);
+    form.serverIP2 = text(ui_->txtFldServerIP2);
+    form.serverIP3 = text(ui_->txtFldServerIP3);
+    form.serverIP4 = text(ui_->txtFldServerIP4);
+    form.serverPort = text(ui_->txtFldServerPort);
+    form.useHttps = isOn(ui_->btnChkHttps);
+    form.useProxy = isOn(ui_->btnChkProxy);
+    form.proxyIP1 = text(ui_->txtFldProxyIP1);
+    form.proxyIP2 = text(ui_->txtFldProxyIP2);
+    form.proxyIP3 = text(ui_->txtFldProxyIP3);
+    form.proxyIP4 = text(ui_->txtFldProxyIP4);
+    form.proxyPort = text(ui_->txtFldProxyPort);
+    form.userName = text(ui_->txtFldUserName);
+    form.password = text(ui_->txtFldPassword);
+    form.useLocalServer = isOn(ui_->btnChkLocalServer);
+    form.useHttpsForLocalServer = isOn(ui_->btnChkHttpsForLocalServer);
+    form.localServerIP1 = text(ui_->txtFldLocalServerIP1);
+    form.localServerIP2 = text(ui_->txtFldLocalServerIP2);
+    form.localServerIP3 = text(ui_->txtFldLocalServerIP3);
+    form.localServerIP4 = text(ui_->txtFldLocalServerIP4);
+    form.localServerPort = text(ui_->txtFldLocalServerPort);
+
+    if (!installer_) {
+        installer_ = std::make_unique<KVPrinterInstaller>();
+    }
+    savePreferencesWindow(form, scannedDingUID_,
+                          [this] { return installer_->runShellCopyPlist(); });
+    // The window closes whether or not the copy succeeded; the log tells which.
+    close();
+}
+
+void SettingWindow::clickCancelButton() {
+    close();
+}
+
+void SettingWindow::testServerConnection() {
+    if (ui_->txtFldServerPort->text().isEmpty()) {
+        platform::systemLog(kLogServerPortBlank);
+        showAlert(kServerPortBlank);
+        return;
+    }
+    // The proxy as typed in the window, saved or not.
+    const auto proxy = printservice::proxyFromFields(
+        isOn(ui_->btnChkProxy), text(ui_->txtFldProxyIP1), text(ui_->txtFldProxyIP2),
+        text(ui_->txtFldProxyIP3), text(ui_->txtFldProxyIP4), text(ui_->txtFldProxyPort),
+        text(ui_->txtFldUserName), text(ui_->txtFldPassword));
+    const auto answer = printservice::getCorpInfoByDriver(
+        text(ui_->txtFldServerIP1), text(ui_->txtFldServerIP2), text(ui_->txtFldServerIP3),
+        text(ui_->txtFldServerIP4), text(ui_->txtFldServerPort), text(ui_->txtFldCorpName), proxy);
+    if (answer.succeeded) {
+        platform::systemLog("[SUCCEED] Connected to server successfully.");
+        showAlert(kServerConnected);
+        return;
+    }
+    platform::systemLogf("[ERROR] res_code=%d when testing server connection", answer.result);
+    platform::systemLog("[FAIL] Connected to server unsuccessfully.");
+    showAlert(kServerNotConnected);
+}
+
+void SettingWindow::testLocalServerConnection() {
+    if (isOn(ui_->btnChkLocalServer) && ui_->txtFldLocalServerPort->text().isEmpty()) {
+        platform::systemLog(kLogLocalPortBlank);
+        showAlert(kLocalPortBlank);
+        return;
+    }
+    // The stored proxy applies here, not the window's proxy fields.
+    const auto probe = printservice::probeLocalServer(
+        isOn(ui_->btnChkHttpsForLocalServer), text(ui_->txtFldLocalServerIP1),
+        text(ui_->txtFldLocalServerIP2), text(ui_->txtFldLocalServerIP3),
+        text(ui_->txtFldLocalServerIP4), text(ui_->txtFldLocalServerPort));
+    if (probe.succeeded) {
+        platform::systemLog("[SUCCEED] Connected to local server successfully.");
+        showAlert(kLocalConnected);
+        return;
+    }
+    platform::systemLogf("[ERROR] res_code=%d when testing local server connection",
+                         probe.statusCode);
+    platform::systemLog("[FAIL] Connected to local server unsuccessfully.");
+    showAlert(kLocalNotConnected);
+}
+
+void SettingWindow::clickScanQRCodeButton() {
+    if (qrWindow_) {
+        qrWindow_->raise();
+        qrWindow_->activateWindow();
+        return;
+    }
+    auto* window = new SacnQRCode(this);  // a child window: it goes with this one
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::WindowModal);
+
+    window->strHttp = qtext(Store::getHttpString());
+    const std::string port = Store::getServerPort();
+    window->strServerIPAddress = qtext(port.empty() ? Store::getServerIPAddress()
+                                                    : Store::getServerIPAddress() + ":" + port);
+    window->strCorpName = qtext(Store::getCorpName());
+    window->strUseProxy = qtext(Store::getUseProxy());
+    window->strProxyIPAddressAndPort =
+        qtext(Store::getProxyIPAddress() + ":" + Store::getProxyPort());
+    window->strUserNameAndPassword = qtext(Store::getUserName() + ":" + Store::getPassword());
+    window->viewUserName = ui_->lblDingUserName;
+    window->viewUserID = ui_->txtFldDingUID;
+    window->btnScanQRCode = ui_->btnScanQRCode;
+    connect(window, &SacnQRCode::signedIn, this,
+            [this](const QString& dingUID) { scannedDingUID_ = dingUID; });
+    if (qrWindowSetup_) {
+        qrWindowSetup_(*window);
+    }
+    qrWindow_ = window;
+    window->show();
+    window->windowDidLoad();
+}
+
+void SettingWindow::closeEvent(QCloseEvent* event) {
+    if (!windowShouldClose()) {
+        event->ignore();
+        return;
+    }
+    if (qrWindow_) {
+        qrWindow_->close();
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace velquin

@@ -1,0 +1,73 @@
+// The preferences window: edits the stored cloud server, proxy and local-server settings,
+// keeps the address and port fields to digits within range while the user types, checks the
+// ports on OK and replaces the preference file through the privileged copy step. It also tests
+// both servers and opens the QR sign-in window for the user's DingTalk identity.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace Ui {
+class SettingWindow;
+}
+
+namespace velquin {
+
+class KVPrinterInstaller;
+class SacnQRCode;
+
+class SettingWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit SettingWindow(QWidget* parent = nullptr);
+    ~SettingWindow() override;
+
+    // Fills the window from the preference file and creates the installer.
+    void windowDidLoad();
+
+    // The window's widgets, for the window's own code and for tests that drive it.
+    Ui::SettingWindow& ui() { return *ui_; }
+
+    // The QR sign-in window while it is open.
+    SacnQRCode* qrCodeWindow() const;
+    // Lets tests shorten the QR window's address watch and move its open-API host.
+    void setQRCodeWindowSetup(std::function<void(SacnQRCode&)> setup) {
+        qrWindowSetup_ = std::move(setup);
+    }
+
+  public slots:
+    // Filters the address and port fields after every change of their text.
+    void controlTextDidChange(QLineEdit* field);
+    void clickUseLocalServerChkBox(QCheckBox* sender);
+    void clickOKButton();
+    void clickCancelButton();
+    void testServerConnection();
+    void testLocalServerConnection();
+    // Opens the QR sign-in window with the stored server, corporate name and proxy.
+    void clickScanQRCodeButton();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    bool windowShouldClose() const { return true; }
+    bool checkPortsBeforeSaving() const;
+
+    std::unique_ptr<Ui::SettingWindow> ui_;
+    std::unique_ptr<KVPrinterInstaller> installer_;
+    QPointer<SacnQRCode> qrWindow_;
+    std::function<void(SacnQRCode&)> qrWindowSetup_;
+    // The identifier a QR sign-in handed over; saved instead of the stored one.
+    std::optional<QString> scannedDingUID_;
+};
+
+}  // namespace velquin
