@@ -179,6 +179,9 @@ void ViewController::viewDidLoad() {
 }
 
 void ViewController::initWindow() {
+    // The help hint reads as a secondary line under the print user ID.
+    ui_->btnHelp2->setForegroundRole(QPalette::PlaceholderText);
+
     ui_->lblPrinterDesc->setText(text("TitlePrinterDescriptionName"));
     ui_->lblServerSettingGroup->setTitle(text("TitleServerGroup"));
     ui_->btnChkHttps->setText(text("TitleServerUseHttps"));
