@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <unistd.h>
@@ -34,10 +35,17 @@ struct FileCloser {
 // every chunk read is written before the next one is read.
 class DocumentCopy {
   public:
-    DocumentCopy(int input, int output) : input_(input), output_(output) {}
+    DocumentCopy(int input, int output) : input_(input), output_(output) {
+#ifdef POSIX_FADV_SEQUENTIAL
+        // A document on disk is read once from start to end: a larger read-ahead helps.
+        posix_fadvise(input_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    }
 
     // True once a read found the end of the input.
-    bool atEnd() const { return atEnd_; }
+    bool atEnd() const {
+        return atEnd_;
+    }
 
     // Reads the next chunk (empty at the end of the input). False when the input failed.
     bool readChunk(std::size_t& length) {
