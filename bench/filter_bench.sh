@@ -49,6 +49,26 @@ hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$work/file.csv" 
   -n cat "cat $(q "$work/large.pdf") | cat >/dev/null" \
   -n strandle "$filter_cmd $(q "$work/large.pdf") | cat >/dev/null"
 
+echo
+echo "== throughput: ${size_mib} MiB, file to pipe, cat and strandle alternating (${runs} rounds)"
+# hyperfine runs one command's rounds after the other's; alternating them spreads the load of a
+# busy machine evenly over both.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+cat_total=0
+filter_total=0
+for _ in $(seq "$runs"); do
+  start=$(now_ms)
+  cat "$work/large.pdf" | cat >/dev/null
+  middle=$(now_ms)
+  "$filter" 1 bench Benchmark 1 "$options" "$work/large.pdf" | cat >/dev/null
+  end=$(now_ms)
+  cat_total=$((cat_total + middle - start))
+  filter_total=$((filter_total + end - middle))
+done
+alternating=$(awk -v c="$cat_total" -v f="$filter_total" -v n="$runs" \
+  'BEGIN { printf "cat %.0f ms, strandle %.0f ms per run; throughput ratio %.3f", c / n, f / n, c / f }')
+echo "$alternating"
+
 # hyperfine's CSV: command,mean,stddev,median,user,system,min,max
 summary() { # csv label
   awk -F, -v size="$size_mib" -v label="$2" '
@@ -87,4 +107,5 @@ echo
 echo "== summary"
 summary "$work/pipe.csv" "pipe to pipe"
 summary "$work/file.csv" "file to pipe"
+echo "file to pipe, alternating: $alternating"
 awk -F, 'NR > 1 { printf "start-up: %.1f ms by median\n", $4 * 1000 }' "$work/empty.csv"
