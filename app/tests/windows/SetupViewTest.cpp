@@ -6,6 +6,7 @@
 
 #include "ViewController.h"
 
+#include "NetworkInterfaces.h"
 #include "StringTable.h"
 #include "TinyProxy.h"
 #include "ViewController2.h"
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -559,6 +561,11 @@ TEST_F(SetupViewTest, WithoutANetworkAddressNothingHappensAtAll) {
     EXPECT_TRUE(view->isVisible());
 }
 
+TEST_F(SetupViewTest, TheMachinesAddressComesFromItsNetworkInterfaces) {
+    ViewController view;
+    EXPECT_EQ(view.getIPAddress().toStdString(), platform::primaryIPv4Address().value_or("error"));
+}
+
 TEST_F(SetupViewTest, TheDistributedServerIsKeptOnlyAfterAGoodSecondStage) {
     PrintServiceDouble service;
     auto view = openView();
@@ -916,9 +923,17 @@ TEST_F(SetupViewTest, EachHelpClickOpensAFreshHelpWindowAtItsFirstPage) {
     first->clickNextPageButton();
     EXPECT_EQ(first->shownImageName(), L("FileNameHelpPage2"));
 
+    QPointer<showHelpHowToGetUID> firstWindow(first);
     click(view->btnHelp1());
     showHelpHowToGetUID* second = view->showHelpWindow();
     ASSERT_NE(second, nullptr);
+    // The earlier help window is gone: one help window at a time.
+    EXPECT_TRUE(firstWindow.isNull());
+    int helpWindows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        helpWindows += qobject_cast<showHelpHowToGetUID*>(top) != nullptr && top->isVisible();
+    }
+    EXPECT_EQ(helpWindows, 1);
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->shownImageName(), L("FileNameHelpPage1"));
     EXPECT_FALSE(second->btnLastPage()->isEnabled());
