@@ -78,7 +78,10 @@ class DocumentCopy {
         while (flushed_ < written_) {
             const ssize_t count = retryInterrupted(
                 [&] { return ::write(output_, buffer_ + flushed_, written_ - flushed_); });
-            if (count < 0) {
+            if (count <= 0) {
+                if (count == 0) {
+                    errno = EIO;  // an output that takes nothing would be asked forever
+                }
                 return false;
             }
             flushed_ += static_cast<std::size_t>(count);
