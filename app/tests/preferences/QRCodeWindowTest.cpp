@@ -70,8 +70,24 @@ TEST(QRCodeAddress, WaitsThroughTheQRPageAndTheOpenApiHost) {
 
 class QRCodeWindowTest : public ::testing::Test {
   protected:
+    // The doubles live as long as the suite: the web view keeps its connections to them alive,
+    // and a double waits for those to time out when it stops.
+    static void SetUpTestSuite() {
+        sharedService = std::make_unique<PrintServiceDouble>();
+        sharedOpenApi = std::make_unique<PrintServiceDouble>();
+    }
+    static void TearDownTestSuite() {
+        sharedService.reset();
+        sharedOpenApi.reset();
+    }
+
     void SetUp() override {
         curl_global_init(0);
+        for (const char* path : {"/QRCodeLogin", "/getUidByCode", "/elsewhere"}) {
+            service.clearAnswer(path);
+        }
+        service.clearRequests();
+        openApi.clearRequests();
         // The open-API host's page carries a code and a state of its own; it must never decide.
         openApi.setAnswer("/connect/qrconnect", htmlRedirect(callback("abc"), 300ms));
         service.setAnswer(
@@ -133,9 +149,12 @@ class QRCodeWindowTest : public ::testing::Test {
         return QTest::qWaitFor([&] { return !window->isWatching(); }, 15000);
     }
 
+    static inline std::unique_ptr<PrintServiceDouble> sharedService;
+    static inline std::unique_ptr<PrintServiceDouble> sharedOpenApi;
+
     TestFolders folders;
-    PrintServiceDouble service;
-    PrintServiceDouble openApi;
+    PrintServiceDouble& service = *sharedService;
+    PrintServiceDouble& openApi = *sharedOpenApi;
     PrintServiceDouble::QRScenario scenario;
     QLabel openerName{"opener name"};
     QLineEdit openerID{"opener id"};
@@ -196,12 +215,11 @@ TEST_F(QRCodeWindowTest, RejectsDecidingAddressesWithoutAUsableCode) {
         service.clearRequests();
         LogCapture log;
         open();
-        expectPage("LoginFailed_1st");
+        expectPage("LoginFailed_1st", &c == &cases[0] ? "qr-window-address-rejected" : "");
         EXPECT_TRUE(log.contains("[ERROR] invalid URL")) << log.text();
         EXPECT_TRUE(service.requestsTo("/getUidByCode").empty());
         EXPECT_FALSE(window->btnOk()->isEnabled());
         EXPECT_TRUE(window->lblUserID()->text().isEmpty());
-        test::saveScreenshot(window.get(), "qr-window-address-rejected");
     }
 }
 
@@ -275,9 +293,15 @@ TEST_F(QRCodeWindowTest, ScanAgainClearsTheResultsAndOnlyTheNewWatchDecides) {
     // Scanning again while that watch still waits ends it: one address, one decision.
     QTest::qWait(300);
     QTest::mouseClick(window->btnScanAgain(), Qt::LeftButton);
+    ASSERT_TRUE(waitDecided());
     expectPage("LoginSuccess");
-    QTest::qWait(2000);  // time for an ended watch to act, if it could
-    EXPECT_EQ(service.requestsTo("/QRCodeLogin").size(), 2u);
+    QTest::qWait(1500);  // time for an ended watch to act, if it could
+    // Two fetches of the QR page by the window (the web view's own loads carry a browser's
+    // User-Agent), and one identity request.
+    const auto pages = service.requestsTo("/QRCodeLogin");
+    EXPECT_EQ(std::count_if(pages.begin(), pages.end(),
+                            [](const auto& r) { return !r.header("User-Agent"); }),
+              2);
     EXPECT_EQ(service.requestsTo("/getUidByCode").size(), 1u);
 }
 
