@@ -491,6 +491,29 @@ TEST_F(ConnectionTest, LocalTestJudgesTheStatusCode) {
     }
 }
 
+TEST_F(ConnectionTest, LocalTestSpeaksHttpsWhenTheLocalHttpsBoxIsOn) {
+    testing::PrintServiceDouble::Options options;
+    options.tls = true;
+    testing::PrintServiceDouble secure(options);
+    // The app trusts the authorities of its CA bundle: here the test CA.
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(testing::certificateDirectory() + "/ca.pem"),
+                            folders.resourcesPath() + "/cacert.pem"));
+    auto window = openOnDouble({{"UseProxy", "0"},
+                                {"UseHttpsForLocalServer", "1"},
+                                {"LocalServerPort", std::to_string(secure.port())}});
+    window->testLocalServerConnection();
+    EXPECT_EQ(onlyAlert().informativeText, "本地服务器连接成功!");
+    EXPECT_EQ(secure.requestsTo("/Login").size(), 1u);
+
+    // The same server over plain http does not answer the login page.
+    alerts().clear();
+    QTest::mouseClick(window->ui().btnChkHttpsForLocalServer, Qt::LeftButton, {},
+                      QPoint(8, window->ui().btnChkHttpsForLocalServer->height() / 2));
+    window->ui().txtFldLocalServerPort->setText(QString::number(secure.port()));
+    window->testLocalServerConnection();
+    EXPECT_EQ(onlyAlert().messageText, "连接失败");
+}
+
 TEST_F(ConnectionTest, LocalTestRefusesABlankPortOnlyWithTheLocalServerOn) {
     auto window = openOnDouble({{"UseLocalServer", "1"}, {"LocalServerPort", ""}});
     window->testLocalServerConnection();

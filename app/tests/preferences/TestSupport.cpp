@@ -84,6 +84,9 @@ QString TestFolders::home() const {
 QString TestFolders::userPreferencePath() const {
     return home() + "/Library/Preferences/com.tamsk.Orbenst.plist";
 }
+QString TestFolders::resourcesPath() const {
+    return dir_.path() + "/resources";
+}
 QString TestFolders::stagedPath() const {
     return dir_.path() + "/staging/com.tamsk.Orbenst.plist";
 }

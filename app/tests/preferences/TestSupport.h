@@ -27,6 +27,7 @@ class TestFolders {
     QString home() const;
     QString userPreferencePath() const;
     QString stagedPath() const;
+    QString resourcesPath() const;
 
     // Writes the user preference file as an XML property list of strings.
     void writeUserPreferences(const std::map<std::string, std::string>& values) const;
