@@ -337,7 +337,7 @@ OrderedSettings PreferenceStore::buildPreferencesSettings(const PreferencesForm&
         {"LocalServerIP3", form.localServerIP3},
         {"LocalServerIP4", form.localServerIP4},
         {"LocalServerPort", form.localServerPort},
-        {"DingUID", getDingUID()},
+        {"DingUID", form.dingUID ? *form.dingUID : getDingUID()},
     };
 }
 

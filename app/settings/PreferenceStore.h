@@ -48,6 +48,8 @@ struct PreferencesForm {
     std::string localServerIP1, localServerIP2, localServerIP3,
         localServerIP4;           // txtFldLocalServerIP1..4
     std::string localServerPort;  // txtFldLocalServerPort
+    // A DingTalk identifier scanned in the QR sign-in window; nothing carries the stored one over.
+    std::optional<std::string> dingUID;
 };
 
 // A hand-edited preference file may hold values of other property-list types. An integer
@@ -114,8 +116,8 @@ class PreferenceStore {
     static OrderedSettings buildSetupViewSettings(
         const SetupViewForm& form, const std::optional<std::string>& distributedIP,
         const std::optional<std::string>& distributedPort);
-    // The 23 keys of the preferences window in their order; "DingUID" carried over from
-    // getDingUID().
+    // The 23 keys of the preferences window in their order; "DingUID" is the form's scanned
+    // identifier, else carried over from getDingUID().
     static OrderedSettings buildPreferencesSettings(const PreferencesForm& form);
 
     // Setup-view writer: stages the 15 keys, logs the dictionary without "Password", and when

@@ -5,7 +5,8 @@
 #include "PrintServiceDouble.h"
 
 #include "QRCodeAddress.h"
-#include "SacnQRCode.h"
+#include "QRCodeModule.h"
+#include "QRCodeWindow.h"
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -115,34 +115,42 @@ class QRCodeWindowTest : public ::testing::Test {
                                     "text/html");
     }
 
+    // A window from the QR sign-in module in the app's module folder.
+    void create() {
+        QString error;
+        window.reset(createQRCodeWindow(nullptr, qrCodeModuleDirectory(), &error));
+        ASSERT_NE(window, nullptr) << error.toStdString();
+    }
+
     // Opens the window as an opener would, with the opener's three elements.
     void open(const std::string& serverHost = {}) {
-        window = std::make_unique<SacnQRCode>();
-        window->strHttp = "http";
-        window->strServerIPAddress =
+        create();
+        QRCodeInputs inputs;
+        inputs.strHttp = "http";
+        inputs.strServerIPAddress =
             QString::fromStdString(serverHost.empty() ? service.hostAndPort() : serverHost);
-        window->strCorpName = "Acme";
-        window->strUseProxy = "0";
-        window->strProxyIPAddressAndPort = "0.0.0.0:8080";
-        window->strUserNameAndPassword = ":";
-        window->viewUserName = &openerName;
-        window->viewUserID = &openerID;
-        window->btnScanQRCode = &openerButton;
+        inputs.strCorpName = "Acme";
+        inputs.strUseProxy = "0";
+        inputs.strProxyIPAddressAndPort = "0.0.0.0:8080";
+        inputs.strUserNameAndPassword = ":";
+        window->setInputs(inputs);
+        window->setOpenerViews(&openerName, &openerID, &openerButton);
         window->setWatchPeriod(100ms);
         window->setOpenApiHost(QString::fromStdString(openApi.hostAndPort() + "/"));
-        window->show();
+        window->widget()->show();
         window->windowDidLoad();
     }
 
-    QString shownPage() const { return window->myWKWebView()->url().fileName(); }
+    QUrl shownUrl() const { return window->webView()->property("url").toUrl(); }
+    QString shownPage() const { return shownUrl().fileName(); }
 
     // Waits until the web view shows the local page and has drawn it.
     void expectPage(const QString& page, const QString& screenshot = {}) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return shownPage() == page + ".htm"; }, 15000))
-            << "shown: " << window->myWKWebView()->url().toString().toStdString();
+            << "shown: " << shownUrl().toString().toStdString();
         if (!screenshot.isEmpty()) {
             QTest::qWait(400);
-            test::saveScreenshot(window.get(), screenshot);
+            test::saveScreenshot(window->widget(), screenshot);
         }
     }
     bool waitDecided() {
@@ -159,7 +167,7 @@ class QRCodeWindowTest : public ::testing::Test {
     QLabel openerName{"opener name"};
     QLineEdit openerID{"opener id"};
     QPushButton openerButton{"扫码获取用户信息"};
-    std::unique_ptr<SacnQRCode> window;
+    std::unique_ptr<QRCodeWindow> window;
 };
 
 TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
@@ -170,10 +178,9 @@ TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
     EXPECT_EQ(window->btnScanAgain()->text(), "重新扫描");
     EXPECT_EQ(window->DescptInfor()->text(), "请扫描下方二维码:");
     EXPECT_TRUE(window->lblUserID()->text().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->myWKWebView()->url().path() == "/QRCodeLogin"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownUrl().path() == "/QRCodeLogin"; }, 10000));
     QTest::qWait(150);
-    test::saveScreenshot(window.get(), "qr-window-waiting-for-scan");
+    test::saveScreenshot(window->widget(), "qr-window-waiting-for-scan");
 
     expectPage("LoginSuccess", "qr-window-signed-in");
     const QString display = "已登录用户：Demo User；\nEmail地址：demo.user@example.com";
@@ -193,7 +200,7 @@ TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
     EXPECT_TRUE(log.contains("input parameter => ")) << log.text();
 
     QTest::mouseClick(window->btnOk(), Qt::LeftButton);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->widget()->isVisible());
     EXPECT_EQ(openerID.text(), "ding-user-1");
     EXPECT_EQ(openerName.text(), display);
     EXPECT_EQ(openerButton.text(), "重新扫码获取用户信息");
@@ -257,7 +264,7 @@ TEST_F(QRCodeWindowTest, AnIdentityWithoutEmailFailsButOkClosesWithoutWritingBac
     EXPECT_TRUE(window->btnOk()->isEnabled());
     EXPECT_TRUE(window->txtUserID()->text().isEmpty());
     QTest::mouseClick(window->btnOk(), Qt::LeftButton);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->widget()->isVisible());
     EXPECT_EQ(openerID.text(), "opener id");
     EXPECT_EQ(openerName.text(), "opener name");
     EXPECT_EQ(openerButton.text(), "扫码获取用户信息");
@@ -308,7 +315,7 @@ TEST_F(QRCodeWindowTest, ScanAgainClearsTheResultsAndOnlyTheNewWatchDecides) {
 TEST_F(QRCodeWindowTest, ClosingTheWindowEndsItsWatch) {
     open();
     ASSERT_TRUE(window->isWatching());
-    window->close();
+    window->widget()->close();
     EXPECT_FALSE(window->isWatching());
     QTest::qWait(1500);  // the page would have reached the callback by now
     EXPECT_TRUE(service.requestsTo("/getUidByCode").empty());
@@ -316,13 +323,13 @@ TEST_F(QRCodeWindowTest, ClosingTheWindowEndsItsWatch) {
 }
 
 TEST_F(QRCodeWindowTest, ShowsEachLocalPage) {
-    window = std::make_unique<SacnQRCode>();
-    window->show();
+    create();
+    window->widget()->show();
     for (const QString page : {"ConnectFailed", "LoginFailed_1st", "LoginSuccess"}) {
         window->showHtml(page);
         expectPage(page);
         QTest::qWait(300);
-        test::saveScreenshot(window->myWKWebView(), "page-" + page);
+        test::saveScreenshot(window->webView(), "page-" + page);
     }
     // A page that is not there loads nothing.
     window->showHtml("NoSuchPage");
@@ -356,7 +363,7 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
                                   {"LocalServerPort", "80"},
                                   {"DingUID", "ding-old"}});
     auto preferences = std::make_unique<SettingWindow>();
-    preferences->setQRCodeWindowSetup([&](SacnQRCode& qr) {
+    preferences->setQRCodeWindowSetup([&](QRCodeWindow& qr) {
         qr.setWatchPeriod(100ms);
         qr.setOpenApiHost(QString::fromStdString(openApi.hostAndPort() + "/"));
     });
@@ -366,14 +373,16 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     EXPECT_EQ(ui.txtFldDingUID->text(), "ding-old");
 
     QTest::mouseClick(ui.btnScanQRCode, Qt::LeftButton);
-    SacnQRCode* qr = preferences->qrCodeWindow();
+    QRCodeWindow* qr = preferences->qrCodeWindow();
     ASSERT_NE(qr, nullptr);
-    EXPECT_EQ(qr->strHttp, "http");
-    EXPECT_EQ(qr->strServerIPAddress.toStdString(), service.hostAndPort());
-    EXPECT_EQ(qr->strCorpName, "Acme");
-    EXPECT_EQ(qr->strUseProxy, "1");
-    EXPECT_EQ(qr->strProxyIPAddressAndPort.toStdString(), proxy.address());
-    EXPECT_EQ(qr->strUserNameAndPassword.toStdString(), proxy.user() + ":" + proxy.password());
+    EXPECT_TRUE(test::webEngineLoaded());
+    const QRCodeInputs inputs = qr->inputs();
+    EXPECT_EQ(inputs.strHttp, "http");
+    EXPECT_EQ(inputs.strServerIPAddress.toStdString(), service.hostAndPort());
+    EXPECT_EQ(inputs.strCorpName, "Acme");
+    EXPECT_EQ(inputs.strUseProxy, "1");
+    EXPECT_EQ(inputs.strProxyIPAddressAndPort.toStdString(), proxy.address());
+    EXPECT_EQ(inputs.strUserNameAndPassword.toStdString(), proxy.user() + ":" + proxy.password());
     // The page fetch went through the stored proxy.
     EXPECT_NE(proxy.log().find("QRCodeLogin"), std::string::npos) << proxy.log();
 
@@ -384,11 +393,15 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     EXPECT_EQ(ui.btnScanQRCode->text(), "重新扫码获取用户信息");
     test::saveScreenshot(preferences.get(), "preferences-window-after-scan");
 
+    LogCapture log;
     QTest::mouseClick(ui.btnOK, Qt::LeftButton);
     const auto saved = test::readPropertyList(folders.userPreferencePath());
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.back(), (std::pair<std::string, std::string>("DingUID", "ding-user-1")));
     EXPECT_EQ(saved.size(), 23u);
+    // The store's writer saved it, through the copy step, without logging the proxy password.
+    EXPECT_TRUE(log.contains("Succeeded to copy file com.tamsk.Orbenst.plist")) << log.text();
+    EXPECT_FALSE(log.contains(proxy.password())) << log.text();
 }
 
 TEST_F(QRCodeOpenerTest, ClosingThePreferencesWindowClosesTheQRWindow) {
@@ -401,7 +414,7 @@ TEST_F(QRCodeOpenerTest, ClosingThePreferencesWindowClosesTheQRWindow) {
                                   {"UseProxy", "0"},
                                   {"DingUID", "ding-old"}});
     auto preferences = std::make_unique<SettingWindow>();
-    preferences->setQRCodeWindowSetup([&](SacnQRCode& qr) { qr.setWatchPeriod(100ms); });
+    preferences->setQRCodeWindowSetup([&](QRCodeWindow& qr) { qr.setWatchPeriod(100ms); });
     preferences->windowDidLoad();
     preferences->show();
     preferences->clickScanQRCodeButton();

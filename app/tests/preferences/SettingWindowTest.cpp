@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -318,6 +319,27 @@ TEST_F(SettingWindowTest, OkReplacesTheFileWithTheWindowsKeysAndCarriesDingUIDOv
     EXPECT_EQ(sortedSaved, sortedExpected);
     EXPECT_TRUE(log.contains("Succeeded to copy file com.tamsk.Orbenst.plist")) << log.text();
     EXPECT_FALSE(log.contains("s3cret-Pass")) << "the log shows the proxy password";
+}
+
+TEST_F(SettingWindowTest, AQRModuleThatCannotLoadShowsAnAlertAndLoadsNoWebEngine) {
+    auto window = open(storedSettings());
+    // The preferences window alone never brings the web engine in.
+    EXPECT_FALSE(test::webEngineLoaded());
+    QTemporaryDir empty;
+    window->setQRCodeModuleDirectory(empty.path());
+    alerts().clear();
+    LogCapture log;
+    QTest::mouseClick(window->ui().btnScanQRCode, Qt::LeftButton);
+    EXPECT_EQ(window->qrCodeWindow(), nullptr);
+    ASSERT_EQ(alerts().shown().size(), 1u);
+    EXPECT_EQ(alerts().shown()[0].messageText, "无法打开扫码窗口");
+    EXPECT_EQ(alerts().shown()[0].informativeText, "扫码登录组件加载失败，请重新安装本程序。");
+    // The loader's own reason, naming the module it looked for.
+    EXPECT_TRUE(log.contains("[ERROR] cannot load the QR sign-in module: ")) << log.text();
+    EXPECT_TRUE(log.contains((empty.path() + "/libvelquin_qrcode").toStdString())) << log.text();
+    EXPECT_FALSE(test::webEngineLoaded());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->ui().txtFldDingUID->text(), "ding-stored");
 }
 
 TEST_F(SettingWindowTest, ACancelledCopyLeavesTheStoredFileAndStillCloses) {

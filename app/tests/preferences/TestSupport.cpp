@@ -169,4 +169,15 @@ void saveScreenshot(QWidget* widget, const QString& name) {
     widget->grab().save(folder + "/" + name + ".png");
 }
 
+bool webEngineLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("libQt6WebEngineCore") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace velquin::test

@@ -65,6 +65,9 @@ Answer answer(int status, std::string body, std::string contentType = "applicati
     return a;
 }
 
+// True once the web engine's library is mapped into this process.
+bool webEngineLoaded();
+
 // Saves a picture of the widget as <build>/screenshots/<name>.png.
 void saveScreenshot(QWidget* widget, const QString& name);
 

@@ -2,13 +2,10 @@
 
 #include "ui_MainWindow.h"
 
+#include "PreferencesEntry.h"
 #include "StringTable.h"
 #include "ViewController.h"
 #include "WindowPlacement.h"
-
-#if VELQUIN_HAVE_PREFERENCES_WINDOW
-#include "PreferencesEntry.h"
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -88,9 +85,7 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::clickPreferencesMemu() {
-#if VELQUIN_HAVE_PREFERENCES_WINDOW
     openPreferencesWindow();
-#endif
 }
 
 void AppDelegate::clickQuitMenu() {
@@ -98,6 +93,9 @@ void AppDelegate::clickQuitMenu() {
 }
 
 int applicationMain(int argc, char** argv) {
+    // The QR sign-in window's web engine, loaded later, shares the application's graphics
+    // context, which must be set up before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     platform::installStringTable();

@@ -46,7 +46,7 @@ class AppDelegate : public QObject {
     ViewController* viewController() const { return viewController_; }
 
   public slots:
-    // The menu's Preferences item: opens the preferences window where the app has one.
+    // The menu's Preferences item: opens the preferences window.
     void clickPreferencesMemu();
     // The menu's Quit item.
     void clickQuitMenu();

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <sstream>
+#include <type_traits>
 
 #ifndef VELQUIN_DINGTALK_OPENAPI_HOST
 #define VELQUIN_DINGTALK_OPENAPI_HOST "oapi.dingtalk.com"
@@ -83,6 +84,35 @@ SacnQRCode::~SacnQRCode() {
         watch->thread.request_stop();
     }
     endedWatches_.clear();  // joins
+}
+
+void SacnQRCode::setInputs(const QRCodeInputs& inputs) {
+    strHttp = inputs.strHttp;
+    strServerIPAddress = inputs.strServerIPAddress;
+    strCorpName = inputs.strCorpName;
+    strUseProxy = inputs.strUseProxy;
+    strProxyIPAddressAndPort = inputs.strProxyIPAddressAndPort;
+    strUserNameAndPassword = inputs.strUserNameAndPassword;
+}
+
+QRCodeInputs SacnQRCode::inputs() const {
+    return {strHttp,     strServerIPAddress,       strCorpName,
+            strUseProxy, strProxyIPAddressAndPort, strUserNameAndPassword};
+}
+
+void SacnQRCode::setOpenerViews(QLabel* userName, QLineEdit* userID, QPushButton* scanButton) {
+    viewUserName = userName;
+    viewUserID = userID;
+    btnScanQRCode = scanButton;
+}
+
+void SacnQRCode::setSignedInHandler(
+    std::function<void(const QString& dingUID, const QString& userText)> handler) {
+    connect(this, &SacnQRCode::signedIn, this, std::move(handler));
+}
+
+QWidget* SacnQRCode::webView() const {
+    return webView_;
 }
 
 QLabel* SacnQRCode::DescptInfor() const {
@@ -341,3 +371,10 @@ void SacnQRCode::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace velquin
+
+// The module's entry point, looked up by name when the module is loaded.
+extern "C" Q_DECL_EXPORT velquin::QRCodeWindow* velquin_create_qrcode_window(QWidget* parent) {
+    return new velquin::SacnQRCode(parent);
+}
+static_assert(
+    std::is_same_v<decltype(&velquin_create_qrcode_window), velquin::QRCodeWindowFactory>);

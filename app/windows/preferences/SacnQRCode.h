@@ -4,6 +4,8 @@
 // identifier and a display text to the window that opened it.
 #pragma once
 
+#include "QRCodeWindow.h"
+
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -32,7 +34,7 @@ namespace velquin {
 // The DingTalk open-API host: pages on it belong to the login and never decide a scan.
 QString defaultOpenApiHost();
 
-class SacnQRCode : public QWidget {
+class SacnQRCode : public QWidget, public QRCodeWindow {
     Q_OBJECT
 
   public:
@@ -40,6 +42,13 @@ class SacnQRCode : public QWidget {
     // Ends every watch of this window and waits for their threads; a watch in the middle of
     // an identity request holds this up to the request's time limit.
     ~SacnQRCode() override;
+
+    QWidget* widget() override { return this; }
+    void setInputs(const QRCodeInputs& inputs) override;
+    QRCodeInputs inputs() const override;
+    void setOpenerViews(QLabel* userName, QLineEdit* userID, QPushButton* scanButton) override;
+    void setSignedInHandler(
+        std::function<void(const QString& dingUID, const QString& userText)> handler) override;
 
     // Inputs, set by the opener before windowDidLoad.
     QString strHttp;                      // "http" or "https"
@@ -53,31 +62,32 @@ class SacnQRCode : public QWidget {
     QPointer<QPushButton> btnScanQRCode;  // retitled after a sign-in
 
     // How often the watch reads the web view's address (2 s unless a test shortens it).
-    void setWatchPeriod(std::chrono::milliseconds period) { watchPeriod_ = period; }
+    void setWatchPeriod(std::chrono::milliseconds period) override { watchPeriod_ = period; }
     // The open-API host name; defaultOpenApiHost() unless a test moves it.
-    void setOpenApiHost(const QString& host) { openApiHost_ = host; }
+    void setOpenApiHost(const QString& host) override { openApiHost_ = host; }
 
     // Results, on the window's thread; empty until a sign-in succeeds.
-    const QString& DingUID() const { return dingUID_; }
-    const QString& UserID() const { return userID_; }
+    QString DingUID() const override { return dingUID_; }
+    QString UserID() const override { return userID_; }
 
     // Prepares the window and starts the first scan.
-    void windowDidLoad();
+    void windowDidLoad() override;
     // Fetches the QR login page, lets the web view load it and starts a new watch.
     void getScanQRCode();
     // Shows the local page html/<name>.htm of the resources folder; nothing when it is missing.
-    void showHtml(const QString& name);
+    void showHtml(const QString& name) override;
 
     // Outlets.
     QWebEngineView* myWKWebView() const { return webView_; }
-    QLabel* DescptInfor() const;
-    QLabel* lblUserID() const;
-    QLineEdit* txtUserID() const;
-    QPushButton* btnOk() const;
-    QPushButton* btnScanAgain() const;
+    QWidget* webView() const override;
+    QLabel* DescptInfor() const override;
+    QLabel* lblUserID() const override;
+    QLineEdit* txtUserID() const override;
+    QPushButton* btnOk() const override;
+    QPushButton* btnScanAgain() const override;
 
     // True while a watch of this window is still waiting for its deciding address.
-    bool isWatching() const;
+    bool isWatching() const override;
 
   public slots:
     void clickOKayButton();

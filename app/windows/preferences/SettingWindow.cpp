@@ -6,7 +6,8 @@
 #include "KVPDFInstaller.h"
 #include "PreferenceStore.h"
 #include "PrintService.h"
-#include "SacnQRCode.h"
+#include "QRCodeModule.h"
+#include "QRCodeWindow.h"
 #include "SystemLog.h"
 
 #include <QCloseEvent>
@@ -36,18 +37,12 @@ constexpr AlertText kServerNotConnected{
 constexpr AlertText kLocalConnected{"连接成功", "本地服务器连接成功!"};
 constexpr AlertText kLocalNotConnected{
     "连接失败", "本地服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"使用HTTPS\"的设置。"};
+constexpr AlertText kQRCodeUnavailable{"无法打开扫码窗口",
+                                       "扫码登录组件加载失败，请重新安装本程序。"};
 
 constexpr const char* kLogServerPortBlank = "[ERROR] Server port should not be blank.";
 constexpr const char* kLogLocalPortBlank =
     "[ERROR] Local server port should not be blank when \"Use Local Server\" is selected.";
-
-// The same texts as the store's writer logs for the copy step.
-constexpr const char* kCopySucceeded =
-    "Succeeded to copy file com.tamsk.Orbenst.plist to /Library/Preferences/ and "
-    "~/Library/Preferences/ .";
-constexpr const char* kCopyFailed =
-    "Failed to copy file com.tamsk.Orbenst.plist to /Library/Preferences/ and "
-    "~/Library/Preferences/ .";
 
 void showAlert(const AlertText& text) {
     // No button titles: the platform's single OK button.
@@ -85,32 +80,12 @@ void filterDigits(QLineEdit* field, int maxLength, int maxValue) {
     }
 }
 
-// Saves the window's key set. With a scanned identifier, "DingUID" takes it instead of the
-// stored one; the store's writer carries the stored one over by itself.
-bool savePreferencesWindow(const PreferencesForm& form, const std::optional<QString>& dingUID,
-                           const std::function<bool()>& copyStep) {
-    if (!dingUID) {
-        return Store::savePreferences(form, copyStep);
-    }
-    platform::systemLog("prePath = " + Store::getWritePreferenceDirectory());
-    platform::systemLog("dicSetting = " + Store::describeForLog({}));
-    OrderedSettings settings = Store::buildPreferencesSettings(form);
-    for (auto& [key, value] : settings) {
-        if (key == "DingUID") {
-            value = dingUID->toStdString();
-        }
-    }
-    const bool written = Store::writeStagingCopy(settings);
-    platform::systemLog("dicSetting = " + Store::describeForLog(settings));
-    const bool copied = written && copyStep();
-    platform::systemLog(copied ? kCopySucceeded : kCopyFailed);
-    return copied;
-}
-
 }  // namespace
 
 SettingWindow::SettingWindow(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::SettingWindow>()) {
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::SettingWindow>()),
+      qrModuleDirectory_(qrCodeModuleDirectory()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::Window);
 
@@ -138,8 +113,8 @@ SettingWindow::SettingWindow(QWidget* parent)
 
 SettingWindow::~SettingWindow() = default;
 
-SacnQRCode* SettingWindow::qrCodeWindow() const {
-    return qrWindow_.data();
+QRCodeWindow* SettingWindow::qrCodeWindow() const {
+    return qrWidget_ ? qrWindow_ : nullptr;
 }
 
 void SettingWindow::windowDidLoad() {
@@ -259,12 +234,12 @@ void SettingWindow::clickOKButton() {
     form.localServerIP3 = text(ui_->txtFldLocalServerIP3);
     form.localServerIP4 = text(ui_->txtFldLocalServerIP4);
     form.localServerPort = text(ui_->txtFldLocalServerPort);
+    form.dingUID = scannedDingUID_;
 
     if (!installer_) {
         installer_ = std::make_unique<KVPrinterInstaller>();
     }
-    savePreferencesWindow(form, scannedDingUID_,
-                          [this] { return installer_->runShellCopyPlist(); });
+    Store::savePreferences(form, [this] { return installer_->runShellCopyPlist(); });
     // The window closes whether or not the copy succeeded; the log tells which.
     close();
 }
@@ -320,35 +295,44 @@ void SettingWindow::testLocalServerConnection() {
 }
 
 void SettingWindow::clickScanQRCodeButton() {
-    if (qrWindow_) {
-        qrWindow_->raise();
-        qrWindow_->activateWindow();
+    if (qrCodeWindow()) {
+        qrWidget_->raise();
+        qrWidget_->activateWindow();
         return;
     }
-    auto* window = new SacnQRCode(this);  // a child window: it goes with this one
-    window->setWindowFlag(Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowModality(Qt::WindowModal);
+    QString error;
+    QRCodeWindow* window = createQRCodeWindow(this, qrModuleDirectory_, &error);
+    if (!window) {
+        platform::systemLog("[ERROR] cannot load the QR sign-in module: " + error.toStdString());
+        showAlert(kQRCodeUnavailable);
+        return;
+    }
+    QWidget* widget = window->widget();  // a child window: it goes with this one
+    widget->setWindowFlag(Qt::Window);
+    widget->setAttribute(Qt::WA_DeleteOnClose);
+    widget->setWindowModality(Qt::WindowModal);
 
-    window->strHttp = qtext(Store::getHttpString());
+    QRCodeInputs inputs;
+    inputs.strHttp = qtext(Store::getHttpString());
     const std::string port = Store::getServerPort();
-    window->strServerIPAddress = qtext(port.empty() ? Store::getServerIPAddress()
-                                                    : Store::getServerIPAddress() + ":" + port);
-    window->strCorpName = qtext(Store::getCorpName());
-    window->strUseProxy = qtext(Store::getUseProxy());
-    window->strProxyIPAddressAndPort =
+    inputs.strServerIPAddress = qtext(port.empty() ? Store::getServerIPAddress()
+                                                   : Store::getServerIPAddress() + ":" + port);
+    inputs.strCorpName = qtext(Store::getCorpName());
+    inputs.strUseProxy = qtext(Store::getUseProxy());
+    inputs.strProxyIPAddressAndPort =
         qtext(Store::getProxyIPAddress() + ":" + Store::getProxyPort());
-    window->strUserNameAndPassword = qtext(Store::getUserName() + ":" + Store::getPassword());
-    window->viewUserName = ui_->lblDingUserName;
-    window->viewUserID = ui_->txtFldDingUID;
-    window->btnScanQRCode = ui_->btnScanQRCode;
-    connect(window, &SacnQRCode::signedIn, this,
-            [this](const QString& dingUID) { scannedDingUID_ = dingUID; });
+    inputs.strUserNameAndPassword = qtext(Store::getUserName() + ":" + Store::getPassword());
+    window->setInputs(inputs);
+    window->setOpenerViews(ui_->lblDingUserName, ui_->txtFldDingUID, ui_->btnScanQRCode);
+    window->setSignedInHandler([this](const QString& dingUID, const QString&) {
+        scannedDingUID_ = dingUID.toStdString();
+    });
     if (qrWindowSetup_) {
         qrWindowSetup_(*window);
     }
+    qrWidget_ = widget;
     qrWindow_ = window;
-    window->show();
+    widget->show();
     window->windowDidLoad();
 }
 
@@ -357,8 +341,8 @@ void SettingWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (qrWindow_) {
-        qrWindow_->close();
+    if (qrCodeWindow()) {
+        qrWidget_->close();
     }
     QWidget::closeEvent(event);
 }

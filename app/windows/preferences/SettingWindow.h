@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QCheckBox;
 class QLineEdit;
@@ -22,7 +23,7 @@ class SettingWindow;
 namespace velquin {
 
 class KVPrinterInstaller;
-class SacnQRCode;
+class QRCodeWindow;
 
 class SettingWindow : public QWidget {
     Q_OBJECT
@@ -38,11 +39,14 @@ class SettingWindow : public QWidget {
     Ui::SettingWindow& ui() { return *ui_; }
 
     // The QR sign-in window while it is open.
-    SacnQRCode* qrCodeWindow() const;
+    QRCodeWindow* qrCodeWindow() const;
     // Lets tests shorten the QR window's address watch and move its open-API host.
-    void setQRCodeWindowSetup(std::function<void(SacnQRCode&)> setup) {
+    void setQRCodeWindowSetup(std::function<void(QRCodeWindow&)> setup) {
         qrWindowSetup_ = std::move(setup);
     }
+    // The folder the QR sign-in module is loaded from; qrCodeModuleDirectory() unless a test
+    // moves it.
+    void setQRCodeModuleDirectory(const QString& directory) { qrModuleDirectory_ = directory; }
 
   public slots:
     // Filters the address and port fields after every change of their text.
@@ -64,10 +68,13 @@ class SettingWindow : public QWidget {
 
     std::unique_ptr<Ui::SettingWindow> ui_;
     std::unique_ptr<KVPrinterInstaller> installer_;
-    QPointer<SacnQRCode> qrWindow_;
-    std::function<void(SacnQRCode&)> qrWindowSetup_;
+    // The QR window's widget tells whether the window still exists; qrWindow_ is the same object.
+    QPointer<QWidget> qrWidget_;
+    QRCodeWindow* qrWindow_ = nullptr;
+    std::function<void(QRCodeWindow&)> qrWindowSetup_;
+    QString qrModuleDirectory_;
     // The identifier a QR sign-in handed over; saved instead of the stored one.
-    std::optional<QString> scannedDingUID_;
+    std::optional<std::string> scannedDingUID_;
 };
 
 }  // namespace velquin
