@@ -94,9 +94,9 @@ TEST(Lfsprintf, EmptyFormatOnlyTerminatesAtTheCursor) {
 
 TEST(Lfsprintf, MissingTextArgumentAppendsNothing) {
     Area<16> area;
-    const char* missing = nullptr;
-    const char* format = "[%s]";
-    lfsprintf("\n", area.buffer, format, missing);
+    // Read through a volatile so the optimiser cannot see, and warn about, the null argument.
+    const char* volatile missing = nullptr;
+    lfsprintf("\n", area.buffer, "[%s]", static_cast<const char*>(missing));
     EXPECT_EQ(area.buffer.text(), "[]");
 }
 
