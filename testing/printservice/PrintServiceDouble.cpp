@@ -88,7 +88,15 @@ PrintServiceDouble::PrintServiceDouble(Options options) : options_(std::move(opt
     if (port_ <= 0) {
         throw std::runtime_error("cannot listen on " + options_.host);
     }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenEnded_ = true;
+    });
+    // stop() only ends a server that already runs: a double destroyed before its thread got
+    // going would leave the thread listening forever, and the destructor waiting for it.
+    while (!server_->is_running() && !listenEnded_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 PrintServiceDouble::~PrintServiceDouble() {
@@ -150,9 +158,9 @@ void PrintServiceDouble::clearRequests() {
     requests_.clear();
 }
 
-bool PrintServiceDouble::waitOrStop(std::chrono::milliseconds delay, bool forever) {
+bool PrintServiceDouble::waitOrStop(std::chrono::milliseconds delay, bool untilStopped) {
     std::unique_lock lock(mutex_);
-    if (forever) {
+    if (untilStopped) {
         stopped_.wait(lock, [this] { return stopping_; });
     } else {
         stopped_.wait_for(lock, delay, [this] { return stopping_; });

@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -120,11 +121,12 @@ class PrintServiceDouble {
   private:
     void handle(const httplib::Request& request, httplib::Response& response);
     void builtIn(const RecordedRequest& request, httplib::Response& response);
-    bool waitOrStop(std::chrono::milliseconds delay, bool forever);
+    bool waitOrStop(std::chrono::milliseconds delay, bool untilStopped);
 
     Options options_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::atomic<bool> listenEnded_ = false;
     int port_ = 0;
 
     mutable std::mutex mutex_;
