@@ -1,7 +1,13 @@
 // Shared pieces of the core tests: a per-test folder that stands in for the home folder, the
-// staging folder and the resources folder; capture of the log lines written to standard error;
-// a loopback port that accepts no connection; small property-list builders.
+// staging folder and the resources folder; a loopback port that accepts no connection; small
+// property-list builders.
 #pragma once
+
+#include "Files.h"
+#include "LoopbackPort.h"
+#include "ScopedEnvironment.h"
+#include "StderrCapture.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +17,15 @@
 
 namespace velquin::test {
 
+using testsupport::freeLoopbackPort;
+using testsupport::readFile;
+using testsupport::StderrCapture;
+using testsupport::writeFile;
+
 // Every test runs with HOME, VELQUIN_STAGING_DIR and VELQUIN_RESOURCES_DIR in its own folder.
 class CoreTest : public ::testing::Test {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     std::string userPreferencePath() const;
     std::string stagingPath() const;
@@ -25,24 +35,19 @@ class CoreTest : public ::testing::Test {
     // resources folder as the app's "cacert.pem".
     void installCABundle(const std::string& certificate) const;
 
-    std::string folder_;
-    std::string home_;
-    std::string staging_;
-    std::string resources_;
-};
+  private:
+    testsupport::TemporaryFolder temporary_{"velquin-core"};
 
-// Captures what is written to standard error (the app's log copy) while alive.
-class LogCapture {
-  public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::string text() const;
+  protected:
+    const std::string folder_ = temporary_.path().string();
+    const std::string home_ = folder_ + "/home";
+    const std::string staging_ = folder_ + "/staging";
+    const std::string resources_ = folder_ + "/resources";
 
   private:
-    int saved_ = -1;
-    std::string path_;
+    testsupport::ScopedEnvironment homeVariable_{"HOME", home_};
+    testsupport::ScopedEnvironment stagingVariable_{"VELQUIN_STAGING_DIR", staging_};
+    testsupport::ScopedEnvironment resourcesVariable_{"VELQUIN_RESOURCES_DIR", resources_};
 };
 
 // A loopback port whose accept queue is full: connection attempts are never answered.
@@ -58,15 +63,9 @@ class SilentPort {
     int port_ = 0;
 };
 
-// A loopback port where nothing listens (connections are refused).
-int closedPort();
-
 // An XML property list whose root dictionary holds the given strings.
 std::string plistOfStrings(const std::vector<std::pair<std::string, std::string>>& entries);
 // An XML property list with the given raw content inside <plist>.
 std::string plistWithBody(const std::string& body);
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& content);
 
 }  // namespace velquin::test

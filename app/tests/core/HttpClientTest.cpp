@@ -67,7 +67,7 @@ class HttpClientTest : public CoreTest {
 };
 
 TEST_F(HttpClientTest, EmptyURLMakesNoRequestAndLeavesTheAnswer) {
-    LogCapture log;
+    StderrCapture log;
     HttpClient client;
     const HttpClient::Response before = std::string("kept");
     auto answer = before;
@@ -113,7 +113,7 @@ TEST_F(HttpClientTest, AnswerBodies) {
     };
     for (const auto& c : cases) {
         service_.setAnswer("/page", c.answer);
-        LogCapture log;
+        StderrCapture log;
         HttpClient client;
         HttpClient::Response answer;
         EXPECT_EQ(client.GetPart(service_.url("/page"), answer), 0) << c.name;
@@ -144,8 +144,8 @@ TEST_F(HttpClientTest, StatusCodeOfGetPartResponseCode) {
     EXPECT_EQ(client.GetPartResponseCode(service_.url("/moved"), answer), 302);
     EXPECT_EQ(service_.requestsTo("/ok").size(), 1u);
     // Nothing arrived: 0.
-    EXPECT_EQ(client.GetPartResponseCode("http://127.0.0.1:" + std::to_string(closedPort()) + "/",
-                                         answer),
+    EXPECT_EQ(client.GetPartResponseCode(
+                  "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/", answer),
               0);
     EXPECT_EQ(answer, std::optional<std::string>(""));
 }
@@ -153,7 +153,7 @@ TEST_F(HttpClientTest, StatusCodeOfGetPartResponseCode) {
 TEST_F(HttpClientTest, TransferFailuresGiveLibcurlsCodeAndAnEmptyAnswer) {
     HttpClient client;
     {
-        LogCapture log;
+        StderrCapture log;
         HttpClient::Response answer;
         EXPECT_EQ(client.GetPart("http://no-such-host.invalid/", answer), 6);
         EXPECT_EQ(answer, std::optional<std::string>(""));
@@ -161,9 +161,9 @@ TEST_F(HttpClientTest, TransferFailuresGiveLibcurlsCodeAndAnEmptyAnswer) {
                                           "Host Not Found - Check URL or Network\n"));
     }
     {
-        LogCapture log;
+        StderrCapture log;
         HttpClient::Response answer;
-        const std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+        const std::string url = "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/";
         EXPECT_EQ(client.PostPart(url, "a=b", answer, false), 7);
         EXPECT_EQ(answer, std::optional<std::string>(""));
         EXPECT_THAT(log.text(), HasSubstr("** TRANSFER INTERRUPTED - ERROR [7]"));
@@ -277,12 +277,12 @@ TEST_F(HttpClientTest, JsonLookupsKeepTheMembersType) {
               std::nullopt);
     EXPECT_EQ(HttpClient::GetValueFromJSONData2(std::string("[1]"), "data", "x"), std::nullopt);
     {
-        LogCapture log;
+        StderrCapture log;
         EXPECT_EQ(HttpClient::GetValueFromJSONData(std::string("<html>"), "code"), std::nullopt);
         EXPECT_THAT(log.text(), HasSubstr("dic->"));
     }
     {
-        LogCapture log;
+        StderrCapture log;
         EXPECT_EQ(HttpClient::GetValueFromJSONData2(std::string(""), "data", "x"), std::nullopt);
         const std::string text = log.text();
         EXPECT_THAT(text, HasSubstr("dic1->"));
@@ -337,7 +337,7 @@ TEST_F(HttpClientTest, CertificateMustNameTheHost) {
 
 TEST_F(HttpClientTest, StoredProxyIsUsedOnlyForExactlyOne) {
     // A proxy nobody listens on: using it fails with 7.
-    const std::string dead = std::to_string(closedPort());
+    const std::string dead = std::to_string(freeLoopbackPort());
     for (const std::string flag : {"0", "", "1 ", "yes", "true"}) {
         storeProxy(flag, "127.0.0.1", dead, "", "");
         HttpClient client;
@@ -354,29 +354,26 @@ TEST_F(HttpClientTest, StoredProxyIsUsedOnlyForExactlyOne) {
 }
 
 TEST_F(HttpClientTest, EnvironmentProxySettingsDoNotOverruleTheApp) {
-    const std::string dead = "http://127.0.0.1:" + std::to_string(closedPort());
-    ::setenv("http_proxy", dead.c_str(), 1);
-    ::setenv("HTTPS_PROXY", dead.c_str(), 1);
+    const std::string dead = "http://127.0.0.1:" + std::to_string(freeLoopbackPort());
+    const testsupport::ScopedEnvironment httpProxy("http_proxy", dead);
+    const testsupport::ScopedEnvironment httpsProxy("HTTPS_PROXY", dead);
     storeProxy("0", "127.0.0.1", "1", "", "");
     HttpClient client;
     HttpClient::Response answer;
     EXPECT_EQ(client.GetPart(service_.url("/Login"), answer), 0);
 
     TinyProxy proxy;
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    const testsupport::ScopedEnvironment noProxy("no_proxy", "127.0.0.1,localhost");
     EXPECT_EQ(client.GetPartUseUISettings(service_.url("/Login"), "1", proxy.address(),
                                           proxy.user() + ":" + proxy.password(), answer),
               0);
     EXPECT_THAT(proxy.log(), HasSubstr("GET " + service_.url("/Login")));
-    ::unsetenv("http_proxy");
-    ::unsetenv("HTTPS_PROXY");
-    ::unsetenv("no_proxy");
 }
 
 TEST_F(HttpClientTest, StoredProxyCarriesTheStoredCredentials) {
     TinyProxy proxy;
     storeProxy("1", "127.0.0.1", std::to_string(proxy.port()), proxy.user(), proxy.password());
-    LogCapture log;
+    StderrCapture log;
     HttpClient client;
     HttpClient::Response answer;
     EXPECT_EQ(client.GetPartResponseCode(service_.url("/Login"), answer), 200);

@@ -421,7 +421,7 @@ TEST_F(PreferenceStoreTest, StagingCopyIsPrivateAndReplacesAPlantedLink) {
 }
 
 TEST_F(PreferenceStoreTest, SetupViewWriteLogsWithoutThePassword) {
-    LogCapture log;
+    StderrCapture log;
     int copies = 0;
     ASSERT_TRUE(PreferenceStore::saveSetupView(sampleSetupForm(), "10.0.0.5", "8080", true,
                                                [&] { return ++copies, true; }));
@@ -442,14 +442,14 @@ TEST_F(PreferenceStoreTest, CopyStepRunsOnlyWhenAskedAndAfterASuccessfulWrite) {
     int copies = 0;
     const auto countingCopy = [&] { return ++copies, false; };
     {
-        LogCapture log;
+        StderrCapture log;
         EXPECT_TRUE(PreferenceStore::saveSetupView(sampleSetupForm(), std::nullopt, std::nullopt,
                                                    false, countingCopy));
         EXPECT_EQ(copies, 0);
         EXPECT_THAT(log.text(), Not(HasSubstr("copy file")));
     }
     {
-        LogCapture log;
+        StderrCapture log;
         EXPECT_FALSE(PreferenceStore::saveSetupView(sampleSetupForm(), std::nullopt, std::nullopt,
                                                     true, countingCopy));
         EXPECT_EQ(copies, 1);
@@ -460,13 +460,13 @@ TEST_F(PreferenceStoreTest, CopyStepRunsOnlyWhenAskedAndAfterASuccessfulWrite) {
     // A staging folder that cannot be written: no copy, the failure line all the same.
     fs::remove_all(staging_);
     {
-        LogCapture log;
+        StderrCapture log;
         EXPECT_FALSE(PreferenceStore::saveSetupView(sampleSetupForm(), std::nullopt, std::nullopt,
                                                     true, countingCopy));
         EXPECT_THAT(log.text(), HasSubstr("[saveDingUIDToConfigPlist] Failed to copy file"));
     }
     {
-        LogCapture log;
+        StderrCapture log;
         EXPECT_FALSE(PreferenceStore::savePreferences(samplePreferencesForm(), countingCopy));
         const std::string text = log.text();
         EXPECT_THAT(text, HasSubstr("\nVelquin: Failed to copy file com.tamsk.Orbenst.plist to "
@@ -477,7 +477,7 @@ TEST_F(PreferenceStoreTest, CopyStepRunsOnlyWhenAskedAndAfterASuccessfulWrite) {
 }
 
 TEST_F(PreferenceStoreTest, PreferencesWriteLogsSuccessWithoutPrefix) {
-    LogCapture log;
+    StderrCapture log;
     EXPECT_TRUE(PreferenceStore::savePreferences(samplePreferencesForm(), [] { return true; }));
     const std::string text = log.text();
     EXPECT_THAT(text, HasSubstr("Velquin: Succeeded to copy file com.tamsk.Orbenst.plist to "

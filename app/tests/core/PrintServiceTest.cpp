@@ -47,7 +47,7 @@ TEST_F(PrintServiceTest, ProxyArgumentsFromTheWindowFields) {
 }
 
 TEST_F(PrintServiceTest, SignInFirstStageSendsTheQueryAsQueryAndBody) {
-    LogCapture log;
+    StderrCapture log;
     const auto outcome = ps::userLogin(false, "127.0.0.1", port(), "123456", kNoProxy);
     EXPECT_EQ(outcome.result, 0);
     EXPECT_TRUE(outcome.succeeded);
@@ -129,7 +129,7 @@ TEST_F(PrintServiceTest, DistributedServerTextFromTheFirstAnswer) {
 }
 
 TEST_F(PrintServiceTest, SignInSecondStage) {
-    LogCapture log;
+    StderrCapture log;
     const auto outcome = ps::bantorUserLogin("127.0.0.1", port(), "123456", kNoProxy);
     EXPECT_TRUE(outcome.succeeded);
     const auto requests = service_.requestsTo("/bantorUserLogin");
@@ -148,7 +148,7 @@ TEST_F(PrintServiceTest, SignInSecondStage) {
     answerJson("/bantorUserLogin", {{"msg", "success"}});
     EXPECT_FALSE(ps::bantorUserLogin("127.0.0.1", port(), "1", kNoProxy).succeeded);
     const auto refused =
-        ps::bantorUserLogin("127.0.0.1", std::to_string(closedPort()), "1", kNoProxy);
+        ps::bantorUserLogin("127.0.0.1", std::to_string(freeLoopbackPort()), "1", kNoProxy);
     EXPECT_EQ(refused.result, 7);
     EXPECT_FALSE(refused.succeeded);
 }
@@ -209,8 +209,8 @@ TEST_F(PrintServiceTest, CorporateInformationNeedsAllFiveMembers) {
     }
     service_.setAnswer("/GetCorpInfoByDriver", Answer{200, "not json", "text/plain"});
     EXPECT_FALSE(ps::getCorpInfoByDriver("127", "0", "0", "1", port(), "A", kNoProxy).succeeded);
-    const auto refused =
-        ps::getCorpInfoByDriver("127", "0", "0", "1", std::to_string(closedPort()), "A", kNoProxy);
+    const auto refused = ps::getCorpInfoByDriver("127", "0", "0", "1",
+                                                 std::to_string(freeLoopbackPort()), "A", kNoProxy);
     EXPECT_EQ(refused.result, 7);
     EXPECT_FALSE(refused.succeeded);
 }
@@ -253,7 +253,7 @@ TEST_F(PrintServiceTest, LocalServerProbe) {
         EXPECT_FALSE(probe.succeeded) << c.name;
         EXPECT_EQ(probe.statusCode, c.status) << c.name;
     }
-    probe = ps::probeLocalServer(false, "127", "0", "0", "1", std::to_string(closedPort()));
+    probe = ps::probeLocalServer(false, "127", "0", "0", "1", std::to_string(freeLoopbackPort()));
     EXPECT_FALSE(probe.succeeded);
     EXPECT_EQ(probe.statusCode, 0);
     probe = ps::probeLocalServer(false, "", "", "", "", "");  // "http://.../Login"
@@ -286,7 +286,7 @@ TEST_F(PrintServiceTest, QRLoginPageFetch) {
     service_.setAnswer("/QRCodeLogin", Answer{200, "\xff", "text/html"});
     EXPECT_FALSE(ps::fetchQRCodeLoginPage("http", service_.hostAndPort(), "A", kNoProxy).succeeded);
     const auto refused = ps::fetchQRCodeLoginPage(
-        "http", "127.0.0.1:" + std::to_string(closedPort()), "A", kNoProxy);
+        "http", "127.0.0.1:" + std::to_string(freeLoopbackPort()), "A", kNoProxy);
     EXPECT_EQ(refused.result, 7);
     EXPECT_FALSE(refused.succeeded);
 }
