@@ -124,7 +124,7 @@ class ArgumentPassing : public ::testing::TestWithParam<std::tuple<Route, Texts>
                 fs::create_directories(helper.parent_path());
                 fs::copy_file(VELQUIN_ADMIN_HELPER_SOURCE, helper);
                 const fs::path pkexec = dir_.path() / "pkexec";
-                velquin::testing::writeFile(
+                velquin::testsupport::writeFile(
                     pkexec, "#!/bin/bash\nPKEXEC_UID=$(id -u) exec \"$@\"\n", fs::perms::owner_all);
                 return std::make_shared<PkexecAdminPrompt>(pkexec.string(), helper.string());
             }
@@ -136,7 +136,7 @@ class ArgumentPassing : public ::testing::TestWithParam<std::tuple<Route, Texts>
         return home_.string() + "/Library/Preferences/com.tamsk.Orbenst.plist";
     }
 
-    velquin::testing::TempDir dir_;
+    velquin::testsupport::TemporaryFolder dir_{"velquin-install"};
     fs::path base_;
     fs::path resources_;
     fs::path home_;
@@ -145,8 +145,8 @@ class ArgumentPassing : public ::testing::TestWithParam<std::tuple<Route, Texts>
 
 TEST_P(ArgumentPassing, InstallScriptReceivesEachWordUnchangedInItsPlace) {
     const auto& [route, texts] = GetParam();
-    velquin::testing::ScopedEnv resources("VELQUIN_RESOURCES_DIR", resources_.string());
-    velquin::testing::ScopedEnv home("HOME", home_.string());
+    velquin::testsupport::ScopedEnvironment resources("VELQUIN_RESOURCES_DIR", resources_.string());
+    velquin::testsupport::ScopedEnvironment home("HOME", home_.string());
     KVPrinterInstaller installer(prompt(route));
 
     ASSERT_TRUE(installer.runShellInstallPkg(texts.userID, texts.printerName, "quorrel:/"));
@@ -172,8 +172,8 @@ TEST_P(ArgumentPassing, CopyScriptReceivesTheUserPreferenceFile) {
     // The home folder itself carries the texts of the case.
     home_ = dir_.path() / ("home " + texts.printerName + texts.userID);
     fs::create_directories(home_);
-    velquin::testing::ScopedEnv resources("VELQUIN_RESOURCES_DIR", resources_.string());
-    velquin::testing::ScopedEnv home("HOME", home_.string());
+    velquin::testsupport::ScopedEnvironment resources("VELQUIN_RESOURCES_DIR", resources_.string());
+    velquin::testsupport::ScopedEnvironment home("HOME", home_.string());
     KVPrinterInstaller installer(prompt(route));
 
     ASSERT_TRUE(installer.runShellCopyPlist());

@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 using namespace velquin;
 using namespace velquin::platform;
 using velquin::testing::readRecord;
-using velquin::testing::ScopedEnv;
-using velquin::testing::TempDir;
-using velquin::testing::writeFile;
 using velquin::testing::writeProbe;
+using velquin::testsupport::ScopedEnvironment;
+using velquin::testsupport::TemporaryFolder;
+using velquin::testsupport::writeFile;
 
 namespace {
 
@@ -48,11 +48,12 @@ class Outcome : public ::testing::Test {
         return pkexec;
     }
 
-    TempDir dir_;
+    TemporaryFolder dir_{"velquin-install"};
     fs::path resources_;
     fs::path record_;
-    ScopedEnv resourcesEnv_{"VELQUIN_RESOURCES_DIR", (dir_.path() / "share" / "velquin").string()};
-    ScopedEnv homeEnv_{"HOME", (dir_.path() / "home").string()};
+    ScopedEnvironment resourcesEnv_{"VELQUIN_RESOURCES_DIR",
+                                    (dir_.path() / "share" / "velquin").string()};
+    ScopedEnvironment homeEnv_{"HOME", (dir_.path() / "home").string()};
 };
 
 struct ExitCase {
@@ -235,8 +236,8 @@ TEST_F(Outcome, PathsFollowTheHomeAndResourcesFoldersOfEachCall) {
     EXPECT_EQ(readRecord(record_)->at(1),
               (dir_.path() / "home").string() + "/Library/Preferences/com.tamsk.Orbenst.plist");
 
-    ScopedEnv resources("VELQUIN_RESOURCES_DIR", other.string());
-    ScopedEnv home("HOME", "/elsewhere/home");
+    ScopedEnvironment resources("VELQUIN_RESOURCES_DIR", other.string());
+    ScopedEnvironment home("HOME", "/elsewhere/home");
     ASSERT_TRUE(installer.runShellCopyPlist());
     const auto record = readRecord(record_);
     EXPECT_EQ(record->at(0), (other / "CopyPlist.sh").string());

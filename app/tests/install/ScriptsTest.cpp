@@ -20,10 +20,10 @@
 namespace fs = std::filesystem;
 using namespace velquin;
 using namespace velquin::platform;
-using velquin::testing::readFile;
-using velquin::testing::ScopedEnv;
-using velquin::testing::TempDir;
-using velquin::testing::writeFile;
+using velquin::testsupport::readFile;
+using velquin::testsupport::ScopedEnvironment;
+using velquin::testsupport::TemporaryFolder;
+using velquin::testsupport::writeFile;
 
 namespace {
 
@@ -94,12 +94,12 @@ class Scripts : public ::testing::Test {
             UnelevatedAdminPrompt::Answer::Authorise, environment));
     }
 
-    TempDir dir_;
+    TemporaryFolder dir_{"velquin-install"};
     fs::path root_;
     fs::path resources_;
     fs::path home_;
-    std::optional<ScopedEnv> resourcesEnv_;
-    std::optional<ScopedEnv> homeEnv_;
+    std::optional<ScopedEnvironment> resourcesEnv_;
+    std::optional<ScopedEnvironment> homeEnv_;
 
     void useFolders() {
         resourcesEnv_.emplace("VELQUIN_RESOURCES_DIR", resources_.string());
