@@ -18,8 +18,8 @@ namespace velquin {
 namespace {
 
 using velquin::testing::saveScreenshot;
-using velquin::testing::ScopedEnvironment;
-using velquin::testing::TemporaryFolder;
+using velquin::testsupport::ScopedEnvironment;
+using velquin::testsupport::TemporaryFolder;
 
 struct Language {
     const char* locale;

@@ -28,11 +28,11 @@ namespace velquin {
 namespace {
 
 using platform::UnelevatedAdminPrompt;
-using velquin::testing::readFile;
 using velquin::testing::saveScreenshot;
-using velquin::testing::ScopedEnvironment;
-using velquin::testing::TemporaryFolder;
-using velquin::testing::writeFile;
+using velquin::testsupport::readFile;
+using velquin::testsupport::ScopedEnvironment;
+using velquin::testsupport::TemporaryFolder;
+using velquin::testsupport::writeFile;
 
 namespace fs = std::filesystem;
 

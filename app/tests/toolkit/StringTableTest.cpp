@@ -11,8 +11,8 @@
 namespace velquin::platform {
 namespace {
 
-using velquin::testing::ScopedEnvironment;
-using velquin::testing::TemporaryFolder;
+using velquin::testsupport::ScopedEnvironment;
+using velquin::testsupport::TemporaryFolder;
 
 // Every key looked up by the setup view, the install view, the help window and their alerts.
 constexpr std::array kWindowKeys{
