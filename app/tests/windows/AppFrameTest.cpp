@@ -1,7 +1,6 @@
 // The app frame: library start-up before the first window, libcurl released exactly once on
 // every way of quitting, windows that close without quitting, the application menu (with the
 // install road), and pictures of the main window and of real alert boxes.
-// The double's header first: Qt's "forever" keyword macro would break it.
 #include "PrintServiceDouble.h"
 
 #include "AppDelegate.h"

@@ -1,7 +1,6 @@
 // The setup view as a user meets it: real widgets (offscreen), typing, pasting and clicking;
 // the sign-in against the print-service double over HTTP, HTTPS and a real proxy; the staged
 // preference file read back; the privileged steps through the unelevated runner.
-// The double's header first: Qt's "forever" keyword macro would break it.
 #include "PrintServiceDouble.h"
 
 #include "ViewController.h"

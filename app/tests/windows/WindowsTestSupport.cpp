@@ -1,9 +1,10 @@
 #include "WindowsTestSupport.h"
 
 #include "Alert.h"
+#include "Files.h"
 #include "StringTable.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -13,13 +14,9 @@
 
 #include <plist/plist.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -31,13 +28,6 @@ struct PlistDeleter {
     void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistHandle = std::unique_ptr<void, PlistDeleter>;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // A script that records its arguments (NUL-separated, one file per run) beside itself.
 void writeRecordingScript(const fs::path& path, const std::string& record,
@@ -156,44 +146,12 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-StderrCapture::StderrCapture() {
-    char name[] = "/tmp/velquin-stderr-XXXXXX";
-    const int fd = mkstemp(name);
-    path_ = name;
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    dup2(fd, STDERR_FILENO);
-    close(fd);
-}
-
-StderrCapture::~StderrCapture() {
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-    std::remove(path_.c_str());
-}
-
-std::vector<std::string> StderrCapture::logLines() const {
-    std::fflush(stderr);
-    std::istringstream in(readFile(path_));
-    std::vector<std::string> lines;
-    const std::string prefix = "Velquin: ";
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            lines.push_back(line.substr(prefix.size()));
-        }
-    }
-    return lines;
-}
-
 void WindowsTest::SetUp() {
-    ASSERT_TRUE(root_.isValid());
     for (const std::string& folder : {home(), staging(), resources()}) {
         fs::create_directories(folder);
     }
-    qputenv("HOME", QByteArray::fromStdString(home()));
-    qputenv("VELQUIN_STAGING_DIR", QByteArray::fromStdString(staging()));
-    qputenv("VELQUIN_RESOURCES_DIR", QByteArray::fromStdString(resources()));
+    // Closing a test's last window must not quit the one application object of the whole run.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     // A copy of the app's own resources (defaults, string tables, help pictures, scripts),
     // with a stand-in for the install script that records its arguments and ends with the

@@ -5,11 +5,13 @@
 // install script is a stand-in that records its arguments.
 #pragma once
 
+#include "ScopedEnvironment.h"
 #include "ScriptedAlertPresenter.h"
+#include "StderrCapture.h"
+#include "TemporaryFolder.h"
 #include "UnelevatedAdminPrompt.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -43,29 +45,13 @@ std::string saveScreenshot(QWidget& widget, const std::string& name);
 // Processes events until `done` holds or `timeoutMs` passes; returns `done()`.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 
-// Collects what the process writes on standard error (where the app's log lines also go)
-// while it lives.
-class StderrCapture {
-  public:
-    StderrCapture();
-    ~StderrCapture();
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-    // The log lines written so far ("Velquin: " prefix removed), other output left out.
-    std::vector<std::string> logLines() const;
-
-  private:
-    int saved_ = -1;
-    std::string path_;
-};
-
 class WindowsTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
     // Folders of this test.
-    std::string root() const { return root_.path().toStdString(); }
+    std::string root() const { return root_.path().string(); }
     std::string home() const { return root() + "/home"; }
     std::string staging() const { return root() + "/tmp/"; }
     std::string resources() const { return root() + "/resources"; }
@@ -92,7 +78,11 @@ class WindowsTest : public ::testing::Test {
     platform::UnelevatedAdminPrompt& adminPrompt() { return *prompt_; }
 
   private:
-    QTemporaryDir root_;
+    TemporaryFolder root_{"velquin-windows"};
+    // The app finds its folders through the environment; each test's values end with it.
+    ScopedEnvironment home_{"HOME", home()};
+    ScopedEnvironment staging_{"VELQUIN_STAGING_DIR", staging()};
+    ScopedEnvironment resources_{"VELQUIN_RESOURCES_DIR", resources()};
     platform::ScriptedAlertPresenter* alerts_ = nullptr;
     platform::UnelevatedAdminPrompt* prompt_ = nullptr;
 };
