@@ -1,8 +1,9 @@
 #include "TinyProxy.h"
 
-#include <arpa/inet.h>
+#include "Files.h"
+#include "LoopbackPort.h"
+
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -10,14 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
-
-namespace fs = std::filesystem;
 
 namespace velquin::testing {
 
@@ -25,89 +21,51 @@ namespace {
 
 constexpr const char* kTinyproxy = VELQUIN_TINYPROXY;
 
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-int freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return port;
-}
-
 bool accepts(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return false;
     }
-    const sockaddr_in address = loopback(port);
+    const sockaddr_in address = testsupport::loopbackAddress(port);
     const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return ok;
 }
 
-std::string temporaryFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velquin-proxy.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a folder for tinyproxy");
-    }
-    return pattern;
-}
-
 }  // namespace
 
 TinyProxy::TinyProxy(std::string user, std::string password)
-    : user_(std::move(user)), password_(std::move(password)), folder_(temporaryFolder()) {
+    : user_(std::move(user)), password_(std::move(password)) {
     // The free port is released before tinyproxy takes it; another process may win the race,
     // so try a few ports.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (start(freeLoopbackPort())) {
+        if (start(testsupport::freeLoopbackPort())) {
             return;
         }
     }
     stop();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
     throw std::runtime_error("tinyproxy did not start");
 }
 
 TinyProxy::~TinyProxy() {
     stop();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
 }
 
 bool TinyProxy::start(int port) {
-    if (port <= 0) {
-        return false;
-    }
-    const std::string config = folder_ + "/tinyproxy.conf";
+    const std::string folder = folder_.path().string();
+    const std::string config = folder + "/tinyproxy.conf";
     {
         std::ofstream out(config, std::ios::trunc);
         out << "Port " << port << "\n"
             << "Listen 127.0.0.1\n"
             << "Allow 127.0.0.1\n"
             << "BasicAuth " << user_ << " " << password_ << "\n"
-            << "LogFile \"" << folder_ << "/tinyproxy.log\"\n"
+            << "LogFile \"" << folder << "/tinyproxy.log\"\n"
             << "LogLevel Info\n"
             << "MaxClients 20\n"
             << "Timeout 30\n";
     }
-    const std::string output = folder_ + "/tinyproxy.out";
+    const std::string output = folder + "/tinyproxy.out";
     const pid_t child = ::fork();
     if (child < 0) {
         return false;
@@ -161,10 +119,7 @@ void TinyProxy::stop() {
 }
 
 std::string TinyProxy::log() const {
-    std::ifstream in(folder_ + "/tinyproxy.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testsupport::readFile(folder_.path() / "tinyproxy.log");
 }
 
 }  // namespace velquin::testing

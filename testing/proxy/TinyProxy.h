@@ -3,6 +3,8 @@
 // is stopped and the folder removed when the fixture goes.
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include <sys/types.h>
 
 #include <string>
@@ -30,7 +32,7 @@ class TinyProxy {
 
     std::string user_;
     std::string password_;
-    std::string folder_;
+    testsupport::TemporaryFolder folder_{"velquin-proxy"};
     int port_ = 0;
     pid_t pid_ = -1;
 };
