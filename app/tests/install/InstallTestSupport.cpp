@@ -6,7 +6,6 @@ namespace fs = std::filesystem;
 
 namespace velquin::testing {
 
-using testsupport::readFile;
 using testsupport::writeFile;
 
 namespace {
@@ -36,16 +35,7 @@ std::optional<std::vector<std::string>> readRecord(const fs::path& record) {
     if (!fs::exists(record)) {
         return std::nullopt;
     }
-    const std::string text = readFile(record);
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\0') {
-            fields.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return fields;
+    return testsupport::readNulTerminatedFields(record);
 }
 
 std::optional<std::string> decodeAppleScriptLiteral(const std::string& text, std::size_t pos,

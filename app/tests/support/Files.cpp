@@ -29,4 +29,15 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
+std::vector<std::string> readNulTerminatedFields(const fs::path& path) {
+    const std::string text = readFile(path);
+    std::vector<std::string> fields;
+    std::string::size_type start = 0;
+    for (auto end = text.find('\0'); end != std::string::npos; end = text.find('\0', start)) {
+        fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
 }  // namespace velquin::testsupport

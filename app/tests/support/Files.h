@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velquin::testsupport {
 
@@ -14,5 +15,10 @@ void writeFile(const std::filesystem::path& path, const std::string& content,
 
 // The file's bytes, or an empty text when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
+
+// The fields of a file that a stand-in script wrote with printf '%s\0' (each field ends with a
+// NUL, so empty arguments survive); a last field without its NUL is cut off, and a missing file
+// has none.
+std::vector<std::string> readNulTerminatedFields(const std::filesystem::path& path);
 
 }  // namespace velquin::testsupport

@@ -29,7 +29,7 @@ namespace {
 
 using platform::UnelevatedAdminPrompt;
 using velquin::testing::saveScreenshot;
-using velquin::testsupport::readFile;
+using velquin::testsupport::readNulTerminatedFields;
 using velquin::testsupport::ScopedEnvironment;
 using velquin::testsupport::TemporaryFolder;
 using velquin::testsupport::writeFile;
@@ -48,20 +48,6 @@ if [ -n "$TEST_GATE" ]; then
 fi
 exit "${TEST_STATUS:-0}"
 )";
-
-std::vector<std::string> splitRecord(const std::string& record) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : record) {
-        if (c == '\0') {
-            words.push_back(word);
-            word.clear();
-        } else {
-            word.push_back(c);
-        }
-    }
-    return words;
-}
 
 class InstallViewTest : public ::testing::Test {
   protected:
@@ -97,7 +83,7 @@ class InstallViewTest : public ::testing::Test {
 
     fs::path record() const { return folder_.path() / "arguments"; }
     fs::path gate() const { return folder_.path() / "gate"; }
-    std::vector<std::string> recordedArguments() const { return splitRecord(readFile(record())); }
+    std::vector<std::string> recordedArguments() const { return readNulTerminatedFields(record()); }
 
     TemporaryFolder folder_;
     QString tableLanguage_;

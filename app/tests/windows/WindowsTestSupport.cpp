@@ -12,8 +12,6 @@
 #include <QThread>
 #include <QWidget>
 
-#include <plist/plist.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,11 +21,6 @@ namespace fs = std::filesystem;
 namespace velquin::testsupport {
 
 namespace {
-
-struct PlistDeleter {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistHandle = std::unique_ptr<void, PlistDeleter>;
 
 // A script that records its arguments (NUL-separated, one file per run) beside itself.
 void writeRecordingScript(const fs::path& path, const std::string& record,
@@ -52,79 +45,12 @@ std::vector<std::vector<std::string>> recordedRuns(const std::string& folder,
         if (!fs::exists(file)) {
             break;
         }
-        std::vector<std::string> args;
-        std::string content = readFile(file.string());
-        std::string::size_type start = 0;
-        for (auto end = content.find('\0'); end != std::string::npos;
-             end = content.find('\0', start)) {
-            args.push_back(content.substr(start, end - start));
-            start = end + 1;
-        }
-        runs.push_back(args);
+        runs.push_back(readNulTerminatedFields(file));
     }
     return runs;
 }
 
 }  // namespace
-
-std::optional<std::string> PropertyListFile::value(const std::string& key) const {
-    for (const auto& [k, v] : entries) {
-        if (k == key) {
-            return v;
-        }
-    }
-    return std::nullopt;
-}
-
-PropertyListFile readPropertyList(const std::string& path) {
-    PropertyListFile file;
-    const std::string xml = readFile(path);
-    if (xml.empty()) {
-        return file;
-    }
-    plist_t raw = nullptr;
-    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &raw);
-    PlistHandle root(raw);
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
-        return file;
-    }
-    file.readable = true;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(root.get(), &it);
-    for (;;) {
-        char* key = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(root.get(), it, &key, &item);
-        if (key == nullptr) {
-            break;
-        }
-        std::string text = "<type>";
-        if (plist_get_node_type(item) == PLIST_STRING) {
-            char* value = nullptr;
-            plist_get_string_val(item, &value);
-            text = value != nullptr ? value : "";
-            std::free(value);
-        }
-        file.entries.emplace_back(key, text);
-        std::free(key);
-    }
-    std::free(it);
-    return file;
-}
-
-void writePropertyList(const std::string& path,
-                       const std::vector<std::pair<std::string, std::string>>& entries) {
-    PlistHandle root(plist_new_dict());
-    for (const auto& [key, value] : entries) {
-        plist_dict_set_item(root.get(), key.c_str(), plist_new_string(value.c_str()));
-    }
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root.get(), &xml, &length);
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(xml, length);
-    std::free(xml);
-}
 
 std::string saveScreenshot(QWidget& widget, const std::string& name) {
     const QString folder = QStringLiteral(VELQUIN_SCREENSHOT_DIR);

@@ -5,6 +5,7 @@
 // install script is a stand-in that records its arguments.
 #pragma once
 
+#include "PropertyListFile.h"
 #include "ScopedEnvironment.h"
 #include "ScriptedAlertPresenter.h"
 #include "StderrCapture.h"
@@ -25,19 +26,6 @@
 class QWidget;
 
 namespace velquin::testsupport {
-
-// A property list read back from disk: the root dictionary's entries in file order, each
-// value as text when it is a string (a value of any other type reads as "<type>").
-struct PropertyListFile {
-    bool readable = false;
-    std::vector<std::pair<std::string, std::string>> entries;
-    std::optional<std::string> value(const std::string& key) const;
-};
-PropertyListFile readPropertyList(const std::string& path);
-
-// Writes an XML property list of string values (the user preference file or a defaults file).
-void writePropertyList(const std::string& path,
-                       const std::vector<std::pair<std::string, std::string>>& entries);
 
 // Saves a picture of `widget` as <build>/screenshots/<name>.png; returns the path.
 std::string saveScreenshot(QWidget& widget, const std::string& name);
