@@ -181,14 +181,12 @@ TEST_F(AppFrameTest, TheMenuOffersPreferencesInstallHelpAndQuit) {
     EXPECT_TRUE(delegate->viewController()->showHelpWindow()->isVisible());
 
     menuAction(window, "actionPreferences")->trigger();
-#if VELQUIN_HAVE_PREFERENCES_WINDOW
     bool shown = false;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         shown = shown || (top->isVisible() &&
                           QString(top->metaObject()->className()).endsWith("SettingWindow"));
     }
     EXPECT_TRUE(shown);
-#endif
     EXPECT_TRUE(window.isVisible());
 }
 
