@@ -1,15 +1,15 @@
 // The QR sign-in window with a real web view against the print-service double: the QR page
 // sends the browser through a page of the "open-API host" (a second double) to the print
 // service's callback, and the window's watch decides the scan from the address it reads.
-// The double comes before any Qt header: it names a parameter "forever", a Qt macro.
-#include "PrintServiceDouble.h"
-
 #include "QRCodeAddress.h"
 #include "QRCodeModule.h"
 #include "QRCodeWindow.h"
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
+#include "PrintServiceDouble.h"
+#include "PropertyListFile.h"
+#include "StderrCapture.h"
 #include "TestSupport.h"
 #include "TinyProxy.h"
 
@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
@@ -29,10 +30,12 @@ using namespace std::chrono_literals;
 namespace velquin {
 namespace {
 
-using test::LogCapture;
 using test::TestFolders;
 using testing::Answer;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::PrintServiceDouble;
+using testsupport::StderrCapture;
 
 TEST(QRCodeAddress, TakesTheCodeBetweenCodeAndState) {
     const struct {
@@ -171,7 +174,7 @@ class QRCodeWindowTest : public ::testing::Test {
 };
 
 TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
-    LogCapture log;
+    StderrCapture log;
     open();
     EXPECT_EQ(window->btnOk()->text(), "确认");
     EXPECT_FALSE(window->btnOk()->isEnabled());
@@ -197,7 +200,7 @@ TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
     EXPECT_EQ(body["cname"], "Acme");
     EXPECT_EQ(body.size(), 3u);
     EXPECT_EQ(service.requestsTo("/QRCodeLogin").front().queryParam("cname"), "Acme");
-    EXPECT_TRUE(log.contains("input parameter => ")) << log.text();
+    EXPECT_THAT(log.text(), HasSubstr("input parameter => "));
 
     QTest::mouseClick(window->btnOk(), Qt::LeftButton);
     EXPECT_FALSE(window->widget()->isVisible());
@@ -220,10 +223,10 @@ TEST_F(QRCodeWindowTest, RejectsDecidingAddressesWithoutAUsableCode) {
         scenario.redirectTarget = c.target;
         service.setQRScenario(scenario);
         service.clearRequests();
-        LogCapture log;
+        StderrCapture log;
         open();
         expectPage("LoginFailed_1st", &c == &cases[0] ? "qr-window-address-rejected" : "");
-        EXPECT_TRUE(log.contains("[ERROR] invalid URL")) << log.text();
+        EXPECT_THAT(log.text(), HasSubstr("[ERROR] invalid URL"));
         EXPECT_TRUE(service.requestsTo("/getUidByCode").empty());
         EXPECT_FALSE(window->btnOk()->isEnabled());
         EXPECT_TRUE(window->lblUserID()->text().isEmpty());
@@ -232,23 +235,23 @@ TEST_F(QRCodeWindowTest, RejectsDecidingAddressesWithoutAUsableCode) {
 
 TEST_F(QRCodeWindowTest, AFirstLoadThatEndsElsewhereDecidesAtOnce) {
     service.setAnswer("/QRCodeLogin", test::answer<Answer>(302, "", "text/html", "/elsewhere"));
-    LogCapture log;
+    StderrCapture log;
     open();
     expectPage("LoginFailed_1st");
-    EXPECT_TRUE(log.contains("[ERROR] invalid URL")) << log.text();
+    EXPECT_THAT(log.text(), HasSubstr("[ERROR] invalid URL"));
 }
 
 TEST_F(QRCodeWindowTest, AnEmptyCodeIsAskedForAndAFailedRequestKeepsOkDisabled) {
     scenario.redirectTarget = "/dingtalk/callback?code=&state=STATE";
     service.setQRScenario(scenario);
-    LogCapture log;
+    StderrCapture log;
     open();
     expectPage("LoginFailed_1st", "qr-window-request-failed");
     const auto asked = service.requestsTo("/getUidByCode");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(asked[0].body)["dcode"], "");
     // The double refuses an unknown code with a non-zero errcode.
-    EXPECT_TRUE(log.contains("[ERROR] res_code=0 errcode=40078 when getUidByCode")) << log.text();
+    EXPECT_THAT(log.text(), HasSubstr("[ERROR] res_code=0 errcode=40078 when getUidByCode"));
     EXPECT_EQ(window->lblUserID()->text(), "登录用户：未知；登录失败。");
     EXPECT_FALSE(window->btnOk()->isEnabled());
     EXPECT_TRUE(window->DingUID().isEmpty());
@@ -271,11 +274,11 @@ TEST_F(QRCodeWindowTest, AnIdentityWithoutEmailFailsButOkClosesWithoutWritingBac
 }
 
 TEST_F(QRCodeWindowTest, AnUnreachableQRPageShowsConnectFailedAndStartsNoWatch) {
-    LogCapture log;
+    StderrCapture log;
     open("127.0.0.1:1");
     EXPECT_FALSE(window->isWatching());
-    EXPECT_TRUE(log.contains("when QRCodeLogin")) << log.text();
-    EXPECT_TRUE(log.contains("[ERROR] res_code=7 when QRCodeLogin")) << log.text();
+    EXPECT_THAT(log.text(), HasSubstr("when QRCodeLogin"));
+    EXPECT_THAT(log.text(), HasSubstr("[ERROR] res_code=7 when QRCodeLogin"));
     expectPage("ConnectFailed", "qr-window-connect-failed");
     EXPECT_FALSE(window->btnOk()->isEnabled());
 }
@@ -393,15 +396,16 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     EXPECT_EQ(ui.btnScanQRCode->text(), "重新扫码获取用户信息");
     test::saveScreenshot(preferences.get(), "preferences-window-after-scan");
 
-    LogCapture log;
+    StderrCapture log;
     QTest::mouseClick(ui.btnOK, Qt::LeftButton);
-    const auto saved = test::readPropertyList(folders.userPreferencePath());
+    const auto saved =
+        testsupport::readPropertyList(folders.userPreferencePath().toStdString()).entries;
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.back(), (std::pair<std::string, std::string>("DingUID", "ding-user-1")));
     EXPECT_EQ(saved.size(), 23u);
     // The store's writer saved it, through the copy step, without logging the proxy password.
-    EXPECT_TRUE(log.contains("Succeeded to copy file com.tamsk.Orbenst.plist")) << log.text();
-    EXPECT_FALSE(log.contains(proxy.password())) << log.text();
+    EXPECT_THAT(log.text(), HasSubstr("Succeeded to copy file com.tamsk.Orbenst.plist"));
+    EXPECT_THAT(log.text(), Not(HasSubstr(proxy.password())));
 }
 
 TEST_F(QRCodeOpenerTest, ClosingThePreferencesWindowClosesTheQRWindow) {

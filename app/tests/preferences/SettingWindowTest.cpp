@@ -1,15 +1,16 @@
 // The preferences window driven as a user would: loading, typing and pasting into the filtered
 // fields, the local-server HTTPS box, the checks and the save of OK, and both connection tests
 // against the print-service double and a real tinyproxy.
-// The double comes before any Qt header: it names a parameter "forever", a Qt macro.
-#include "PrintServiceDouble.h"
-
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
-#include "Alert.h"
 #include "AdminPrompt.h"
+#include "Alert.h"
+#include "PrintServiceDouble.h"
+#include "PropertyListFile.h"
 #include "ScriptedAlertPresenter.h"
+#include "StderrCapture.h"
+#include "TemporaryFolder.h"
 #include "TestSupport.h"
 #include "TinyProxy.h"
 #include "UnelevatedAdminPrompt.h"
@@ -17,9 +18,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
@@ -27,8 +28,10 @@
 namespace velquin {
 namespace {
 
-using test::LogCapture;
 using test::TestFolders;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testsupport::StderrCapture;
 using Settings = std::map<std::string, std::string>;
 
 platform::ScriptedAlertPresenter& alerts() {
@@ -248,13 +251,13 @@ TEST_F(SettingWindowTest, OkRefusesBlankOrWrongPortsInOrderAndSavesNothing) {
         }
         auto window = open(stored);
         alerts().clear();
-        LogCapture log;
+        StderrCapture log;
         QTest::mouseClick(window->ui().btnOK, Qt::LeftButton);
         ASSERT_EQ(alerts().shown().size(), 1u);
         EXPECT_EQ(alerts().shown()[0].messageText, c.message);
         EXPECT_EQ(alerts().shown()[0].informativeText, c.informative);
         EXPECT_TRUE(alerts().shown()[0].buttons.isEmpty());  // the platform's single OK
-        EXPECT_TRUE(log.contains(c.log)) << log.text();
+        EXPECT_THAT(log.text(), HasSubstr(c.log));
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(QFile::exists(folders.stagedPath()));
     }
@@ -280,11 +283,12 @@ TEST_F(SettingWindowTest, OkReplacesTheFileWithTheWindowsKeysAndCarriesDingUIDOv
     clickBox(ui.btnChkProxy);  // on
     clickBox(ui.btnChkHttps);  // off
     typeInto(ui.txtFldProxyPort, "8888");
-    LogCapture log;
+    StderrCapture log;
     QTest::mouseClick(ui.btnOK, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
 
-    const auto saved = test::readPropertyList(folders.userPreferencePath());
+    const auto saved =
+        testsupport::readPropertyList(folders.userPreferencePath().toStdString()).entries;
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"CorpName", "Acme 北京"},
         {"ServerIP1", "10"},
@@ -317,26 +321,27 @@ TEST_F(SettingWindowTest, OkReplacesTheFileWithTheWindowsKeysAndCarriesDingUIDOv
     std::sort(sortedSaved.begin(), sortedSaved.end());
     std::sort(sortedExpected.begin(), sortedExpected.end());
     EXPECT_EQ(sortedSaved, sortedExpected);
-    EXPECT_TRUE(log.contains("Succeeded to copy file com.tamsk.Orbenst.plist")) << log.text();
-    EXPECT_FALSE(log.contains("s3cret-Pass")) << "the log shows the proxy password";
+    EXPECT_THAT(log.text(), HasSubstr("Succeeded to copy file com.tamsk.Orbenst.plist"));
+    EXPECT_THAT(log.text(), Not(HasSubstr("s3cret-Pass"))) << "the log shows the proxy password";
 }
 
 TEST_F(SettingWindowTest, AQRModuleThatCannotLoadShowsAnAlertAndLoadsNoWebEngine) {
     auto window = open(storedSettings());
     // The preferences window alone never brings the web engine in.
     EXPECT_FALSE(test::webEngineLoaded());
-    QTemporaryDir empty;
-    window->setQRCodeModuleDirectory(empty.path());
+    const testsupport::TemporaryFolder emptyFolder("velquin-no-qr-module");
+    const QString empty = QString::fromStdString(emptyFolder.path().string());
+    window->setQRCodeModuleDirectory(empty);
     alerts().clear();
-    LogCapture log;
+    StderrCapture log;
     QTest::mouseClick(window->ui().btnScanQRCode, Qt::LeftButton);
     EXPECT_EQ(window->qrCodeWindow(), nullptr);
     ASSERT_EQ(alerts().shown().size(), 1u);
     EXPECT_EQ(alerts().shown()[0].messageText, "无法打开扫码窗口");
     EXPECT_EQ(alerts().shown()[0].informativeText, "扫码登录组件加载失败，请重新安装本程序。");
     // The loader's own reason, naming the module it looked for.
-    EXPECT_TRUE(log.contains("[ERROR] cannot load the QR sign-in module: ")) << log.text();
-    EXPECT_TRUE(log.contains((empty.path() + "/libvelquin_qrcode").toStdString())) << log.text();
+    EXPECT_THAT(log.text(), HasSubstr("[ERROR] cannot load the QR sign-in module: "));
+    EXPECT_THAT(log.text(), HasSubstr((empty + "/libvelquin_qrcode").toStdString()));
     EXPECT_FALSE(test::webEngineLoaded());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->ui().txtFldDingUID->text(), "ding-stored");
@@ -347,16 +352,17 @@ TEST_F(SettingWindowTest, ACancelledCopyLeavesTheStoredFileAndStillCloses) {
         platform::UnelevatedAdminPrompt::Answer::Cancel));
     auto window = open(storedSettings());
     typeInto(window->ui().txtFldServerPort, "9090");
-    LogCapture log;
+    StderrCapture log;
     QTest::mouseClick(window->ui().btnOK, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(log.contains("Failed to copy file com.tamsk.Orbenst.plist")) << log.text();
+    EXPECT_THAT(log.text(), HasSubstr("Failed to copy file com.tamsk.Orbenst.plist"));
     // The staged copy holds the edit; the user's file keeps its old content.
-    const auto staged = test::readPropertyList(folders.stagedPath());
+    const auto staged = testsupport::readPropertyList(folders.stagedPath().toStdString()).entries;
     EXPECT_NE(std::find(staged.begin(), staged.end(),
                         std::pair<std::string, std::string>("ServerPort", "9090")),
               staged.end());
-    const auto user = test::readPropertyList(folders.userPreferencePath());
+    const auto user =
+        testsupport::readPropertyList(folders.userPreferencePath().toStdString()).entries;
     EXPECT_NE(std::find(user.begin(), user.end(),
                         std::pair<std::string, std::string>("ServerPort", "8080")),
               user.end());
@@ -413,11 +419,11 @@ class ConnectionTest : public SettingWindowTest {
 
 TEST_F(ConnectionTest, CloudTestSucceedsOverPlainHttpEvenWithHttpsOn) {
     auto window = openOnDouble({{"UseHttps", "1"}, {"CorpName", "Acme & Co"}});
-    LogCapture log;
+    StderrCapture log;
     QTest::mouseClick(window->ui().btnTestServerConnection, Qt::LeftButton);
     EXPECT_EQ(onlyAlert().messageText, "连接成功");
     EXPECT_EQ(onlyAlert().informativeText, "云服务器连接成功!");
-    EXPECT_TRUE(log.contains("[SUCCEED] Connected to server successfully.")) << log.text();
+    EXPECT_THAT(log.text(), HasSubstr("[SUCCEED] Connected to server successfully."));
     const auto requests = service.requestsTo("/GetCorpInfoByDriver");
     ASSERT_EQ(requests.size(), 1u);  // the double speaks plain HTTP only
     EXPECT_EQ(requests[0].method, "POST");
@@ -432,23 +438,23 @@ TEST_F(ConnectionTest, CloudAnswerWithoutCorpSecretFailsWithResultZero) {
                       test::answer<testing::Answer>(
                           200, R"({"app_id":"a","app_secret":"b","token":"c","corp_id":"d"})"));
     auto window = openOnDouble();
-    LogCapture log;
+    StderrCapture log;
     window->testServerConnection();
     EXPECT_EQ(onlyAlert().messageText, "连接失败");
     EXPECT_EQ(onlyAlert().informativeText,
               "云服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"企业名\"的设置。");
-    EXPECT_TRUE(log.contains("[ERROR] res_code=0 when testing server connection")) << log.text();
-    EXPECT_TRUE(log.contains("[FAIL] Connected to server unsuccessfully."));
+    EXPECT_THAT(log.text(), HasSubstr("[ERROR] res_code=0 when testing server connection"));
+    EXPECT_THAT(log.text(), HasSubstr("[FAIL] Connected to server unsuccessfully."));
 }
 
 TEST_F(ConnectionTest, CloudTestWithoutServerPortStopsBeforeAnyRequest) {
     auto window = openOnDouble({{"UseProxy", "1"}, {"ProxyPort", ""}});
     window->ui().txtFldServerPort->clear();
-    LogCapture log;
+    StderrCapture log;
     window->testServerConnection();
     EXPECT_EQ(onlyAlert().messageText, "云服务器端口错误");
     EXPECT_EQ(onlyAlert().informativeText, "云服务器端口不可设置为空。");
-    EXPECT_TRUE(log.contains("[ERROR] Server port should not be blank."));
+    EXPECT_THAT(log.text(), HasSubstr("[ERROR] Server port should not be blank."));
     EXPECT_TRUE(service.requests().empty());
 }
 
@@ -502,12 +508,12 @@ TEST_F(ConnectionTest, LocalTestJudgesTheStatusCode) {
             service.clearAnswer("/Login");
         }
         auto window = openOnDouble();
-        LogCapture log;
+        StderrCapture log;
         QTest::mouseClick(window->ui().btnTestLocalServerConnection, Qt::LeftButton);
         EXPECT_EQ(onlyAlert().informativeText, c.informative);
-        EXPECT_TRUE(log.contains(c.log)) << log.text();
+        EXPECT_THAT(log.text(), HasSubstr(c.log));
         if (c.answer) {
-            EXPECT_TRUE(log.contains("[FAIL] Connected to local server unsuccessfully."));
+            EXPECT_THAT(log.text(), HasSubstr("[FAIL] Connected to local server unsuccessfully."));
         }
         EXPECT_EQ(service.requestsTo("/Login").size(), 1u);
     }
@@ -570,7 +576,7 @@ TEST_F(ConnectionTest, LocalTestUsesTheStoredProxyAndTheBareAddressWithoutPort) 
     // Local server off and the port empty: the bare address, no port.
     alerts().clear();
     ui.txtFldLocalServerPort->clear();
-    LogCapture log;
+    StderrCapture log;
     window->testLocalServerConnection();
     EXPECT_EQ(onlyAlert().messageText, "连接失败");
     EXPECT_NE(proxy.log().find("http://127.0.0.1/Login"), std::string::npos) << proxy.log();
@@ -583,11 +589,10 @@ TEST_F(ConnectionTest, LocalTestWithEmptyAddressFieldsFails) {
                              ui.txtFldLocalServerIP3, ui.txtFldLocalServerIP4}) {
         field->clear();
     }
-    LogCapture log;
+    StderrCapture log;
     window->testLocalServerConnection();
     EXPECT_EQ(onlyAlert().messageText, "连接失败");
-    EXPECT_TRUE(log.contains("[ERROR] res_code=0 when testing local server connection"))
-        << log.text();
+    EXPECT_THAT(log.text(), HasSubstr("[ERROR] res_code=0 when testing local server connection"));
     EXPECT_TRUE(service.requests().empty());
 }
 

@@ -1,15 +1,15 @@
 // Shared pieces of the preferences and QR sign-in window tests: a private home, staging and
-// resources folder per test, the user preference file written and read back, the app's log
-// captured, and screenshots of real widgets.
+// resources folder per test, the user preference file written, and screenshots of real widgets.
 #pragma once
 
+#include "ScopedEnvironment.h"
+#include "TemporaryFolder.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
 #include <map>
-#include <memory>
 #include <string>
-#include <vector>
+#include <utility>
 
 class QWidget;
 
@@ -22,7 +22,6 @@ namespace velquin::test {
 class TestFolders {
   public:
     TestFolders();
-    ~TestFolders();
 
     QString home() const;
     QString userPreferencePath() const;
@@ -33,24 +32,12 @@ class TestFolders {
     void writeUserPreferences(const std::map<std::string, std::string>& values) const;
 
   private:
-    QTemporaryDir dir_;
-    std::map<std::string, std::string> saved_;
-};
+    QString root() const;
 
-// The keys of an XML property list's root dictionary, in file order, with their string values.
-std::vector<std::pair<std::string, std::string>> readPropertyList(const QString& path);
-
-// Everything the app logs to standard error while the object lives.
-class LogCapture {
-  public:
-    LogCapture();
-    ~LogCapture();
-    std::string text() const;
-    bool contains(const std::string& line) const { return text().find(line) != std::string::npos; }
-
-  private:
-    int savedStderr_ = -1;
-    std::string path_;
+    testsupport::TemporaryFolder folder_{"velquin-preferences-test"};
+    testsupport::ScopedEnvironment home_;
+    testsupport::ScopedEnvironment staging_;
+    testsupport::ScopedEnvironment resources_;
 };
 
 // A fixed answer of the print-service double.

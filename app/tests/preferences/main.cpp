@@ -1,10 +1,11 @@
-// Runs the window tests inside one QApplication on the offscreen platform.
+// Entry point of the window tests. Not the shared Qt test main: the QR sign-in window's web
+// engine, loaded later from its module, shares the application's graphics context, which must
+// be asked for before the QApplication exists, as the app itself does.
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // The web view shares the application's graphics context; this must precede the app.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
