@@ -346,25 +346,19 @@ class QRCodeOpenerTest : public QRCodeWindowTest {};
 
 TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     testing::TinyProxy proxy;
-    folders.writeUserPreferences({{"CorpName", "Acme"},
-                                  {"ServerIP1", "127"},
-                                  {"ServerIP2", "0"},
-                                  {"ServerIP3", "0"},
-                                  {"ServerIP4", "1"},
-                                  {"ServerPort", std::to_string(service.port())},
-                                  {"UseHttps", "0"},
-                                  {"UseProxy", "1"},
-                                  {"ProxyIP1", "127"},
-                                  {"ProxyIP2", "0"},
-                                  {"ProxyIP3", "0"},
-                                  {"ProxyIP4", "1"},
-                                  {"ProxyPort", std::to_string(proxy.port())},
-                                  {"UserName", proxy.user()},
-                                  {"Password", proxy.password()},
-                                  {"UseLocalServer", "0"},
-                                  {"UseHttpsForLocalServer", "0"},
-                                  {"LocalServerPort", "80"},
-                                  {"DingUID", "ding-old"}});
+    auto stored = test::storedProxy(proxy);
+    stored.insert({{"CorpName", "Acme"},
+                   {"ServerIP1", "127"},
+                   {"ServerIP2", "0"},
+                   {"ServerIP3", "0"},
+                   {"ServerIP4", "1"},
+                   {"ServerPort", std::to_string(service.port())},
+                   {"UseHttps", "0"},
+                   {"UseLocalServer", "0"},
+                   {"UseHttpsForLocalServer", "0"},
+                   {"LocalServerPort", "80"},
+                   {"DingUID", "ding-old"}});
+    folders.writeUserPreferences(stored);
     auto preferences = std::make_unique<SettingWindow>();
     preferences->setQRCodeWindowSetup([&](QRCodeWindow& qr) {
         qr.setWatchPeriod(100ms);

@@ -554,15 +554,9 @@ TEST_F(ConnectionTest, LocalTestRefusesABlankPortOnlyWithTheLocalServerOn) {
 TEST_F(ConnectionTest, LocalTestUsesTheStoredProxyAndTheBareAddressWithoutPort) {
     testing::TinyProxy proxy;
     // Stored proxy: the tinyproxy. Window proxy fields: a dead proxy, switched on.
-    auto window = openOnDouble({{"UseProxy", "1"},
-                                {"ProxyIP1", "127"},
-                                {"ProxyIP2", "0"},
-                                {"ProxyIP3", "0"},
-                                {"ProxyIP4", "1"},
-                                {"ProxyPort", std::to_string(proxy.port())},
-                                {"UserName", proxy.user()},
-                                {"Password", proxy.password()},
-                                {"UseLocalServer", "0"}});
+    Settings stored = test::storedProxy(proxy);
+    stored["UseLocalServer"] = "0";
+    auto window = openOnDouble(stored);
     auto& ui = window->ui();
     typeInto(ui.txtFldProxyPort, "1");
     typeInto(ui.txtFldPassword, "not-this-one");

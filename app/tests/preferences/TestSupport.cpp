@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "PropertyListFile.h"
 #include "ScriptedAlertPresenter.h"
+#include "TinyProxy.h"
 #include "UnelevatedAdminPrompt.h"
 
 #include <QDir>
@@ -64,6 +65,13 @@ QString TestFolders::stagedPath() const {
 void TestFolders::writeUserPreferences(const std::map<std::string, std::string>& values) const {
     testsupport::writePropertyList(userPreferencePath().toStdString(),
                                    {values.begin(), values.end()});
+}
+
+std::map<std::string, std::string> storedProxy(const testing::TinyProxy& proxy) {
+    return {{"UseProxy", "1"},          {"ProxyIP1", "127"},
+            {"ProxyIP2", "0"},          {"ProxyIP3", "0"},
+            {"ProxyIP4", "1"},          {"ProxyPort", std::to_string(proxy.port())},
+            {"UserName", proxy.user()}, {"Password", proxy.password()}};
 }
 
 void saveScreenshot(QWidget* widget, const QString& name) {

@@ -13,6 +13,10 @@
 
 class QWidget;
 
+namespace velquin::testing {
+class TinyProxy;
+}
+
 namespace velquin::test {
 
 // Moves HOME, the staging folder and the resources folder into a fresh temporary folder for
@@ -39,6 +43,10 @@ class TestFolders {
     testsupport::ScopedEnvironment staging_;
     testsupport::ScopedEnvironment resources_;
 };
+
+// The stored settings that send the app's requests through `proxy` on the loopback address, with
+// its credentials, proxy switched on.
+std::map<std::string, std::string> storedProxy(const testing::TinyProxy& proxy);
 
 // A fixed answer of the print-service double.
 template <typename Answer>
