@@ -175,6 +175,22 @@ bool drainStaleAnswers() {
     return true;
 }
 
+// A wait that did not end ready ends the exchange with this status.
+constexpr int kReady = -1;
+int statusOfWait(Wait wait) {
+    switch (wait) {
+        case Wait::Ready:
+            return kReady;
+        case Wait::Stopped:
+            return kStopped;
+        case Wait::TimedOut:
+            return CUPS_SC_STATUS_TIMEOUT;
+        case Wait::Failed:
+            break;
+    }
+    return CUPS_SC_STATUS_IO_ERROR;
+}
+
 // One request and its answer on the side channel, through libcups' message framing. The
 // waits are made here so that a stopping reporter is not held for the time-out. For SNMP
 // requests only an answer naming the requested object is accepted. Returns a side-channel
@@ -189,30 +205,17 @@ int exchange(cups_sc_command_t command, const char* request, int request_len, ch
     if (!drainStaleAnswers()) {
         return CUPS_SC_STATUS_IO_ERROR;
     }
-    switch (waitFor(CUPS_SC_FD, POLLOUT, deadline)) {
-        case Wait::Ready:
-            break;
-        case Wait::Stopped:
-            return kStopped;
-        case Wait::TimedOut:
-            return CUPS_SC_STATUS_TIMEOUT;
-        case Wait::Failed:
-            return CUPS_SC_STATUS_IO_ERROR;
+    if (const int status = statusOfWait(waitFor(CUPS_SC_FD, POLLOUT, deadline)); status != kReady) {
+        return status;
     }
     if (cupsSideChannelWrite(command, CUPS_SC_STATUS_NONE, request, request_len, 0.0) != 0) {
         return CUPS_SC_STATUS_IO_ERROR;
     }
     const int capacity = *answer_len;
     for (;;) {
-        switch (waitFor(CUPS_SC_FD, POLLIN, deadline)) {
-            case Wait::Ready:
-                break;
-            case Wait::Stopped:
-                return kStopped;
-            case Wait::TimedOut:
-                return CUPS_SC_STATUS_TIMEOUT;
-            case Wait::Failed:
-                return CUPS_SC_STATUS_IO_ERROR;
+        if (const int status = statusOfWait(waitFor(CUPS_SC_FD, POLLIN, deadline));
+            status != kReady) {
+            return status;
         }
         if (sideChannelClosed()) {
             return CUPS_SC_STATUS_IO_ERROR;

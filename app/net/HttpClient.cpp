@@ -27,6 +27,22 @@ struct EasyCleanup {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 
+// What every request does before its options: refuse an empty URL, empty the answer, make the
+// handle. Returns CURLE_OK with the handle made, else the request's result.
+int openRequest(const std::string& url, HttpClient::Response& response, EasyHandle& curl) {
+    if (url.empty()) {
+        platform::systemLog("ERROR: Invalid _urlText passed.");
+        return CURLE_URL_MALFORMAT;
+    }
+    response = std::string();
+    curl.reset(curl_easy_init());
+    if (!curl) {
+        platform::systemLog("failed to init curl_easy_init");
+        return CURLE_FAILED_INIT;
+    }
+    return CURLE_OK;
+}
+
 struct SlistFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -174,15 +190,9 @@ int HttpClient::PostJSONPartUseUISettings(const std::string& url, const std::str
 
 int HttpClient::get(const std::string& url, const Proxy& proxy, Response& response,
                     bool keepStatus) {
-    if (url.empty()) {
-        platform::systemLog("ERROR: Invalid _urlText passed.");
-        return CURLE_URL_MALFORMAT;
-    }
-    response = std::string();
-    EasyHandle curl(curl_easy_init());
-    if (!curl) {
-        platform::systemLog("failed to init curl_easy_init");
-        return CURLE_FAILED_INIT;
+    EasyHandle curl;
+    if (const int failure = openRequest(url, response, curl); failure != CURLE_OK) {
+        return failure;
     }
     _dataReceived.clear();
     const auto caInfo = caBundlePath();
@@ -213,15 +223,9 @@ int HttpClient::get(const std::string& url, const Proxy& proxy, Response& respon
 
 int HttpClient::post(const std::string& url, const Proxy& proxy, const std::string& body,
                      bool jsonHeader, Response& response) {
-    if (url.empty()) {
-        platform::systemLog("ERROR: Invalid _urlText passed.");
-        return CURLE_URL_MALFORMAT;
-    }
-    response = std::string();
-    EasyHandle curl(curl_easy_init());
-    if (!curl) {
-        platform::systemLog("failed to init curl_easy_init");
-        return CURLE_FAILED_INIT;
+    EasyHandle curl;
+    if (const int failure = openRequest(url, response, curl); failure != CURLE_OK) {
+        return failure;
     }
     _dataReceived.clear();
     const auto caInfo = caBundlePath();

@@ -67,6 +67,22 @@ void logCodeAndMessage(const std::optional<json>& code, const std::optional<json
     platform::systemLog("code=" + jsonDescription(code) + ",message=" + jsonDescription(msg));
 }
 
+// Both sign-in stages send their query as the form body too and read "code" and "msg".
+SignInResult postSignIn(const std::string& url, const std::string& query,
+                        const ProxySettings& proxy, HttpClient::Response& answer) {
+    HttpClient client;
+    SignInResult outcome;
+    outcome.result = client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
+                                                  proxy.userNameAndPasswd, query, answer, false);
+    outcome.answerPresent = answer.has_value();
+    if (outcome.result == 0) {
+        outcome.code = HttpClient::GetValueFromJSONData(answer, "code");
+        outcome.msg = HttpClient::GetValueFromJSONData(answer, "msg");
+        logCodeAndMessage(outcome.code, outcome.msg);
+    }
+    return outcome;
+}
+
 }  // namespace
 
 ProxySettings proxyFromFields(bool useProxy, const std::string& ip1, const std::string& ip2,
@@ -183,18 +199,12 @@ UserLoginResult userLogin(bool useHttps, const std::string& serverName,
     const std::string query = signInQuery(printUID, true);
     const std::string url = std::string(useHttps ? "https" : "http") + "://" + serverName + ":" +
                             serverPort + "/Share/UserLogin?" + query;
-    HttpClient client;
     HttpClient::Response answer;
     UserLoginResult outcome;
-    outcome.result = client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
-                                                  proxy.userNameAndPasswd, query, answer, false);
-    outcome.answerPresent = answer.has_value();
+    static_cast<SignInResult&>(outcome) = postSignIn(url, query, proxy, answer);
     if (outcome.result != 0) {
         return outcome;
     }
-    outcome.code = HttpClient::GetValueFromJSONData(answer, "code");
-    outcome.msg = HttpClient::GetValueFromJSONData(answer, "msg");
-    logCodeAndMessage(outcome.code, outcome.msg);
     outcome.succeeded = isNumberEqualTo(outcome.code, 200) && outcome.msg &&
                         outcome.msg->is_string() && outcome.msg->get<std::string>() == "success";
     outcome.distributedIP = textOf(HttpClient::GetValueFromJSONData2(answer, "data", "ServerIP"));
@@ -209,18 +219,11 @@ BantorLoginResult bantorUserLogin(const std::string& distributedIP,
     const std::string scheme = distributedPort == "443" ? "https" : "http";
     const std::string url =
         scheme + "://" + distributedIP + ":" + distributedPort + "/bantorUserLogin?" + query;
-    HttpClient client;
     HttpClient::Response answer;
-    BantorLoginResult outcome;
-    outcome.result = client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
-                                                  proxy.userNameAndPasswd, query, answer, false);
-    outcome.answerPresent = answer.has_value();
+    BantorLoginResult outcome = postSignIn(url, query, proxy, answer);
     if (outcome.result != 0) {
         return outcome;
     }
-    outcome.code = HttpClient::GetValueFromJSONData(answer, "code");
-    outcome.msg = HttpClient::GetValueFromJSONData(answer, "msg");
-    logCodeAndMessage(outcome.code, outcome.msg);
     outcome.succeeded = isNumberEqualTo(outcome.code, 200);
     return outcome;
 }

@@ -81,13 +81,18 @@ UidByCodeResult getUidByCode(const std::string& scheme, const std::string& serve
                              const std::string& corpName, const std::string& dcode,
                              const ProxySettings& proxy);
 
-// 5. Sign-in, first stage: POST "<http|https>://<server>:<port>/Share/UserLogin?<query>" with
-//    the query as form body; https unless useHttps is off.
-struct UserLoginResult {
-    int result = 0;
+// What both sign-in stages answer.
+struct SignInResult {
+    int result = 0;  // transfer result
     bool answerPresent = false;
-    std::optional<nlohmann::json> code, msg;
-    bool succeeded = false;  // result 0, "code" the number 200, "msg" exactly "success"
+    std::optional<nlohmann::json> code, msg;  // as answered, type kept
+    bool succeeded = false;
+};
+
+// 5. Sign-in, first stage: POST "<http|https>://<server>:<port>/Share/UserLogin?<query>" with
+//    the query as form body; https unless useHttps is off. Succeeded: result 0, "code" the
+//    number 200, "msg" exactly "success".
+struct UserLoginResult : SignInResult {
     // "ServerIP" and "Port" of "data" as text (a number becomes its digits); nothing when
     // missing or of another type.
     std::optional<std::string> distributedIP, distributedPort;
@@ -97,12 +102,8 @@ UserLoginResult userLogin(bool useHttps, const std::string& serverName,
                           const ProxySettings& proxy);
 
 // 6. Sign-in, second stage at the distributed server: https only when the port is "443".
-struct BantorLoginResult {
-    int result = 0;
-    bool answerPresent = false;
-    std::optional<nlohmann::json> code, msg;
-    bool succeeded = false;  // result 0 and "code" the number 200
-};
+//    Succeeded: result 0 and "code" the number 200.
+using BantorLoginResult = SignInResult;
 BantorLoginResult bantorUserLogin(const std::string& distributedIP,
                                   const std::string& distributedPort, const std::string& printUID,
                                   const ProxySettings& proxy);
