@@ -1,19 +1,24 @@
 #!/bin/bash
 # Places the settings that the setup app has just staged, "/tmp/com.tamsk.Orbenst.plist", in the
 # system-wide folder "/Library/Preferences/" and at the user preference file path given as the
-# first argument. Runs as root through the administrator prompt:
+# first argument, then removes the staged file. Runs as root through the administrator prompt,
+# and accepts exactly the form the app sends:
 #
-#   CopyPlist.sh USER_PREFERENCE_FILE [-allowUntrusted]
+#   CopyPlist.sh USER_PREFERENCE_FILE -allowUntrusted
 #
+# USER_PREFERENCE_FILE is an absolute, normalised path ending in
+# "/Library/Preferences/com.tamsk.Orbenst.plist".
 # The user who asked is PKEXEC_UID under pkexec, else the user running this script.
-# The staged file must be a regular file (not a link) owned by that user. It is read with that
-# user's rights only, so it can never bring in a file the user could not read.
+# The staged file must be a regular file (not a link) owned by that user, at most 64 KiB, holding
+# an XML property list. It is read with that user's rights only, so it can never bring in a file
+# the user could not read.
 #   system-wide copy: owner root, group lp (the CUPS backend's group), mode 0640
 #   user copy:        written by the user who asked, owned by that user, mode 0600
-# Both are replaced whole (written beside the target, then renamed over it), and a link at a
-# target is replaced, never followed.
+# All or nothing: both new files are prepared beside their targets first, then both are renamed
+# over them; when anything fails, both targets keep their old content and no temporary file is
+# left. A link at a target is replaced, never followed.
 #
-# Ends with 0 when both copies are in place, else with 1 and a message on standard error
+# Ends with 0 when both copies are in place, else with 1 and a one-line reason on standard error
 # (never 126 or 127, which belong to pkexec).
 #
 # Test hook: VELQUIN_TEST_ROOT, when set, is put in front of "/tmp" and "/Library/Preferences".
@@ -25,26 +30,43 @@ export LC_ALL=C
 
 name=com.tamsk.Orbenst.plist
 backend_group=lp
-root=${VELQUIN_TEST_ROOT-}
-root=${root%/}
-staged=$root/tmp/$name
-system_dir=$root/Library/Preferences
+max_size=65536
 
 fail() {
     printf 'CopyPlist.sh: %s\n' "$*" >&2
     exit 1
 }
 
-[ "$#" -ge 1 ] || fail "usage: CopyPlist.sh USER_PREFERENCE_FILE [-allowUntrusted]"
+shown() {
+    printf '%q' "$1"
+}
+
+is_user_preference_file() {
+    local path=$1
+    [[ "$path" == /*/Library/Preferences/$name ]] || return 1
+    [[ "$path" != *//* ]] || return 1
+    case "$path" in
+        */./* | */../*) return 1 ;;
+    esac
+    return 0
+}
+
+root=${VELQUIN_TEST_ROOT-}
+root=${root%/}
+[ -z "$root" ] || [[ "$root" == /* ]] || fail "VELQUIN_TEST_ROOT is not an absolute path"
+staged=$root/tmp/$name
+system_dir=$root/Library/Preferences
+system_file=$system_dir/$name
+
+[ "$#" -eq 2 ] || fail "usage: CopyPlist.sh USER_PREFERENCE_FILE -allowUntrusted ($# arguments given)"
 target=$1
-case "$target" in
-    /*) ;;
-    *) fail "the user preference file path is not absolute: '$target'" ;;
-esac
+is_user_preference_file "$target" ||
+    fail "not an absolute, normalised user preference file path: $(shown "$target")"
+[ "$2" = -allowUntrusted ] || fail "the last argument must be -allowUntrusted, not $(shown "$2")"
 
 uid=${PKEXEC_UID-}
 [ -n "$uid" ] || uid=$(id -u)
-[[ "$uid" =~ ^[0-9]+$ ]] || fail "the requesting user id is not a number: '$uid'"
+[[ "$uid" =~ ^[0-9]+$ ]] || fail "the requesting user id is not a number: $(shown "$uid")"
 entry=$(getent passwd "$uid") || fail "no user with id $uid"
 IFS=: read -r _ _ _ gid _ <<<"$entry"
 [[ "$gid" =~ ^[0-9]+$ ]] || fail "no group for user id $uid"
@@ -58,39 +80,88 @@ as_user() {
     fi
 }
 
+# Whatever is left at the end of a run that did not finish: temporary files go, and a system
+# copy renamed into place before a later step failed is put back.
+snapshot=""
+backup=""
+user_tmp=""
+restore_system=no
+cleanup() {
+    if [ "$restore_system" = yes ]; then
+        if [ -n "$backup" ]; then
+            mv -f -T -- "$backup" "$system_file" && backup=""
+        else
+            rm -f -- "$system_file"
+        fi
+    fi
+    [ -z "$snapshot" ] || rm -f -- "$snapshot"
+    [ -z "$backup" ] || rm -f -- "$backup"
+    [ -z "$user_tmp" ] || as_user rm -f -- "$user_tmp"
+}
+trap cleanup EXIT
+
+# 1. The staged file: the user's own regular file, small.
 [ ! -L "$staged" ] || fail "refusing $staged: it is a symbolic link"
 [ -f "$staged" ] || fail "no staged settings file $staged"
 owner=$(stat -c %u -- "$staged") || fail "cannot inspect $staged"
 [ "$owner" = "$uid" ] || fail "refusing $staged: owned by user id $owner, not by the user who asked ($uid)"
+size=$(stat -c %s -- "$staged") || fail "cannot inspect $staged"
+[ "$size" -le "$max_size" ] || fail "refusing $staged: $size bytes, more than a settings file holds ($max_size)"
 
-# System-wide copy.
+# 2. Prepare the system-wide copy: read the staged file once, as the user, into a file of root's
+# beside the target (at most one byte more than allowed, whatever the file grows to meanwhile).
 for dir in "$root/Library" "$system_dir"; do
     [ ! -L "$dir" ] || fail "refusing $dir: it is a symbolic link"
     if [ ! -d "$dir" ]; then
         install -d -o root -g root -m 0755 -- "$dir" || fail "cannot create $dir"
     fi
 done
-system_tmp=$(mktemp -- "$system_dir/.$name.XXXXXX") || fail "cannot write in $system_dir"
-trap 'rm -f -- "$system_tmp"' EXIT
-as_user cat -- "$staged" >"$system_tmp" || fail "cannot read $staged as the user who asked"
-chown "root:$backend_group" -- "$system_tmp" || fail "cannot give $system_dir/$name to root:$backend_group"
-chmod 0640 -- "$system_tmp" || fail "cannot set the mode of $system_dir/$name"
-mv -f -T -- "$system_tmp" "$system_dir/$name" || fail "cannot place $system_dir/$name"
+snapshot=$(mktemp -- "$system_dir/.$name.XXXXXX") || fail "cannot write in $system_dir"
+as_user head -c "$((max_size + 1))" -- "$staged" >"$snapshot" ||
+    fail "cannot read $staged as the user who asked"
+size=$(stat -c %s -- "$snapshot") || fail "cannot inspect the copy of $staged"
+[ "$size" -le "$max_size" ] || fail "refusing $staged: it grew beyond $max_size bytes while being read"
+# An XML property list as the app writes it: the XML declaration first, a plist element that
+# closes at the end, and no NUL byte.
+[ "$(head -c 5 -- "$snapshot")" = "<?xml" ] &&
+    grep -q '<plist' -- "$snapshot" &&
+    [[ "$(tail -c 64 -- "$snapshot" | tr -d ' \t\r\n')" == *"</plist>" ]] &&
+    [ "$(tr -d '\000' <"$snapshot" | wc -c)" -eq "$size" ] ||
+    fail "refusing $staged: it is not an XML property list"
+chown "root:$backend_group" -- "$snapshot" || fail "cannot give $system_file to root:$backend_group"
+chmod 0640 -- "$snapshot" || fail "cannot set the mode of $system_file"
 
-# User copy, written by the user who asked: it can only land where that user may write.
-place_as_user='
+# 3. Prepare the user copy, written by the user who asked from root's copy: it can only land
+# where that user may write.
+prepare_user_copy='
 umask 077
-staged=$1 target=$2
+target=$1
 dir=$(dirname -- "$target")
 mkdir -p -- "$dir" || exit 1
 tmp=$(mktemp -- "$dir/.com.tamsk.Orbenst.plist.XXXXXX") || exit 1
-if cat -- "$staged" >"$tmp" && chmod 0600 -- "$tmp" && mv -f -T -- "$tmp" "$target"; then
+if cat >"$tmp" && chmod 0600 -- "$tmp"; then
+    printf "%s" "$tmp"
     exit 0
 fi
 rm -f -- "$tmp"
 exit 1'
-as_user /bin/bash -c "$place_as_user" place-user-copy "$staged" "$target" ||
-    fail "cannot place $target as user id $uid"
+user_tmp=$(as_user /bin/bash -c "$prepare_user_copy" prepare-user-copy "$target" <"$snapshot") ||
+    fail "cannot write beside $target as user id $uid"
 
-echo "Placed $system_dir/$name and $target"
+# 4. Rename both. The old system copy is kept under a second name until the user copy is in place.
+if [ -e "$system_file" ] || [ -L "$system_file" ]; then
+    backup=$(mktemp -u -- "$system_dir/.$name.old.XXXXXX") || fail "cannot name a backup in $system_dir"
+    ln -P -T -- "$system_file" "$backup" || fail "cannot keep the old $system_file"
+fi
+mv -f -T -- "$snapshot" "$system_file" || fail "cannot place $system_file"
+snapshot=""
+restore_system=yes
+as_user mv -f -T -- "$user_tmp" "$target" || fail "cannot place $target as user id $uid"
+user_tmp=""
+restore_system=no
+
+# 5. The staged file has been placed: it goes, with the password it holds.
+as_user rm -f -- "$staged" || printf 'CopyPlist.sh: placed, but could not remove %s\n' "$staged" >&2
+
+echo "Placed $system_file and $target"
 exit 0

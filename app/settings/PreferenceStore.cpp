@@ -112,8 +112,12 @@ bool writeAll(int fd, const std::string& bytes) {
 
 // Logs the staging, writes it and runs the copy step with the writer's own log lines.
 bool stageAndCopy(const OrderedSettings& settings, bool copyFlag,
-                  const std::function<bool()>& copyStep, const std::string& linePrefix) {
+                  const std::function<bool()>& copyStep, const std::string& linePrefix,
+                  bool* staged = nullptr) {
     const bool written = PreferenceStore::writeStagingCopy(settings);
+    if (staged != nullptr) {
+        *staged = written;
+    }
     platform::systemLog("dicSetting = " + PreferenceStore::describeForLog(settings));
     if (!copyFlag) {
         return written;
@@ -341,13 +345,16 @@ OrderedSettings PreferenceStore::buildPreferencesSettings(const PreferencesForm&
     };
 }
 
-bool PreferenceStore::saveSetupView(const SetupViewForm& form,
-                                    const std::optional<std::string>& distributedIP,
-                                    const std::optional<std::string>& distributedPort,
-                                    bool copyFlag, const std::function<bool()>& copyStep) {
+PreferenceStore::SetupSaveOutcome PreferenceStore::saveSetupView(
+    const SetupViewForm& form, const std::optional<std::string>& distributedIP,
+    const std::optional<std::string>& distributedPort, bool copyFlag,
+    const std::function<bool()>& copyStep) {
     logStart();
     const auto settings = buildSetupViewSettings(form, distributedIP, distributedPort);
-    return stageAndCopy(settings, copyFlag, copyStep, "[saveDingUIDToConfigPlist] ");
+    SetupSaveOutcome outcome;
+    outcome.succeeded = stageAndCopy(settings, copyFlag, copyStep, "[saveDingUIDToConfigPlist] ",
+                                     &outcome.staged);
+    return outcome;
 }
 
 bool PreferenceStore::savePreferences(const PreferencesForm& form,

@@ -120,10 +120,20 @@ class PreferenceStore {
     // identifier, else carried over from getDingUID().
     static OrderedSettings buildPreferencesSettings(const PreferencesForm& form);
 
+    // What a setup-view write achieved. `staged`: the staging copy was written. Converts to
+    // true when it was staged and, with the copy flag, the copy step succeeded too. A caller
+    // tells "the staging copy could not be written" (nothing of the form is kept anywhere) from
+    // "the copy step failed or was declined" (the staged copy is there).
+    struct SetupSaveOutcome {
+        bool staged = false;
+        bool succeeded = false;
+        explicit operator bool() const { return succeeded; }
+    };
+
     // Setup-view writer: stages the 15 keys, logs the dictionary without "Password", and when
     // copyFlag is set and staging succeeded runs copyStep (the privileged copy) and logs its
-    // outcome. Returns true when staging succeeded and, with copyFlag, the copy succeeded.
-    static bool saveSetupView(const SetupViewForm& form,
+    // outcome.
+    static SetupSaveOutcome saveSetupView(const SetupViewForm& form,
                               const std::optional<std::string>& distributedIP,
                               const std::optional<std::string>& distributedPort, bool copyFlag,
                               const std::function<bool()>& copyStep);

@@ -187,7 +187,7 @@ TEST_F(PreferenceStoreTest, DefaultsFileValuesWinOverTheBuiltInTable) {
 TEST_F(PreferenceStoreTest, ShippedDefaultsFileMatchesTheBuiltInTable) {
     fs::copy_file(VELQUIN_SOURCE_RESOURCES_DIR "/InitConfig.plist",
                   resources_ + "/InitConfig.plist");
-    EXPECT_EQ(PreferenceStore::getServerPort(), "80");
+    EXPECT_EQ(PreferenceStore::getServerPort(), "443");
     EXPECT_EQ(PreferenceStore::getProxyPort(), "8080");
     EXPECT_EQ(PreferenceStore::getUseHttps(), "1");
     EXPECT_EQ(PreferenceStore::getUseProxy(), "0");

@@ -1,5 +1,9 @@
 #include "InstallTestSupport.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -78,6 +82,89 @@ std::optional<std::string> decodeAppleScriptLiteral(const std::string& text, std
         }
     }
     return std::nullopt;  // no closing quote
+}
+
+PrivateScheduler::PrivateScheduler(fs::path state, bool withQuorrel) : state_(std::move(state)) {
+    std::vector<std::string> argv = {PRIVATE_CUPSD,
+                                     "start",
+                                     state_.string(),
+                                     "--backend",
+                                     VELQUIN_BIN_DIR "/testbackend",
+                                     "--filter",
+                                     VELQUIN_BIN_DIR "/strandle"};
+    if (!withQuorrel) {
+        argv.push_back("--no-quorrel");
+    }
+    const platform::ProcessOutcome run = platform::runProcess(argv);
+    std::string env = testsupport::readFile(state_ / "env");
+    while (!env.empty() && env.back() == '\n') {
+        env.pop_back();
+    }
+    const std::string prefix = "CUPS_SERVER=";
+    if (run.exitStatus == 0 && env.rfind(prefix, 0) == 0) {
+        server_ = env.substr(prefix.size());
+    } else {
+        startError_ = run.startError + run.standardError;
+    }
+}
+
+PrivateScheduler::~PrivateScheduler() {
+    platform::runProcess({PRIVATE_CUPSD, "stop", state_.string()});
+}
+
+platform::ProcessOutcome PrivateScheduler::lpstat(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"/usr/bin/lpstat", "-h", server_});
+    return platform::runProcess(args);
+}
+
+platform::ProcessOutcome PrivateScheduler::lpadmin(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"/usr/sbin/lpadmin", "-h", server_});
+    return platform::runProcess(args);
+}
+
+std::string PrivateScheduler::devices() const {
+    return lpstat({"-v"}).standardOutput;
+}
+
+void preparePackageDatabase(const fs::path& root) {
+    const fs::path dpkg = root / "var" / "lib" / "dpkg";
+    fs::create_directories(dpkg / "updates");
+    fs::create_directories(dpkg / "info");
+    fs::copy_file("/var/lib/dpkg/status", dpkg / "status");
+    const platform::ProcessOutcome packages =
+        platform::runProcess({"/usr/bin/dpkg-query", "-W", "-f=${binary:Package}\\n"});
+    std::istringstream names(packages.standardOutput);
+    for (std::string name; std::getline(names, name);) {
+        writeFile(dpkg / "info" / (name + ".list"), "");
+    }
+}
+
+std::string describeTree(const fs::path& folder) {
+    std::vector<std::string> lines;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) != 0) {
+            lines.push_back(it->path().string() + " vanished");
+            continue;
+        }
+        std::ostringstream line;
+        line << fs::relative(it->path(), folder).string() << " mode=" << std::oct << info.st_mode
+             << std::dec << " uid=" << info.st_uid << " gid=" << info.st_gid
+             << " size=" << info.st_size << " mtime=" << info.st_mtim.tv_sec << "."
+             << info.st_mtim.tv_nsec;
+        lines.push_back(line.str());
+    }
+    if (error) {
+        lines.push_back("cannot list " + folder.string() + ": " + error.message());
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
 }
 
 }  // namespace velquin::testing

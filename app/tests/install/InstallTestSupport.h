@@ -27,3 +27,43 @@ std::optional<std::string> decodeAppleScriptLiteral(const std::string& text, std
                                                     std::size_t& end);
 
 }  // namespace velquin::testing
+
+#include "ProcessRunner.h"
+
+namespace velquin::testing {
+
+// A private CUPS scheduler for one test (testing/cupsd/private-cupsd) with the test backend, also
+// installed as "quorrel" unless left out, and the built filter. Stopped when destroyed. Needs
+// root; check started() (and startError()) before use.
+class PrivateScheduler {
+  public:
+    explicit PrivateScheduler(std::filesystem::path state, bool withQuorrel = true);
+    ~PrivateScheduler();
+    PrivateScheduler(const PrivateScheduler&) = delete;
+    PrivateScheduler& operator=(const PrivateScheduler&) = delete;
+
+    bool started() const { return !server_.empty(); }
+    const std::string& startError() const { return startError_; }
+    // Its CUPS_SERVER value, "127.0.0.1:PORT".
+    const std::string& server() const { return server_; }
+
+    platform::ProcessOutcome lpstat(std::vector<std::string> args) const;
+    platform::ProcessOutcome lpadmin(std::vector<std::string> args) const;
+    // "device for QUEUE: URI" of every queue, one line each (empty when there is none).
+    std::string devices() const;
+
+  private:
+    std::filesystem::path state_;
+    std::string server_;
+    std::string startError_;
+};
+
+// Gives `root` a package database like this machine's (its status file, an empty file list per
+// installed package), so that the driver package's dependencies are met under it.
+void preparePackageDatabase(const std::filesystem::path& root);
+
+// Every entry under `folder` with its type, size, mode, owner and modification time, one line
+// each in path order: equal listings taken before and after mean nothing there was changed.
+std::string describeTree(const std::filesystem::path& folder);
+
+}  // namespace velquin::testing

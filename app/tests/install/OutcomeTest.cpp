@@ -9,6 +9,8 @@
 #include "ProcessRunner.h"
 #include "UnelevatedAdminPrompt.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -191,7 +193,7 @@ TEST_F(Outcome, MissingHelperIsAFailureWithoutAPrompt) {
 }
 
 // The helper that pkexec runs as root accepts only /bin/bash with one of the two scripts of the
-// resources folder installed beside it.
+// resources folder installed beside it (the arguments it passes on are the boundary tests').
 TEST_F(Outcome, HelperRunsOnlyTheAppsOwnScripts) {
     const fs::path helper = installHelper();
     writeProbe(resources_ / "CopyPlist.sh", record_);
@@ -199,6 +201,8 @@ TEST_F(Outcome, HelperRunsOnlyTheAppsOwnScripts) {
     writeProbe(elsewhere / "CopyPlist.sh", record_);
     writeProbe(elsewhere / "Other.sh", record_);
     fs::create_symlink(elsewhere / "Other.sh", resources_ / "InstallPkg.sh");
+    const std::string prefs =
+        (dir_.path() / "home" / "Library" / "Preferences" / "com.tamsk.Orbenst.plist").string();
 
     struct Case {
         std::vector<std::string> argv;
@@ -206,17 +210,22 @@ TEST_F(Outcome, HelperRunsOnlyTheAppsOwnScripts) {
     };
     const std::string h = helper.string();
     for (const Case& c : {
-             Case{{h, "/bin/bash", (resources_ / "CopyPlist.sh").string(), "x"}, true},
-             Case{{h, "/bin/bash", (resources_ / ".." / "velquin" / "CopyPlist.sh").string()},
+             Case{{h, "/bin/bash", (resources_ / "CopyPlist.sh").string(), prefs,
+                   "-allowUntrusted"},
                   true},
-             Case{{h, "/bin/sh", (resources_ / "CopyPlist.sh").string()}, false},
+             Case{{h, "/bin/sh", (resources_ / "CopyPlist.sh").string(), prefs,
+                   "-allowUntrusted"},
+                  false},
              Case{{h, "/bin/bash", "-c", "touch x"}, false},
-             Case{{h, "/bin/bash", (elsewhere / "CopyPlist.sh").string()}, false},
+             Case{{h, "/bin/bash", (elsewhere / "CopyPlist.sh").string(), prefs,
+                   "-allowUntrusted"},
+                  false},
              Case{{h, "/bin/bash", (resources_ / "InstallPkg.sh").string()}, false},  // a link out
              Case{{h, "/bin/bash"}, false},
          }) {
         fs::remove(record_);
-        const ProcessOutcome run = runProcess(c.argv);
+        const ProcessOutcome run =
+            runProcess(c.argv, {"PKEXEC_UID=" + std::to_string(::getuid())});
         EXPECT_EQ(run.exitStatus == 0, c.runs)
             << c.argv[2 % c.argv.size()] << ": " << run.standardError;
         EXPECT_EQ(readRecord(record_).has_value(), c.runs) << c.argv[c.argv.size() - 1];

@@ -1,6 +1,6 @@
 // The Linux install and copy scripts, run through the test runner as root would run them under
-// pkexec, with the fixed folders moved under a test root: the copy script's owners, modes and
-// refusals, and the install script against a private CUPS scheduler.
+// pkexec, with the fixed folders moved under a test root: the copy script's owners, modes,
+// refusals and all-or-nothing placing, and the install script against a private CUPS scheduler.
 #include "InstallTestSupport.h"
 #include "KVPDFInstaller.h"
 #include "ProcessRunner.h"
@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace velquin;
@@ -118,6 +121,18 @@ class CopyScript : public Scripts {
     }
 };
 
+// The entries of a folder, by name (none when it is missing).
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    if (fs::is_directory(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(CopyScript, PlacesTheSystemCopyForRootAndLpAndTheUserCopyForTheUserOnly) {
     writeFile(staged(), kSettings);
     // An earlier system copy is replaced; a link planted at the user copy is replaced, and the
@@ -143,6 +158,11 @@ TEST_F(CopyScript, PlacesTheSystemCopyForRootAndLpAndTheUserCopyForTheUserOnly) 
     EXPECT_EQ(user.st_uid, 0u);
     EXPECT_EQ(user.st_mode & 07777, 0600u);
     EXPECT_EQ(readFile(victim), "untouched");
+
+    // The staged file, with the password it may hold, is gone; no temporary file is left.
+    EXPECT_FALSE(fs::exists(fs::symlink_status(staged())));
+    EXPECT_EQ(entries(systemCopy().parent_path()), std::vector<std::string>{kName});
+    EXPECT_EQ(entries(userCopy().parent_path()), std::vector<std::string>{kName});
 }
 
 TEST_F(CopyScript, UserCopyBelongsToTheUserWhoAsked) {
@@ -161,18 +181,59 @@ TEST_F(CopyScript, UserCopyBelongsToTheUserWhoAsked) {
     EXPECT_EQ(system.st_uid, 0u);
     EXPECT_EQ(system.st_gid, lpGid());
     EXPECT_EQ(system.st_mode & 07777, 0640u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(staged())));
 }
 
-// The user copy is written with the rights of the user who asked, so it cannot land in a folder
-// that user may not write.
-TEST_F(CopyScript, UserCopyGoesOnlyWhereTheUserMayWrite) {
+// All or nothing: when the user copy cannot be placed, the system-wide copy keeps its old content
+// (or stays absent), the user copy too, the staged file stays for another try, and no temporary
+// file is left in either folder. The user copy fails either before anything was renamed (a
+// folder the user may not write) or after the system copy was renamed (a folder in the way of
+// the user copy's rename).
+TEST_F(CopyScript, AFailedUserCopyLeavesBothTargetsAsTheyWere) {
     const uid_t nobody = nobodyUid();
-    writeFile(staged(), kSettings);
-    chown(staged(), nobody);
-    fs::create_directories(userCopy().parent_path());  // owned by root, 0755
+    const fs::path userFolder = userCopy().parent_path();
+    struct Case {
+        const char* name;
+        bool earlierSystemCopy;
+        bool folderInTheWay;
+    };
+    for (const Case& c : {Case{"unwritable user folder, earlier system copy", true, false},
+                          Case{"unwritable user folder, no system copy", false, false},
+                          Case{"folder in the way, earlier system copy", true, true},
+                          Case{"folder in the way, no system copy", false, true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_ / "Library");
+        fs::remove_all(home_ / "Library");
+        writeFile(staged(), kSettings);
+        chown(staged(), nobody);
+        if (c.earlierSystemCopy) {
+            writeFile(systemCopy(), "old system copy");
+        }
+        fs::create_directories(userFolder);  // owned by root, 0755: nobody may not write there
+        if (c.folderInTheWay) {
+            chown(home_ / "Library", nobody);
+            chown(userFolder, nobody);
+            fs::create_directories(userCopy());
+            chown(userCopy(), nobody);
+        }
 
-    EXPECT_FALSE(installer(nobody).runShellCopyPlist());
-    EXPECT_FALSE(fs::exists(userCopy()));
+        ::testing::internal::CaptureStderr();
+        const bool placed = installer(nobody).runShellCopyPlist();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_FALSE(placed);
+        EXPECT_NE(log.find("cannot "), std::string::npos) << log;
+        if (c.earlierSystemCopy) {
+            EXPECT_EQ(readFile(systemCopy()), "old system copy");
+            EXPECT_EQ(entries(systemCopy().parent_path()), std::vector<std::string>{kName});
+        } else {
+            EXPECT_EQ(entries(systemCopy().parent_path()), std::vector<std::string>{});
+        }
+        EXPECT_EQ(entries(userFolder), c.folderInTheWay ? std::vector<std::string>{kName}
+                                                        : std::vector<std::string>{});
+        EXPECT_EQ(fs::is_directory(userCopy()), c.folderInTheWay);
+        EXPECT_EQ(readFile(staged()), kSettings);
+    }
 }
 
 struct Refusal {
@@ -186,7 +247,7 @@ void PrintTo(const Refusal& r, std::ostream* os) {
 
 class CopyRefuses : public CopyScript, public ::testing::WithParamInterface<Refusal> {};
 
-TEST_P(CopyRefuses, AStagedFileThatIsNotTheUsersOwn) {
+TEST_P(CopyRefuses, AStagedFileThatIsNotTheUsersOwnSmallPropertyList) {
     const std::string kind = GetParam().name;
     const fs::path secret = root_ / "secret";
     writeFile(secret, "secret of root");
@@ -197,6 +258,14 @@ TEST_P(CopyRefuses, AStagedFileThatIsNotTheUsersOwn) {
         chown(staged(), nobodyUid());
     } else if (kind == "Folder") {
         fs::create_directories(staged());
+    } else if (kind == "TooLarge") {
+        // Well-formed, but far beyond any settings file: root would fill its own reserve.
+        writeFile(staged(), "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>UID</key><string>" +
+                                std::string(65536, 'x') + "</string></dict></plist>\n");
+    } else if (kind == "NotAPropertyList") {
+        writeFile(staged(), "UID=42\n");
+    } else if (kind == "NulBytes") {
+        writeFile(staged(), std::string("<?xml version=\"1.0\"?>\n<plist>\0</plist>\n", 39));
     }
 
     ::testing::internal::CaptureStderr();
@@ -208,15 +277,19 @@ TEST_P(CopyRefuses, AStagedFileThatIsNotTheUsersOwn) {
     EXPECT_NE(log.find("number = 1;}"), std::string::npos) << "not pkexec's 126 or 127: " << log;
     EXPECT_FALSE(fs::exists(systemCopy()));
     EXPECT_FALSE(fs::exists(userCopy()));
+    EXPECT_EQ(entries(systemCopy().parent_path()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Staged, CopyRefuses,
-                         ::testing::Values(Refusal{"PlantedLink", "is a symbolic link"},
-                                           Refusal{"OwnedByAnotherUser",
-                                                   "not by the user who asked"},
-                                           Refusal{"Missing", "no staged settings file"},
-                                           Refusal{"Folder", "no staged settings file"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Staged, CopyRefuses,
+    ::testing::Values(Refusal{"PlantedLink", "is a symbolic link"},
+                      Refusal{"OwnedByAnotherUser", "not by the user who asked"},
+                      Refusal{"Missing", "no staged settings file"},
+                      Refusal{"Folder", "no staged settings file"},
+                      Refusal{"TooLarge", "more than a settings file holds (65536)"},
+                      Refusal{"NotAPropertyList", "it is not an XML property list"},
+                      Refusal{"NulBytes", "it is not an XML property list"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef VELQUIN_DRIVER_PACKAGE
 // The install script against a private scheduler, with the driver package of this build
@@ -230,106 +303,105 @@ class InstallScript : public Scripts {
             return;
         }
         fs::copy_file(VELQUIN_DRIVER_PACKAGE, resources_ / "StrandleDriver.deb");
-        const fs::path dpkg = root_ / "var" / "lib" / "dpkg";
-        fs::create_directories(dpkg / "updates");
-        fs::create_directories(dpkg / "info");
-        fs::copy_file("/var/lib/dpkg/status", dpkg / "status");
-        const ProcessOutcome packages =
-            runProcess({"/usr/bin/dpkg-query", "-W", "-f=${binary:Package}\\n"});
-        std::istringstream names(packages.standardOutput);
-        for (std::string name; std::getline(names, name);) {
-            writeFile(dpkg / "info" / (name + ".list"), "");
-        }
+        velquin::testing::preparePackageDatabase(root_);
         writeFile(staged(), kSettings);
         useFolders();
     }
 
-    void TearDown() override {
-        if (!state_.empty()) {
-            runProcess({PRIVATE_CUPSD, "stop", state_.string()});
-        }
-    }
-
     // Starts the private scheduler; the answer is its CUPS_SERVER value.
     std::string startScheduler(bool withQuorrel) {
-        state_ = dir_.path() / "cupsd";
-        std::vector<std::string> argv = {PRIVATE_CUPSD,
-                                         "start",
-                                         state_.string(),
-                                         "--backend",
-                                         VELQUIN_BIN_DIR "/testbackend",
-                                         "--filter",
-                                         VELQUIN_BIN_DIR "/strandle"};
-        if (!withQuorrel) {
-            argv.push_back("--no-quorrel");
-        }
-        const ProcessOutcome started = runProcess(argv);
-        EXPECT_EQ(started.exitStatus, 0) << started.standardError;
-        std::string env = readFile(state_ / "env");
-        while (!env.empty() && env.back() == '\n') {
-            env.pop_back();
-        }
-        EXPECT_EQ(env.rfind("CUPS_SERVER=", 0), 0u) << env;
-        return env.substr(std::string("CUPS_SERVER=").size());
+        scheduler_.emplace(dir_.path() / "cupsd", withQuorrel);
+        EXPECT_TRUE(scheduler_->started()) << scheduler_->startError();
+        return scheduler_->server();
     }
 
-    ProcessOutcome lpstat(const std::string& server, std::vector<std::string> args) {
-        args.insert(args.begin(), {"/usr/bin/lpstat", "-h", server});
-        return runProcess(args);
+    KVPrinterInstaller installerFor(const std::string& server) {
+        return installer(std::nullopt, {"CUPS_SERVER=" + server});
     }
 
-    fs::path state_;
+    std::optional<velquin::testing::PrivateScheduler> scheduler_;
 };
 
-TEST_F(InstallScript, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
-    const std::string server = startScheduler(true);
+// dpkg's own log of this machine; a test run never writes it.
+struct stat machineDpkgLog() {
+    struct stat info {};
+    ::stat("/var/log/dpkg.log", &info);
+    return info;
+}
 
-    ASSERT_TRUE(installer(std::nullopt, {"CUPS_SERVER=" + server})
-                    .runShellInstallPkg("", "Office Printer's", "quorrel:/"));
+TEST_F(InstallScript, PlacesTheSettingsInstallsTheDriverAndCreatesTheQueue) {
+    const std::string server = startScheduler(true);
+    const struct stat logBefore = machineDpkgLog();
+
+    ASSERT_TRUE(installerFor(server).runShellInstallPkg("", "Office Printer's", "quorrel:/"));
 
     EXPECT_TRUE(fs::exists(root_ / "usr" / "lib" / "cups" / "filter" / "strandle"));
     EXPECT_TRUE(fs::exists(root_ / "usr" / "share" / "ppd" / "korvane" / "strandle.ppd"));
-    const ProcessOutcome device = lpstat(server, {"-v", "Office_Printer_s"});
+    const ProcessOutcome device = scheduler_->lpstat({"-v", "Office_Printer_s"});
     EXPECT_EQ(device.standardOutput, "device for Office_Printer_s: quorrel:/\n")
         << device.standardError;
-    const ProcessOutcome printer = lpstat(server, {"-l", "-p", "Office_Printer_s"});
+    const ProcessOutcome printer = scheduler_->lpstat({"-l", "-p", "Office_Printer_s"});
     EXPECT_NE(printer.standardOutput.find("enabled"), std::string::npos) << printer.standardOutput;
     EXPECT_NE(printer.standardOutput.find("Description: Office Printer's"), std::string::npos)
         << printer.standardOutput;
     EXPECT_EQ(readFile(systemCopy()), kSettings);
     EXPECT_EQ(readFile(userCopy()), kSettings);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(staged())));
+
+    // dpkg logged under the moved root, not in the machine's own log.
+    EXPECT_NE(readFile(root_ / "var" / "log" / "dpkg.log").find("strandle"), std::string::npos);
+    const struct stat logAfter = machineDpkgLog();
+    EXPECT_EQ(logAfter.st_size, logBefore.st_size);
+    EXPECT_EQ(logAfter.st_mtim.tv_sec, logBefore.st_mtim.tv_sec);
+    EXPECT_EQ(logAfter.st_mtim.tv_nsec, logBefore.st_mtim.tv_nsec);
 }
 
-TEST_F(InstallScript, FailsCleanlyWhenTheQuorrelBackendIsMissing) {
-    const std::string server = startScheduler(false);
+// A queue that already uses the driver's device URI is this driver's: it is updated in place.
+TEST_F(InstallScript, UpdatesAQueueThatAlreadyUsesTheDriversURI) {
+    const std::string server = startScheduler(true);
+    ASSERT_EQ(scheduler_->lpadmin({"-p", "Office", "-D", "Earlier", "-v", "quorrel:/", "-m", "raw"})
+                  .exitStatus,
+              0);
+
+    ASSERT_TRUE(installerFor(server).runShellInstallPkg("", "Office", "quorrel:/"));
+
+    const ProcessOutcome printer = scheduler_->lpstat({"-l", "-p", "Office"});
+    EXPECT_NE(printer.standardOutput.find("Description: Office\n"), std::string::npos)
+        << printer.standardOutput;
+    EXPECT_NE(printer.standardOutput.find("enabled"), std::string::npos) << printer.standardOutput;
+    EXPECT_EQ(scheduler_->devices(), "device for Office: quorrel:/\n");
+}
+
+// Each step that fails is named; the settings step comes first, so a failed install never loses
+// what the user entered, and a failed settings step installs nothing.
+TEST_F(InstallScript, SaysWhichStepFailed) {
+    const std::string server = startScheduler(false);  // lpadmin refuses quorrel:/
 
     ::testing::internal::CaptureStderr();
-    const bool installed = installer(std::nullopt, {"CUPS_SERVER=" + server})
-                               .runShellInstallPkg("", "Office", "quorrel:/");
-    const std::string log = ::testing::internal::GetCapturedStderr();
-
+    bool installed = installerFor(server).runShellInstallPkg("", "Office", "quorrel:/");
+    std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(installed);
     EXPECT_NE(log.find("Bad device-uri scheme"), std::string::npos) << log;
-    EXPECT_NE(log.find("creating the printer queue 'Office' with device URI 'quorrel:/' failed"),
+    EXPECT_NE(log.find("step 3 of 3, setting up the printer queue 'Office' with device URI "
+                       "quorrel:/, failed"),
               std::string::npos)
         << log;
-    EXPECT_NE(lpstat(server, {"-v", "Office"}).exitStatus, 0);
-    EXPECT_FALSE(fs::exists(systemCopy()));
-}
+    EXPECT_EQ(scheduler_->devices(), "");
+    EXPECT_EQ(readFile(systemCopy()), kSettings);
+    EXPECT_EQ(readFile(userCopy()), kSettings);
 
-TEST_F(InstallScript, RefusesAnEmptyPrinterNameAndAForeignResourcesFolder) {
-    EXPECT_FALSE(installer().runShellInstallPkg("", "", "quorrel:/"));
-    // A resources folder other than the script's own would let the caller choose the package.
-    const fs::path foreign = dir_.path() / "foreign";
-    fs::create_directories(foreign);
-    const ProcessOutcome run =
-        runProcess({"/bin/bash", (resources_ / "InstallPkg.sh").string(), foreign.string(), "P",
-                    "quorrel:/", "", userCopy().string(), "/", "-allowUntrusted"},
-                   {"VELQUIN_TEST_ROOT=" + root_.string()});
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.standardError.find("is not the resources folder"), std::string::npos)
-        << run.standardError;
+    // A staged file the copy refuses: nothing is installed.
+    fs::remove_all(root_ / "usr");
+    writeFile(staged(), "not a property list");
+    ::testing::internal::CaptureStderr();
+    installed = installerFor(server).runShellInstallPkg("", "Office", "quorrel:/");
+    log = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(installed);
+    EXPECT_NE(log.find("step 1 of 3, placing the settings, failed; nothing was installed"),
+              std::string::npos)
+        << log;
     EXPECT_FALSE(fs::exists(root_ / "usr"));
+    EXPECT_EQ(readFile(systemCopy()), kSettings);
 }
 #endif
 

@@ -119,7 +119,7 @@ class SetupViewTest : public testsupport::WindowsTest {
 TEST_F(SetupViewTest, OpensWithTheDefaultsAndPresentsItselfForSaving) {
     auto view = openView();
     EXPECT_TRUE(view->btnChkHttps()->isChecked());
-    EXPECT_EQ(view->txtFldServerPort()->text(), "80");
+    EXPECT_EQ(view->txtFldServerPort()->text(), "443");
     EXPECT_FALSE(view->txtFldServerPort()->isEnabled());
     EXPECT_FALSE(view->btnChkProxy()->isChecked());
     for (QLineEdit* field : {view->txtFldProxyIP1(), view->txtFldProxyIP2(), view->txtFldProxyIP3(),

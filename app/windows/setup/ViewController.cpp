@@ -432,20 +432,31 @@ SetupViewForm ViewController::currentForm() const {
     return form;
 }
 
-void ViewController::saveDingUIDToConfigPlist(bool copyFlag) {
+bool ViewController::saveDingUIDToConfigPlist(bool copyFlag) {
     const auto toStd = [](const std::optional<QString>& value) -> std::optional<std::string> {
         return value ? std::optional<std::string>(value->toStdString()) : std::nullopt;
     };
-    saveSetupView(currentForm(), toStd(DistributedIP_), toStd(DistributedIPPort_), copyFlag,
-                  [this] { return printerInstaller_->runShellCopyPlist(); });
+    const SetupSaveOutcome outcome =
+        saveSetupView(currentForm(), toStd(DistributedIP_), toStd(DistributedIPPort_), copyFlag,
+                      [this] { return printerInstaller_->runShellCopyPlist(); });
+    if (!outcome.staged) {
+        // Quitting now would lose everything the user typed without a word.
+        platform::systemLogf("[ERROR] The settings could not be written to %s.",
+                             getWritePreferencePath().c_str());
+        showAlert("WarnningTitleStagingWrite", "WarnningInforStagingWrite");
+        return false;
+    }
+    return true;
 }
 
 void ViewController::clickOKButton() {
     if (!commonChecks()) {
         return;
     }
-    saveDingUIDToConfigPlist(true);
-    // The copy step's outcome is only logged: the app quits either way.
+    if (!saveDingUIDToConfigPlist(true)) {
+        return;
+    }
+    // The copy step's outcome is only logged: the app quits either way, a declined copy included.
     quitApplication();
 }
 
@@ -455,7 +466,9 @@ void ViewController::clickBtnInstall() {
     if (!commonChecks()) {
         return;
     }
-    saveDingUIDToConfigPlist(false);
+    if (!saveDingUIDToConfigPlist(false)) {
+        return;
+    }
     if (identifier() == QLatin1String(kFirstViewIdentifier)) {
         window()->close();
     }
@@ -504,8 +517,7 @@ void ViewController::showSaveAlert() {
         quitApplication();
         return;
     }
-    if (checkServerIPAddress() && isServerIPAddressAccesible()) {
-        saveDingUIDToConfigPlist(true);
+    if (checkServerIPAddress() && isServerIPAddressAccesible() && saveDingUIDToConfigPlist(true)) {
         quitApplication();
     }
 }

@@ -108,7 +108,10 @@ class ViewController : public QWidget, public PreferenceStore {
     // The change check of Cancel: true when any field differs from its stored value.
     bool IsSettingChanged() const;
     // Stages the 15 settings of this view and, with copyFlag, runs the privileged copy step.
-    void saveDingUIDToConfigPlist(bool copyFlag);
+    // When the staging copy cannot be written (nothing is kept, and no copy runs) it says so in
+    // an alert and answers false, so the caller keeps the view open; otherwise true, whatever
+    // the copy step's outcome (which is only logged).
+    bool saveDingUIDToConfigPlist(bool copyFlag);
 
     // Opens the destination of a segue, after prepareForSegue() has handed it what it needs.
     void performSegueWithIdentifier(const QString& identifier);

@@ -226,5 +226,13 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message id="WarnningTitleStagingWrite">
+        <source>Settings Not Saved</source>
+        <translation>Settings Not Saved</translation>
+    </message>
+    <message id="WarnningInforStagingWrite">
+        <source>The settings could not be written to the temporary folder, so nothing was saved. Another user's settings file may be in the way (com.tamsk.Orbenst.plist in /tmp); ask your administrator to remove it, then try again.</source>
+        <translation>The settings could not be written to the temporary folder, so nothing was saved. Another user's settings file may be in the way (com.tamsk.Orbenst.plist in /tmp); ask your administrator to remove it, then try again.</translation>
+    </message>
 </context>
 </TS>

@@ -226,5 +226,13 @@
         <source>Close</source>
         <translation>关闭</translation>
     </message>
+    <message id="WarnningTitleStagingWrite">
+        <source>Settings Not Saved</source>
+        <translation>设置未保存</translation>
+    </message>
+    <message id="WarnningInforStagingWrite">
+        <source>The settings could not be written to the temporary folder, so nothing was saved. Another user's settings file may be in the way (com.tamsk.Orbenst.plist in /tmp); ask your administrator to remove it, then try again.</source>
+        <translation>无法将设置写入临时文件夹，因此未保存任何内容。可能有其他用户的设置文件（/tmp 中的 com.tamsk.Orbenst.plist）占用了该位置；请联系管理员将其删除，然后重试。</translation>
+    </message>
 </context>
 </TS>

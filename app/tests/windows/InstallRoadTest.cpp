@@ -1,0 +1,232 @@
+// The install road as a new user meets it, and what the setup view does when it cannot keep what
+// the user typed: real widgets (offscreen), the print-service double, the app's own install and
+// copy scripts under a moved root with a private scheduler.
+#include "PrintServiceDouble.h"
+
+#include "Files.h"
+#include "InstallTestSupport.h"
+#include "StringTable.h"
+#include "ViewController.h"
+#include "ViewController2.h"
+#include "WindowsTestSupport.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace velquin {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::readPropertyList;
+using testsupport::waitFor;
+using velquin::testing::PrintServiceDouble;
+
+QString L(const char* key) {
+    return platform::localizedString(key);
+}
+
+const fs::perms kTraversable = fs::perms::owner_all | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec;
+
+class InstallRoadTest : public testsupport::WindowsTest {
+  protected:
+    std::unique_ptr<ViewController> openView() {
+        auto view = std::make_unique<ViewController>();
+        view->setQuitHandler([this] { ++quitRequests; });
+        view->setLocalAddressSource([] { return std::optional<std::string>("192.0.2.10"); });
+        view->show();
+        return view;
+    }
+
+    // What a user types on a fresh machine: HTTPS off (the double speaks plain HTTP), the
+    // server's address and port, the print user ID.
+    void typeConnection(ViewController& view, const PrintServiceDouble& service) {
+        QTest::mouseClick(view.btnChkHttps(), Qt::LeftButton, {},
+                          QPoint(8, view.btnChkHttps()->height() / 2));
+        ASSERT_FALSE(view.btnChkHttps()->isChecked());
+        QTest::keyClicks(view.txtServerName(), QString::fromStdString(service.host()));
+        view.txtFldServerPort()->selectAll();
+        QTest::keyClicks(view.txtFldServerPort(), QString::number(service.port()));
+        QTest::keyClicks(view.txtPrintUserID(), "123456");
+    }
+
+    int quitRequests = 0;
+};
+
+#ifdef VELQUIN_DRIVER_PACKAGE
+// A fresh machine: the shipped defaults and no preference file. Install reaches a real queue on
+// the private scheduler with the driver's device URI, and the settings the user entered are
+// placed in both folders.
+TEST_F(InstallRoadTest, AFreshMachineReachesACreatedQueueWithTheSettingsPlaced) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "the install script installs a package and creates a queue: run as root";
+    }
+    fs::permissions(root(), kTraversable);
+    // The real install script replaces the recording stand-in; the driver package came with
+    // the app's resources.
+    fs::copy_file(VELQUIN_STAGED_RESOURCES_DIR "/InstallPkg.sh", resources() + "/InstallPkg.sh",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::exists(resources() + "/StrandleDriver.deb"));
+    velquin::testing::preparePackageDatabase(root());
+    testsupport::TemporaryFolder cupsd("velquin-road-cupsd");
+    fs::permissions(cupsd.path(), kTraversable);
+    velquin::testing::PrivateScheduler scheduler(cupsd.path() / "state");
+    ASSERT_TRUE(scheduler.started()) << scheduler.startError();
+    platform::setAdminPrompt(std::make_unique<platform::UnelevatedAdminPrompt>(
+        platform::UnelevatedAdminPrompt::Answer::Authorise,
+        std::vector<std::string>{"VELQUIN_TEST_ROOT=" + root(),
+                                 "CUPS_SERVER=" + scheduler.server()}));
+    ASSERT_FALSE(fs::exists(userPreferencePath()));
+
+    PrintServiceDouble service;
+    auto view = openView();
+    // The shipped defaults name a queue and a coherent secure server default.
+    EXPECT_EQ(view->txtPortName()->text(), "Velquin");
+    EXPECT_FALSE(view->txtPortName()->isEnabled());
+    EXPECT_TRUE(view->btnChkHttps()->isChecked());
+    EXPECT_EQ(view->txtFldServerPort()->text(), "443");
+    EXPECT_FALSE(view->btnChkProxy()->isChecked());
+    EXPECT_EQ(view->txtServerName()->text(), "");
+    EXPECT_EQ(view->txtPrintUserID()->text(), "");
+    typeConnection(*view, service);
+
+    view->clickBtnInstall();
+
+    EXPECT_TRUE(alerts().shown().empty());
+    ViewController2* install = view->installView();
+    ASSERT_NE(install, nullptr);
+    ASSERT_TRUE(waitFor([&] { return install->buttonFinish()->isEnabled(); }, 120000));
+    EXPECT_EQ(install->lblInstallInfor()->text(), L("InforInstallSuccess"));
+    testsupport::saveScreenshot(*install, "install-view-fresh-machine-en");
+
+    const platform::ProcessOutcome device = scheduler.lpstat({"-v", "Velquin"});
+    EXPECT_EQ(device.standardOutput, "device for Velquin: quorrel:/\n") << device.standardError;
+    const std::string port = std::to_string(service.port());
+    for (const std::string& placed : {userPreferencePath(), systemPreferencePath()}) {
+        const auto settings = readPropertyList(placed);
+        ASSERT_TRUE(settings.readable) << placed;
+        EXPECT_EQ(settings.value("PrinterDescription"), "Velquin");
+        EXPECT_EQ(settings.value("ServerName"), service.host());
+        EXPECT_EQ(settings.value("UseHttps"), "0");
+        EXPECT_EQ(settings.value("ServerPort"), port);
+        EXPECT_EQ(settings.value("UID"), "123456");
+    }
+    EXPECT_FALSE(fs::exists(stagedPreferencePath()));
+    EXPECT_EQ(ViewController::getPrintUID(), "123456");
+    EXPECT_EQ(quitRequests, 0);
+}
+#endif
+
+// Runs the rest of a scope as another user, the way a second person on the same machine runs
+// the app; back to root at the end of the scope.
+class EffectiveUser {
+  public:
+    explicit EffectiveUser(uid_t uid) { ok_ = ::seteuid(uid) == 0; }
+    ~EffectiveUser() {
+        if (ok_) {
+            (void)::seteuid(0);
+        }
+    }
+    EffectiveUser(const EffectiveUser&) = delete;
+    EffectiveUser& operator=(const EffectiveUser&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false;
+};
+
+uid_t uidOf(const char* name, uid_t fallback) {
+    const passwd* entry = ::getpwnam(name);
+    return entry != nullptr ? entry->pw_uid : fallback;
+}
+
+// When the staging copy cannot be written, nothing the user typed is kept anywhere: Save, Install
+// and the save prompt's Save say so in an alert and keep the view open, and no copy runs. The
+// usual cause: another user's staged file in the shared, sticky staging folder.
+TEST_F(InstallRoadTest, AStagingCopyThatCannotBeWrittenIsReportedAndTheViewStaysOpen) {
+    enum class Action { Save, Install, SaveFromThePrompt };
+    enum class Blocker { AnotherUsersFile, AFolder };
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        fs::permissions(root(), kTraversable);
+        fs::permissions(staging(), fs::perms::all | fs::perms::sticky_bit);
+    }
+    writeUserPreferences({{"PrinterDescription", "Floor 3"}});
+    fs::permissions(userPreferencePath(), fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+    PrintServiceDouble service;
+
+    for (const Blocker blocker : {Blocker::AnotherUsersFile, Blocker::AFolder}) {
+        if (blocker == Blocker::AnotherUsersFile && !asRoot) {
+            continue;  // planting another user's file needs root
+        }
+        fs::remove_all(stagedPreferencePath());
+        if (blocker == Blocker::AnotherUsersFile) {
+            testsupport::writeFile(stagedPreferencePath(), "planted");
+            ASSERT_EQ(::chown(stagedPreferencePath().c_str(), uidOf("daemon", 1),
+                              static_cast<gid_t>(-1)),
+                      0);
+        } else {
+            fs::create_directories(stagedPreferencePath());
+        }
+        for (const Action action : {Action::Save, Action::Install, Action::SaveFromThePrompt}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (blocker == Blocker::AFolder ? "folder" : "another user's file")
+                         << ", action " << static_cast<int>(action));
+            alerts().clear();
+            quitRequests = 0;
+            auto view = openView();
+            typeConnection(*view, service);
+            {
+                std::optional<EffectiveUser> user;
+                if (blocker == Blocker::AnotherUsersFile) {
+                    user.emplace(uidOf("nobody", 65534));
+                    ASSERT_TRUE(user->ok());
+                }
+                switch (action) {
+                    case Action::Save:
+                        view->clickOKButton();
+                        break;
+                    case Action::Install:
+                        view->clickBtnInstall();
+                        break;
+                    case Action::SaveFromThePrompt:
+                        alerts().queueAnswer(0);  // the prompt's Save
+                        view->clickCancelButton();
+                        break;
+                }
+            }
+            const auto& shown = alerts().shown();
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back().messageText, L("WarnningTitleStagingWrite"));
+            EXPECT_EQ(shown.back().informativeText, L("WarnningInforStagingWrite"));
+            EXPECT_NE(shown.back().messageText, "WarnningTitleStagingWrite");
+            EXPECT_EQ(shown.size(), action == Action::SaveFromThePrompt ? 2u : 1u);
+            EXPECT_TRUE(view->isVisible());
+            EXPECT_EQ(quitRequests, 0);
+            EXPECT_EQ(view->installView(), nullptr);
+            EXPECT_TRUE(adminRuns("CopyPlist.sh").empty());
+            // What the user typed is still in the form, for another try.
+            EXPECT_EQ(view->txtPrintUserID()->text(), "123456");
+        }
+        if (blocker == Blocker::AnotherUsersFile) {
+            EXPECT_EQ(testsupport::readFile(stagedPreferencePath()), "planted");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velquin
