@@ -657,7 +657,9 @@ TEST_F(SetupViewTest, SaveStagesTheFifteenKeysHasThemCopiedAndQuits) {
         {"LastIP", "127.0.0.1      "},
         {"LastIPPort", port + std::string(port.size() < 5 ? 5 - port.size() : 0, ' ')},
     };
-    const PropertyListFile staged = readPropertyList(stagedPreferencePath());
+    // The copy script removes the staged file once it has placed it.
+    EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
+    const PropertyListFile staged = readPropertyList(userPreferencePath());
     ASSERT_TRUE(staged.readable);
     EXPECT_EQ(staged.entries, expected);
 
@@ -682,7 +684,7 @@ TEST_F(SetupViewTest, SaveWithoutASignInThisRunKeepsTheStoredDistributedServer) 
     auto view = openView();
     fillForm(*view, service);
     click(view->buttonOkay());
-    const PropertyListFile staged = readPropertyList(stagedPreferencePath());
+    const PropertyListFile staged = readPropertyList(userPreferencePath());  // placed
     EXPECT_EQ(staged.value("LastIP"), "10.9.8.7       ");
     EXPECT_EQ(staged.value("LastIPPort"), "8080 ");
     EXPECT_EQ(quitRequests, 1);
@@ -877,7 +879,7 @@ TEST_F(SetupViewTest, SavingFromThePromptSkipsTheBlankChecksButNotTheSignIn) {
     click(view->buttonCancel());
     EXPECT_EQ(alerts().shown().size(), 1u);
     EXPECT_EQ(quitRequests, 1);
-    EXPECT_EQ(readPropertyList(stagedPreferencePath()).value("UID"), "1234567");
+    EXPECT_EQ(readPropertyList(userPreferencePath()).value("UID"), "1234567");  // placed
     EXPECT_EQ(adminRuns("CopyPlist.sh").size(), 1u);
 }
 
