@@ -40,15 +40,6 @@ const fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec;
 
-std::string machineDpkgLog() {
-    struct stat info {};
-    if (::stat("/var/log/dpkg.log", &info) != 0) {
-        return "absent";
-    }
-    return std::to_string(info.st_size) + "@" + std::to_string(info.st_mtim.tv_sec) + "." +
-           std::to_string(info.st_mtim.tv_nsec);
-}
-
 // The app installed as the package installs it (<base>/libexec/velquin/velquin-admin beside
 // <base>/share/velquin), a test root standing in for "/", a home folder, and a private scheduler
 // holding two queues that are not this driver's.
@@ -128,8 +119,7 @@ class Boundary : public ::testing::Test {
     // Everything a request could change.
     std::string state() const {
         return "root:\n" + describeTree(root_) + "crafted:\n" + describeTree(crafted_) +
-               "home:\n" + describeTree(home_) + "queues:\n" + scheduler_->devices() +
-               "dpkg.log: " + machineDpkgLog() + "\n";
+               "home:\n" + describeTree(home_) + "queues:\n" + scheduler_->devices();
     }
 
     TemporaryFolder dir_{"velquin-boundary"};
@@ -241,6 +231,7 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
          "longer than 127 bytes"},
     };
 
+    const velquin::testing::MachineDpkgLog machineLog;
     const std::string before = state();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +245,7 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
         EXPECT_EQ(run.standardOutput, "");
         EXPECT_EQ(state(), before);
     }
+    EXPECT_EQ(machineLog.appended().find("strandle"), std::string::npos) << machineLog.appended();
     EXPECT_FALSE(fs::exists("/crafted-prerm-ran"));
     EXPECT_FALSE(fs::exists("/tmp/velquin-pwned"));
     EXPECT_EQ(readFile(staged()), kSettings);
@@ -276,7 +268,7 @@ TEST_F(Boundary, TheAppsOwnRequestsDoTheirWork) {
     ScopedEnvironment homeEnv("HOME", home_.string());
     KVPrinterInstaller installer(
         std::make_shared<PkexecAdminPrompt>(pkexec.string(), helper_.string()));
-    const std::string dpkgLog = machineDpkgLog();
+    const velquin::testing::MachineDpkgLog machineLog;
 
     ASSERT_TRUE(installer.runShellInstallPkg("", "-h lead", "quorrel:/"));
     const std::string devices = scheduler_->devices();
@@ -303,7 +295,7 @@ TEST_F(Boundary, TheAppsOwnRequestsDoTheirWork) {
     EXPECT_NE(scheduler_->devices().find("device for _h_lead: quorrel:/\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(staged()));
 
-    EXPECT_EQ(machineDpkgLog(), dpkgLog);
+    EXPECT_EQ(machineLog.appended().find("strandle"), std::string::npos) << machineLog.appended();
     EXPECT_NE(readFile(root_ / "var" / "log" / "dpkg.log").find("strandle"), std::string::npos);
 }
 #endif

@@ -139,6 +139,23 @@ void preparePackageDatabase(const fs::path& root) {
     }
 }
 
+namespace {
+const char* const kMachineDpkgLog = "/var/log/dpkg.log";
+}  // namespace
+
+MachineDpkgLog::MachineDpkgLog() {
+    std::error_code error;
+    size_ = fs::file_size(kMachineDpkgLog, error);
+    if (error) {
+        size_ = 0;
+    }
+}
+
+std::string MachineDpkgLog::appended() const {
+    const std::string text = testsupport::readFile(kMachineDpkgLog);
+    return text.size() > size_ ? text.substr(size_) : std::string();
+}
+
 std::string describeTree(const fs::path& folder) {
     std::vector<std::string> lines;
     std::error_code error;

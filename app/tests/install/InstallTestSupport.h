@@ -30,6 +30,8 @@ std::optional<std::string> decodeAppleScriptLiteral(const std::string& text, std
 
 #include "ProcessRunner.h"
 
+#include <cstdint>
+
 namespace velquin::testing {
 
 // A private CUPS scheduler for one test (testing/cupsd/private-cupsd) with the test backend, also
@@ -61,6 +63,17 @@ class PrivateScheduler {
 // Gives `root` a package database like this machine's (its status file, an empty file list per
 // installed package), so that the driver package's dependencies are met under it.
 void preparePackageDatabase(const std::filesystem::path& root);
+
+// The machine's own dpkg log, "/var/log/dpkg.log": what was appended to it since this object was
+// made (other programs on the machine may write it too, so look for what a test would write).
+class MachineDpkgLog {
+  public:
+    MachineDpkgLog();
+    std::string appended() const;
+
+  private:
+    std::uintmax_t size_ = 0;
+};
 
 // Every entry under `folder` with its type, size, mode, owner and modification time, one line
 // each in path order: equal listings taken before and after mean nothing there was changed.

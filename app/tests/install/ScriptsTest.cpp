@@ -322,16 +322,9 @@ class InstallScript : public Scripts {
     std::optional<velquin::testing::PrivateScheduler> scheduler_;
 };
 
-// dpkg's own log of this machine; a test run never writes it.
-struct stat machineDpkgLog() {
-    struct stat info {};
-    ::stat("/var/log/dpkg.log", &info);
-    return info;
-}
-
 TEST_F(InstallScript, PlacesTheSettingsInstallsTheDriverAndCreatesTheQueue) {
     const std::string server = startScheduler(true);
-    const struct stat logBefore = machineDpkgLog();
+    const velquin::testing::MachineDpkgLog machineLog;
 
     ASSERT_TRUE(installerFor(server).runShellInstallPkg("", "Office Printer's", "quorrel:/"));
 
@@ -350,10 +343,7 @@ TEST_F(InstallScript, PlacesTheSettingsInstallsTheDriverAndCreatesTheQueue) {
 
     // dpkg logged under the moved root, not in the machine's own log.
     EXPECT_NE(readFile(root_ / "var" / "log" / "dpkg.log").find("strandle"), std::string::npos);
-    const struct stat logAfter = machineDpkgLog();
-    EXPECT_EQ(logAfter.st_size, logBefore.st_size);
-    EXPECT_EQ(logAfter.st_mtim.tv_sec, logBefore.st_mtim.tv_sec);
-    EXPECT_EQ(logAfter.st_mtim.tv_nsec, logBefore.st_mtim.tv_nsec);
+    EXPECT_EQ(machineLog.appended().find("strandle"), std::string::npos) << machineLog.appended();
 }
 
 // A queue that already uses the driver's device URI is this driver's: it is updated in place.

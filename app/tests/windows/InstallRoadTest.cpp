@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -90,6 +91,7 @@ TEST_F(InstallRoadTest, AFreshMachineReachesACreatedQueueWithTheSettingsPlaced) 
         std::vector<std::string>{"VELQUIN_TEST_ROOT=" + root(),
                                  "CUPS_SERVER=" + scheduler.server()}));
     ASSERT_FALSE(fs::exists(userPreferencePath()));
+    const velquin::testing::MachineDpkgLog machineLog;
 
     PrintServiceDouble service;
     auto view = openView();
@@ -127,6 +129,7 @@ TEST_F(InstallRoadTest, AFreshMachineReachesACreatedQueueWithTheSettingsPlaced) 
     EXPECT_FALSE(fs::exists(stagedPreferencePath()));
     EXPECT_EQ(ViewController::getPrintUID(), "123456");
     EXPECT_EQ(quitRequests, 0);
+    EXPECT_EQ(machineLog.appended().find("strandle"), std::string::npos);
 }
 #endif
 
@@ -136,8 +139,8 @@ class EffectiveUser {
   public:
     explicit EffectiveUser(uid_t uid) { ok_ = ::seteuid(uid) == 0; }
     ~EffectiveUser() {
-        if (ok_) {
-            (void)::seteuid(0);
+        if (ok_ && ::seteuid(0) != 0) {
+            std::abort();  // the rest of the run must not go on as another user
         }
     }
     EffectiveUser(const EffectiveUser&) = delete;
