@@ -8,8 +8,8 @@
 #                         holds the driver package "StrandleDriver.deb"
 #   PRINTER_NAME          the queue's description as given; the queue's name is the same text
 #                         with each character that CUPS refuses in a queue name or that lpstat
-#                         reads as a list or an option (blanks, control characters,
-#                         / \ ? ' " # @ , and a leading -) replaced by "_"
+#                         reads as a list separator or an option (blanks, control characters,
+#                         / \ ? ' " # , and a leading -) replaced by "_"
 #   quorrel:/             the device URI of the driver's backend, exactly
 #   USER_ID               not used: the user who asked is PKEXEC_UID (see CopyPlist.sh)
 #   USER_PREFERENCE_FILE  where the user's copy of the settings goes (see CopyPlist.sh)
@@ -89,7 +89,7 @@ dpkg_options=()
 ppd=$root/usr/share/ppd/korvane/strandle.ppd
 
 [ -n "$printer" ] || fail "no printer name given"
-queue=${printer//[[:cntrl:][:space:]\/\\?\'\"#@,]/_}
+queue=${printer//[[:cntrl:][:space:]\/\\?\'\"#,]/_}
 queue=${queue/#-/_}
 [ "${#queue}" -le 127 ] || fail "the printer name is longer than 127 bytes"
 

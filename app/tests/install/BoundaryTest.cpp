@@ -36,9 +36,8 @@ const char* const kName = "com.tamsk.Orbenst.plist";
 const std::string kSettings =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
     "<key>UID</key><string>42</string></dict></plist>\n";
-const fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read |
-                              fs::perms::others_exec;
+const fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec;
 
 // The app installed as the package installs it (<base>/libexec/velquin/velquin-admin beside
 // <base>/share/velquin), a test root standing in for "/", a home folder, and a private scheduler
@@ -92,15 +91,24 @@ class Boundary : public ::testing::Test {
         }
     }
 
-    fs::path staged() const { return root_ / "tmp" / kName; }
-    std::string prefs() const { return (home_ / "Library" / "Preferences" / kName).string(); }
-    std::string installScript() const { return (resources_ / "InstallPkg.sh").string(); }
-    std::string copyScript() const { return (resources_ / "CopyPlist.sh").string(); }
+    fs::path staged() const {
+        return root_ / "tmp" / kName;
+    }
+    std::string prefs() const {
+        return (home_ / "Library" / "Preferences" / kName).string();
+    }
+    std::string installScript() const {
+        return (resources_ / "InstallPkg.sh").string();
+    }
+    std::string copyScript() const {
+        return (resources_ / "CopyPlist.sh").string();
+    }
 
     // The app's own requests, as the helper receives them after pkexec.
     std::vector<std::string> installRequest(const std::string& printer = "Office") const {
-        return {"/bin/bash", installScript(), resources_.string(), printer, "quorrel:/", "",
-                prefs(),     "/",             "-allowUntrusted"};
+        return {
+            "/bin/bash", installScript(),  resources_.string(), printer, "quorrel:/", "", prefs(),
+            "/",         "-allowUntrusted"};
     }
     std::vector<std::string> copyRequest() const {
         return {"/bin/bash", copyScript(), prefs(), "-allowUntrusted"};
@@ -118,8 +126,8 @@ class Boundary : public ::testing::Test {
 
     // Everything a request could change.
     std::string state() const {
-        return "root:\n" + describeTree(root_) + "crafted:\n" + describeTree(crafted_) +
-               "home:\n" + describeTree(home_) + "queues:\n" + scheduler_->devices();
+        return "root:\n" + describeTree(root_) + "crafted:\n" + describeTree(crafted_) + "home:\n" +
+               describeTree(home_) + "queues:\n" + scheduler_->devices();
     }
 
     TemporaryFolder dir_{"velquin-boundary"};
@@ -166,8 +174,8 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
         // The install target.
         {"target /x", with(installRequest(), kTarget, "/x"), "install target must be /"},
         {"target //x", with(installRequest(), kTarget, "//x"), "install target must be /"},
-        {"target with a crafted package database", with(installRequest(), kTarget, crafted_.string()),
-         "install target must be /"},
+        {"target with a crafted package database",
+         with(installRequest(), kTarget, crafted_.string()), "install target must be /"},
         {"relative target", with(installRequest(), kTarget, "x"), "install target must be /"},
         {"empty target", with(installRequest(), kTarget, ""), "install target must be /"},
         {"target //", with(installRequest(), kTarget, "//"), "install target must be /"},
@@ -208,7 +216,8 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
          "not a user preference file path"},
         // The program and the script.
         {"another program", with(copyRequest(), 0, "/bin/sh"), "only /bin/bash"},
-        {"a shell command", {"/bin/bash", "-c", "touch /tmp/velquin-pwned"},
+        {"a shell command",
+         {"/bin/bash", "-c", "touch /tmp/velquin-pwned"},
          "not absolute and normalised"},
         {"a script elsewhere", with(copyRequest(), 1, (elsewhere / "CopyPlist.sh").string()),
          "not one of the app's scripts"},
@@ -219,8 +228,7 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
         // The user who asked.
         {"no PKEXEC_UID", copyRequest(), "PKEXEC_UID", std::nullopt},
         {"PKEXEC_UID not a number", copyRequest(), "PKEXEC_UID", std::string("root")},
-        {"PKEXEC_UID of nobody known", copyRequest(), "no user with id",
-         std::string("3999999999")},
+        {"PKEXEC_UID of nobody known", copyRequest(), "no user with id", std::string("3999999999")},
         // Printer names the script refuses once the forms are right.
         {"empty printer name", with(installRequest(), kPrinter, ""), "no printer name given"},
         {"an existing queue with a foreign URI", installRequest("Foreign"),
@@ -253,7 +261,8 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
 
 #ifdef VELQUIN_DRIVER_PACKAGE
 // The app's own requests through pkexec and the helper, as the app makes them: a printer name
-// with a leading - becomes a queue that lpstat cannot mistake for an option, the settings are
+// with a leading - and a comma becomes a queue that lpstat cannot mistake for an option or a
+// list, the settings are
 // placed, the staged file goes, a second install updates the driver's own queue, and the
 // queues that are not the driver's stay as they were.
 TEST_F(Boundary, TheAppsOwnRequestsDoTheirWork) {
@@ -270,16 +279,17 @@ TEST_F(Boundary, TheAppsOwnRequestsDoTheirWork) {
         std::make_shared<PkexecAdminPrompt>(pkexec.string(), helper_.string()));
     const velquin::testing::MachineDpkgLog machineLog;
 
-    ASSERT_TRUE(installer.runShellInstallPkg("", "-h lead", "quorrel:/"));
+    ASSERT_TRUE(installer.runShellInstallPkg("", "-h lead,x", "quorrel:/"));
     const std::string devices = scheduler_->devices();
-    for (const char* line : {"device for _h_lead: quorrel:/\n", "device for Foreign: testbackend:/\n",
-                             "device for _lead: testbackend:/\n"}) {
+    for (const char* line :
+         {"device for _h_lead_x: quorrel:/\n", "device for Foreign: testbackend:/\n",
+          "device for _lead: testbackend:/\n"}) {
         EXPECT_NE(devices.find(line), std::string::npos) << devices;
     }
     EXPECT_EQ(std::count(devices.begin(), devices.end(), '\n'), 3) << devices;
-    EXPECT_NE(scheduler_->lpstat({"-l", "-p", "_h_lead"}).standardOutput.find(
-                  "Description: -h lead"),
-              std::string::npos);
+    EXPECT_NE(
+        scheduler_->lpstat({"-l", "-p", "_h_lead_x"}).standardOutput.find("Description: -h lead,x"),
+        std::string::npos);
     EXPECT_EQ(readFile(prefs()), kSettings);
     EXPECT_EQ(readFile(root_ / "Library" / "Preferences" / kName), kSettings);
     EXPECT_FALSE(fs::exists(staged()));
@@ -291,8 +301,8 @@ TEST_F(Boundary, TheAppsOwnRequestsDoTheirWork) {
 
     // Install again: the driver's own queue is updated.
     writeFile(staged(), kSettings);
-    ASSERT_TRUE(installer.runShellInstallPkg("", "-h lead", "quorrel:/"));
-    EXPECT_NE(scheduler_->devices().find("device for _h_lead: quorrel:/\n"), std::string::npos);
+    ASSERT_TRUE(installer.runShellInstallPkg("", "-h lead,x", "quorrel:/"));
+    EXPECT_NE(scheduler_->devices().find("device for _h_lead_x: quorrel:/\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(staged()));
 
     EXPECT_EQ(machineLog.appended().find("strandle"), std::string::npos) << machineLog.appended();

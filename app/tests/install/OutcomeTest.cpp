@@ -210,22 +210,19 @@ TEST_F(Outcome, HelperRunsOnlyTheAppsOwnScripts) {
     };
     const std::string h = helper.string();
     for (const Case& c : {
-             Case{{h, "/bin/bash", (resources_ / "CopyPlist.sh").string(), prefs,
-                   "-allowUntrusted"},
-                  true},
-             Case{{h, "/bin/sh", (resources_ / "CopyPlist.sh").string(), prefs,
-                   "-allowUntrusted"},
+             Case{
+                 {h, "/bin/bash", (resources_ / "CopyPlist.sh").string(), prefs, "-allowUntrusted"},
+                 true},
+             Case{{h, "/bin/sh", (resources_ / "CopyPlist.sh").string(), prefs, "-allowUntrusted"},
                   false},
              Case{{h, "/bin/bash", "-c", "touch x"}, false},
-             Case{{h, "/bin/bash", (elsewhere / "CopyPlist.sh").string(), prefs,
-                   "-allowUntrusted"},
+             Case{{h, "/bin/bash", (elsewhere / "CopyPlist.sh").string(), prefs, "-allowUntrusted"},
                   false},
              Case{{h, "/bin/bash", (resources_ / "InstallPkg.sh").string()}, false},  // a link out
              Case{{h, "/bin/bash"}, false},
          }) {
         fs::remove(record_);
-        const ProcessOutcome run =
-            runProcess(c.argv, {"PKEXEC_UID=" + std::to_string(::getuid())});
+        const ProcessOutcome run = runProcess(c.argv, {"PKEXEC_UID=" + std::to_string(::getuid())});
         EXPECT_EQ(run.exitStatus == 0, c.runs)
             << c.argv[2 % c.argv.size()] << ": " << run.standardError;
         EXPECT_EQ(readRecord(record_).has_value(), c.runs) << c.argv[c.argv.size() - 1];

@@ -229,8 +229,8 @@ TEST_F(CopyScript, AFailedUserCopyLeavesBothTargetsAsTheyWere) {
         } else {
             EXPECT_EQ(entries(systemCopy().parent_path()), std::vector<std::string>{});
         }
-        EXPECT_EQ(entries(userFolder), c.folderInTheWay ? std::vector<std::string>{kName}
-                                                        : std::vector<std::string>{});
+        EXPECT_EQ(entries(userFolder),
+                  c.folderInTheWay ? std::vector<std::string>{kName} : std::vector<std::string>{});
         EXPECT_EQ(fs::is_directory(userCopy()), c.folderInTheWay);
         EXPECT_EQ(readFile(staged()), kSettings);
     }
@@ -260,8 +260,9 @@ TEST_P(CopyRefuses, AStagedFileThatIsNotTheUsersOwnSmallPropertyList) {
         fs::create_directories(staged());
     } else if (kind == "TooLarge") {
         // Well-formed, but far beyond any settings file: root would fill its own reserve.
-        writeFile(staged(), "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>UID</key><string>" +
-                                std::string(65536, 'x') + "</string></dict></plist>\n");
+        writeFile(staged(),
+                  "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>UID</key><string>" +
+                      std::string(65536, 'x') + "</string></dict></plist>\n");
     } else if (kind == "NotAPropertyList") {
         writeFile(staged(), "UID=42\n");
     } else if (kind == "NulBytes") {

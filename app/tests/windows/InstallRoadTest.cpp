@@ -179,9 +179,9 @@ TEST_F(InstallRoadTest, AStagingCopyThatCannotBeWrittenIsReportedAndTheViewStays
         fs::remove_all(stagedPreferencePath());
         if (blocker == Blocker::AnotherUsersFile) {
             testsupport::writeFile(stagedPreferencePath(), "planted");
-            ASSERT_EQ(::chown(stagedPreferencePath().c_str(), uidOf("daemon", 1),
-                              static_cast<gid_t>(-1)),
-                      0);
+            ASSERT_EQ(
+                ::chown(stagedPreferencePath().c_str(), uidOf("daemon", 1), static_cast<gid_t>(-1)),
+                0);
         } else {
             fs::create_directories(stagedPreferencePath());
         }
