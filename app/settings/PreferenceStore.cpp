@@ -352,8 +352,8 @@ PreferenceStore::SetupSaveOutcome PreferenceStore::saveSetupView(
     logStart();
     const auto settings = buildSetupViewSettings(form, distributedIP, distributedPort);
     SetupSaveOutcome outcome;
-    outcome.succeeded = stageAndCopy(settings, copyFlag, copyStep, "[saveDingUIDToConfigPlist] ",
-                                     &outcome.staged);
+    outcome.succeeded =
+        stageAndCopy(settings, copyFlag, copyStep, "[saveDingUIDToConfigPlist] ", &outcome.staged);
     return outcome;
 }
 

@@ -134,9 +134,9 @@ class PreferenceStore {
     // copyFlag is set and staging succeeded runs copyStep (the privileged copy) and logs its
     // outcome.
     static SetupSaveOutcome saveSetupView(const SetupViewForm& form,
-                              const std::optional<std::string>& distributedIP,
-                              const std::optional<std::string>& distributedPort, bool copyFlag,
-                              const std::function<bool()>& copyStep);
+                                          const std::optional<std::string>& distributedIP,
+                                          const std::optional<std::string>& distributedPort,
+                                          bool copyFlag, const std::function<bool()>& copyStep);
     // Preferences-window writer: stages the 23 keys, then runs copyStep when staging succeeded.
     // Returns true when both succeeded. Closing the window is the caller's business.
     static bool savePreferences(const PreferencesForm& form, const std::function<bool()>& copyStep);
