@@ -1,9 +1,9 @@
 // The privileged boundary: the administrator helper that pkexec runs as root, with the app's two
 // real scripts installed beside it and the fixed folders moved under a test root. Argument lists
 // other than the app's own forms end with status 1 and a one-line reason, and change nothing: not
-// the test root, not a folder holding a crafted package database, not the scheduler's queues,
-// not the machine's dpkg log. The app's own requests, sent the way the app sends them, do their
-// work.
+// the test root (where dpkg would keep its database and its log), not a folder holding a crafted
+// package database, not the scheduler's queues. The app's own requests, sent the way the app
+// sends them, do their work without writing the machine's dpkg log.
 #include "InstallTestSupport.h"
 #include "KVPDFInstaller.h"
 #include "PkexecAdminPrompt.h"
@@ -239,7 +239,6 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
          "longer than 127 bytes"},
     };
 
-    const velquin::testing::MachineDpkgLog machineLog;
     const std::string before = state();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,7 +252,6 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
         EXPECT_EQ(run.standardOutput, "");
         EXPECT_EQ(state(), before);
     }
-    EXPECT_EQ(machineLog.appended().find("strandle"), std::string::npos) << machineLog.appended();
     EXPECT_FALSE(fs::exists("/crafted-prerm-ran"));
     EXPECT_FALSE(fs::exists("/tmp/velquin-pwned"));
     EXPECT_EQ(readFile(staged()), kSettings);
