@@ -493,8 +493,10 @@ class Diagnosis {
         long connectCode = 0;
         curl_easy_getinfo(curl.handle, CURLINFO_HTTP_CONNECTCODE, &connectCode);
         const std::string who = proxy.proxyIPAndPort + " as user \"" + form_.userName + "\"";
-        if (connectCode == 407) {
-            return fail(who + ": the proxy refused the credentials (407)",
+        // 407 is the standard refusal; some proxies (tinyproxy among them) answer 401.
+        if (connectCode == 407 || connectCode == 401) {
+            return fail(who + ": the proxy refused the credentials (" +
+                            std::to_string(connectCode) + ")",
                         "Check the proxy user name and password.");
         }
         if (code == CURLE_OK) {
