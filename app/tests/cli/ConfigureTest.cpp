@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 namespace velquin::clitest {
 namespace {
@@ -371,3 +372,71 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
 
 }  // namespace
 }  // namespace velquin::clitest
+
+#ifdef VELQUIN_DRIVER_PACKAGE
+namespace velquin::clitest {
+namespace {
+
+// The install road to its end: the driver package of this build installed into the test
+// root's package database (a copy of this machine's, so its dependencies are met as here), the
+// queue created on a private scheduler, the settings placed; the diagnosis then passes.
+TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "the install script installs a package and creates a queue: run as root";
+    }
+    fs::copy_file(VELQUIN_DRIVER_PACKAGE, resources_ / "StrandleDriver.deb");
+    const fs::path dpkg = root_ / "var" / "lib" / "dpkg";
+    fs::create_directories(dpkg / "updates");
+    fs::create_directories(dpkg / "info");
+    fs::copy_file("/var/lib/dpkg/status", dpkg / "status");
+    const auto packages = platform::runProcess({"/usr/bin/dpkg-query", "-W", "-f=${binary:Package}\\n"});
+    std::istringstream names(packages.standardOutput);
+    for (std::string name; std::getline(names, name);) {
+        testsupport::writeFile(dpkg / "info" / (name + ".list"), "");
+    }
+    const fs::path state = folder_.path() / "cupsd";
+    const auto started = platform::runProcess(
+        {PRIVATE_CUPSD, "start", state.string(), "--backend", VELQUIN_BIN_DIR "/testbackend",
+         "--filter", VELQUIN_BIN_DIR "/strandle"});
+    ASSERT_EQ(started.exitStatus, 0) << started.standardError;
+    std::string cups = testsupport::readFile(state / "env");
+    cups = cups.substr(std::string("CUPS_SERVER=").size());
+    while (!cups.empty() && cups.back() == '\n') {
+        cups.pop_back();
+    }
+    struct StopScheduler {
+        fs::path state;
+        ~StopScheduler() { platform::runProcess({PRIVATE_CUPSD, "stop", state.string()}); }
+    } stop{state};
+
+    const auto outcome =
+        run(server({"--print-user-id", kKnownUID, "--printer-name", "Office 3", "--install"}),
+            std::nullopt, {"CUPS_SERVER=" + cups});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput,
+              "velquin: The driver is installed, the printer queue is created and the settings "
+              "are in place.\n");
+    const auto device = platform::runProcess({"/usr/bin/lpstat", "-h", cups, "-v", "Office_3"});
+    EXPECT_EQ(device.standardOutput, "device for Office_3: quorrel:/\n") << device.standardError;
+    const auto placed = testsupport::readPropertyList(userPreferenceFile().string());
+    ASSERT_EQ(placed.entries.size(), 15u);
+    EXPECT_EQ(placed.value("PrinterDescription"), "Office 3");
+    EXPECT_EQ(placed.value("UID"), kKnownUID);
+    // The install script got the install view's words: resources, name, URI, an empty user
+    // identifier, the user preference file, "/", "-allowUntrusted".
+    const auto fields = testsupport::readNulTerminatedFields(record_);
+    ASSERT_GE(fields.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(fields.begin() + 1, fields.begin() + 8),
+              (std::vector<std::string>{resources_.string(), "Office 3", "quorrel:/", "",
+                                        userPreferenceFile().string(), "/", "-allowUntrusted"}));
+
+    const auto diagnosis = run({"--diagnose"}, std::nullopt,
+                               {"CUPS_SERVER=" + cups, "CUPS_SERVERBIN=" + (state / "bin").string()});
+    EXPECT_EQ(diagnosis.exitStatus, 0) << diagnosis.standardOutput;
+    EXPECT_NE(diagnosis.standardOutput.find("PASS  queue"), std::string::npos)
+        << diagnosis.standardOutput;
+}
+
+}  // namespace
+}  // namespace velquin::clitest
+#endif
