@@ -174,7 +174,7 @@ struct IppResponse {
 };
 
 struct Queue {
-    std::string name, info, deviceURI, stateReasons, markerNames, markerLevels;
+    std::string name, info, deviceURI, stateReasons, stateMessage, markerNames, markerLevels;
     int state = 0;  // 3 idle, 4 processing, 5 stopped
     bool accepting = false;
 };
@@ -203,7 +203,8 @@ std::vector<Queue> listQueues(http_t* http) {
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     static const char* const wanted[] = {
         "printer-name",  "printer-info",      "device-uri",   "printer-state",
-        "printer-state-reasons", "printer-is-accepting-jobs", "marker-names", "marker-levels"};
+        "printer-state-reasons", "printer-state-message", "printer-is-accepting-jobs",
+        "marker-names", "marker-levels"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     IppResponse response(cupsDoRequest(http, request, "/"));
@@ -232,6 +233,7 @@ std::vector<Queue> listQueues(http_t* http) {
             else if (n == "device-uri") queue.deviceURI = joinValues(attribute);
             else if (n == "printer-state") queue.state = ippGetInteger(attribute, 0);
             else if (n == "printer-state-reasons") queue.stateReasons = joinValues(attribute);
+            else if (n == "printer-state-message") queue.stateMessage = joinValues(attribute);
             else if (n == "printer-is-accepting-jobs") queue.accepting = ippGetBoolean(attribute, 0) != 0;
             else if (n == "marker-names") queue.markerNames = joinValues(attribute);
             else if (n == "marker-levels") queue.markerLevels = joinValues(attribute);
@@ -611,10 +613,13 @@ class Diagnosis {
                 queue_ = queue;
             }
         }
-        const std::string detail = "queue " + queue_->name + ": " + stateName(queue_->state) +
-                                   (queue_->accepting ? ", accepting jobs" : ", rejecting jobs") +
-                                   ", device URI " + queue_->deviceURI + ", reasons " +
-                                   (queue_->stateReasons.empty() ? "none" : queue_->stateReasons);
+        std::string detail = "queue " + queue_->name + ": " + stateName(queue_->state) +
+                             (queue_->accepting ? ", accepting jobs" : ", rejecting jobs") +
+                             ", device URI " + queue_->deviceURI + ", reasons " +
+                             (queue_->stateReasons.empty() ? "none" : queue_->stateReasons);
+        if (!queue_->stateMessage.empty()) {
+            detail += ", message \"" + queue_->stateMessage + "\"";
+        }
         if (queue_->state == IPP_PSTATE_STOPPED || !queue_->accepting) {
             return fail(detail, "Enable the queue and let it accept jobs: cupsenable " +
                                     queue_->name + "; cupsaccept " + queue_->name + ".");
@@ -805,7 +810,7 @@ std::string reportText(const DiagnosisReport& report) {
 }
 
 std::string reportJson(const DiagnosisReport& report) {
-    nlohmann::json list = nlohmann::json::array();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const CheckResult& check : report.checks) {
         list.push_back({{"name", check.name},
                         {"outcome", outcomeName(check.outcome)},
