@@ -64,9 +64,9 @@ std::string ipAddressOrError(const LocalAddressSource& source) {
 }
 
 printservice::ProxySettings proxyOf(const SetupViewForm& form) {
-    return printservice::proxyFromFields(form.useProxy, form.proxyIP1, form.proxyIP2,
-                                         form.proxyIP3, form.proxyIP4, form.proxyPort,
-                                         form.userName, form.password);
+    return printservice::proxyFromFields(form.useProxy, form.proxyIP1, form.proxyIP2, form.proxyIP3,
+                                         form.proxyIP4, form.proxyPort, form.userName,
+                                         form.password);
 }
 
 FirstStageResult signInAtCloudServer(const SetupViewForm& form) {

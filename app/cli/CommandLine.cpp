@@ -28,10 +28,17 @@ std::string usageText(std::string_view programName) {
     if (slash != std::string::npos) {
         name.erase(0, slash + 1);
     }
-    return "Usage: " + name + "                 open the setup window\n"
-           "       " + name + " --configure [OPTIONS]\n"
-           "       " + name + " --diagnose [--json]\n"
-           "       " + name + " --help | --version\n"
+    return "Usage: " + name +
+           "                 open the setup window\n"
+           "       " +
+           name +
+           " --configure [OPTIONS]\n"
+           "       " +
+           name +
+           " --diagnose [--json]\n"
+           "       " +
+           name +
+           " --help | --version\n"
            "\n"
            "--configure signs the print user in, checks the settings like the setup window's\n"
            "Save and places the preference file with administrator rights; no display needed.\n"
@@ -42,7 +49,8 @@ std::string usageText(std::string_view programName) {
            "  --https, --no-https     secure or plain HTTP\n"
            "  --proxy A.B.C.D:PORT    an HTTP proxy (--no-proxy: none)\n"
            "  --proxy-user NAME       the proxy user name\n"
-           "  --proxy-password-stdin  read the proxy password from the first line of standard input\n"
+           "  --proxy-password-stdin  read the proxy password from the first line of standard "
+           "input\n"
            "  --proxy-password-file FILE  read it from the first line of FILE\n"
            "  --print-user-id ID      the print user ID\n"
            "  --printer-name NAME     the printer name\n"

@@ -49,19 +49,20 @@ Outcome adminFailure(const OutcomeRecordingPrompt& prompt, const char* failedKey
 
 }  // namespace
 
-Outcome runConfigure(const ConfigureRequest& request, const checks::LocalAddressSource& localAddress,
+Outcome runConfigure(const ConfigureRequest& request,
+                     const checks::LocalAddressSource& localAddress,
                      std::shared_ptr<platform::AdminPrompt> prompt, std::string& note) {
     const SetupViewForm& form = request.form;
 
     switch (checks::firstBlankField(form)) {
-    case checks::BlankField::ServerPort:
-        return Outcome{kExitBadArguments, "CliErrorBlankServerPort", {}};
-    case checks::BlankField::ProxyPort:
-        return Outcome{kExitBadArguments, "CliErrorBlankProxyPort", {}};
-    case checks::BlankField::PrintUserID:
-        return Outcome{kExitBadArguments, "CliErrorBlankPrintUserID", {}};
-    case checks::BlankField::None:
-        break;
+        case checks::BlankField::ServerPort:
+            return Outcome{kExitBadArguments, "CliErrorBlankServerPort", {}};
+        case checks::BlankField::ProxyPort:
+            return Outcome{kExitBadArguments, "CliErrorBlankProxyPort", {}};
+        case checks::BlankField::PrintUserID:
+            return Outcome{kExitBadArguments, "CliErrorBlankPrintUserID", {}};
+        case checks::BlankField::None:
+            break;
     }
     if (!checks::isWellFormedServerAddress(form.serverName)) {
         return Outcome{kExitBadArguments, "CliErrorServerAddress", form.serverName};
@@ -69,15 +70,15 @@ Outcome runConfigure(const ConfigureRequest& request, const checks::LocalAddress
 
     const checks::SignInResult signIn = checks::signIn(form, localAddress);
     switch (signIn.outcome) {
-    case checks::SignInOutcome::NoNetworkAddress:
-        return Outcome{kExitNoNetworkAddress, "CliErrorNoNetworkAddress", {}};
-    case checks::SignInOutcome::Unreachable:
-        return Outcome{kExitServerUnreachable, "CliErrorUnreachable",
-                       curl_easy_strerror(static_cast<CURLcode>(signIn.transferResult))};
-    case checks::SignInOutcome::Refused:
-        return Outcome{kExitSignInRefused, "CliErrorSignInRefused", {}};
-    case checks::SignInOutcome::SignedIn:
-        break;
+        case checks::SignInOutcome::NoNetworkAddress:
+            return Outcome{kExitNoNetworkAddress, "CliErrorNoNetworkAddress", {}};
+        case checks::SignInOutcome::Unreachable:
+            return Outcome{kExitServerUnreachable, "CliErrorUnreachable",
+                           curl_easy_strerror(static_cast<CURLcode>(signIn.transferResult))};
+        case checks::SignInOutcome::Refused:
+            return Outcome{kExitSignInRefused, "CliErrorSignInRefused", {}};
+        case checks::SignInOutcome::SignedIn:
+            break;
     }
     if (signIn.secondStageFailed) {
         note = "CliNoteSecondStage";
@@ -87,9 +88,9 @@ Outcome runConfigure(const ConfigureRequest& request, const checks::LocalAddress
     KVPrinterInstaller installer(recording);
 
     if (!request.install) {
-        const bool placed = PreferenceStore::saveSetupView(
-            form, signIn.distributedIP, signIn.distributedPort, true,
-            [&installer] { return installer.runShellCopyPlist(); });
+        const bool placed =
+            PreferenceStore::saveSetupView(form, signIn.distributedIP, signIn.distributedPort, true,
+                                           [&installer] { return installer.runShellCopyPlist(); });
         if (placed) {
             return Outcome{kExitDone, "CliConfigured", {}};
         }

@@ -24,7 +24,8 @@ inline constexpr const char* kDeviceURI = "quorrel:/";
 // the app). Returns the outcome; on success its key is "CliConfigured" or "CliInstalled", and
 // `note` is set to "CliNoteSecondStage" when the distributed print server did not confirm the
 // user (the settings are saved all the same, as Save does).
-Outcome runConfigure(const ConfigureRequest& request, const checks::LocalAddressSource& localAddress,
+Outcome runConfigure(const ConfigureRequest& request,
+                     const checks::LocalAddressSource& localAddress,
                      std::shared_ptr<platform::AdminPrompt> prompt, std::string& note);
 
 }  // namespace velquin::cli

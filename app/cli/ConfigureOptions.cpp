@@ -181,8 +181,8 @@ class FormBuilder {
 
 const std::vector<std::string>& settingsFileKeys() {
     static const std::vector<std::string> keys = {
-        "ServerName", "ServerPort", "UseHttps", "UseProxy", "ProxyIP1",
-        "ProxyIP2",   "ProxyIP3",   "ProxyIP4", "ProxyPort", "UserName",
+        "ServerName", "ServerPort", "UseHttps",          "UseProxy",  "ProxyIP1",
+        "ProxyIP2",   "ProxyIP3",   "ProxyIP4",          "ProxyPort", "UserName",
         "Password",   "UID",        "PrinterDescription"};
     return keys;
 }
@@ -241,8 +241,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile
 
 std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::string>& arguments,
                                                         const FieldFilter& filter,
-                                                        std::istream& stdinStream,
-                                                        Outcome& error) {
+                                                        std::istream& stdinStream, Outcome& error) {
     // First pass: the options and their values, in order; the settings file is applied before
     // any option whatever its place.
     std::optional<std::string> fromFile;
@@ -251,8 +250,8 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
     bool install = false;
     bool passwordFromStdin = false;
 
-    const char* const withValue[] = {"--from",        "--server",         "--port",
-                                     "--proxy",       "--proxy-user",     "--proxy-password-file",
+    const char* const withValue[] = {"--from",          "--server",      "--port",
+                                     "--proxy",         "--proxy-user",  "--proxy-password-file",
                                      "--print-user-id", "--printer-name"};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
@@ -328,8 +327,10 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
         }
     }
     const std::map<std::string, std::string> optionKeys = {
-        {"--server", "ServerName"},   {"--port", "ServerPort"},
-        {"--proxy-user", "UserName"}, {"--print-user-id", "UID"},
+        {"--server", "ServerName"},
+        {"--port", "ServerPort"},
+        {"--proxy-user", "UserName"},
+        {"--print-user-id", "UID"},
         {"--printer-name", "PrinterDescription"}};
     for (const auto& [option, value] : options) {
         bool ok = true;

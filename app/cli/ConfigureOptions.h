@@ -17,7 +17,8 @@ namespace velquin::cli {
 
 // The setup view's field filter: the text a field with this identifier ("txtFldServerPort",
 // "txtUserID", ...) would hold after the user typed `text`.
-using FieldFilter = std::function<std::string(const std::string& identifier, const std::string& text)>;
+using FieldFilter =
+    std::function<std::string(const std::string& identifier, const std::string& text)>;
 
 struct ConfigureRequest {
     SetupViewForm form;
@@ -41,7 +42,6 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile
 // returns nothing and sets `error` (exit status 2).
 std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::string>& arguments,
                                                         const FieldFilter& filter,
-                                                        std::istream& stdinStream,
-                                                        Outcome& error);
+                                                        std::istream& stdinStream, Outcome& error);
 
 }  // namespace velquin::cli

@@ -143,9 +143,12 @@ std::string certificateSummary(CURL* handle) {
             }
             return std::nullopt;
         };
-        if (auto v = value("Subject")) subject = *v;
-        if (auto v = value("Issuer")) issuer = *v;
-        if (auto v = value("Expire date")) expiry = *v;
+        if (auto v = value("Subject"))
+            subject = *v;
+        if (auto v = value("Issuer"))
+            issuer = *v;
+        if (auto v = value("Expire date"))
+            expiry = *v;
     }
     return "subject " + subject + "; issuer " + issuer + "; expires " + expiry;
 }
@@ -186,14 +189,14 @@ std::string joinValues(ipp_attribute_t* attribute) {
             text += ", ";
         }
         switch (ippGetValueTag(attribute)) {
-        case IPP_TAG_INTEGER:
-        case IPP_TAG_ENUM:
-            text += std::to_string(ippGetInteger(attribute, i));
-            break;
-        default: {
-            const char* value = ippGetString(attribute, i, nullptr);
-            text += value != nullptr ? value : "";
-        }
+            case IPP_TAG_INTEGER:
+            case IPP_TAG_ENUM:
+                text += std::to_string(ippGetInteger(attribute, i));
+                break;
+            default: {
+                const char* value = ippGetString(attribute, i, nullptr);
+                text += value != nullptr ? value : "";
+            }
         }
     }
     return text;
@@ -201,10 +204,15 @@ std::string joinValues(ipp_attribute_t* attribute) {
 
 std::vector<Queue> listQueues(http_t* http) {
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    static const char* const wanted[] = {
-        "printer-name",  "printer-info",      "device-uri",   "printer-state",
-        "printer-state-reasons", "printer-state-message", "printer-is-accepting-jobs",
-        "marker-names", "marker-levels"};
+    static const char* const wanted[] = {"printer-name",
+                                         "printer-info",
+                                         "device-uri",
+                                         "printer-state",
+                                         "printer-state-reasons",
+                                         "printer-state-message",
+                                         "printer-is-accepting-jobs",
+                                         "marker-names",
+                                         "marker-levels"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     IppResponse response(cupsDoRequest(http, request, "/"));
@@ -228,15 +236,24 @@ std::vector<Queue> listQueues(http_t* http) {
                 continue;
             }
             const std::string n = name;
-            if (n == "printer-name") queue.name = joinValues(attribute);
-            else if (n == "printer-info") queue.info = joinValues(attribute);
-            else if (n == "device-uri") queue.deviceURI = joinValues(attribute);
-            else if (n == "printer-state") queue.state = ippGetInteger(attribute, 0);
-            else if (n == "printer-state-reasons") queue.stateReasons = joinValues(attribute);
-            else if (n == "printer-state-message") queue.stateMessage = joinValues(attribute);
-            else if (n == "printer-is-accepting-jobs") queue.accepting = ippGetBoolean(attribute, 0) != 0;
-            else if (n == "marker-names") queue.markerNames = joinValues(attribute);
-            else if (n == "marker-levels") queue.markerLevels = joinValues(attribute);
+            if (n == "printer-name")
+                queue.name = joinValues(attribute);
+            else if (n == "printer-info")
+                queue.info = joinValues(attribute);
+            else if (n == "device-uri")
+                queue.deviceURI = joinValues(attribute);
+            else if (n == "printer-state")
+                queue.state = ippGetInteger(attribute, 0);
+            else if (n == "printer-state-reasons")
+                queue.stateReasons = joinValues(attribute);
+            else if (n == "printer-state-message")
+                queue.stateMessage = joinValues(attribute);
+            else if (n == "printer-is-accepting-jobs")
+                queue.accepting = ippGetBoolean(attribute, 0) != 0;
+            else if (n == "marker-names")
+                queue.markerNames = joinValues(attribute);
+            else if (n == "marker-levels")
+                queue.markerLevels = joinValues(attribute);
         }
         if (!queue.name.empty()) {
             queues.push_back(queue);
@@ -247,27 +264,35 @@ std::vector<Queue> listQueues(http_t* http) {
 
 const char* stateName(int state) {
     switch (state) {
-    case IPP_PSTATE_IDLE:
-        return "idle";
-    case IPP_PSTATE_PROCESSING:
-        return "processing";
-    case IPP_PSTATE_STOPPED:
-        return "stopped";
-    default:
-        return "unknown";
+        case IPP_PSTATE_IDLE:
+            return "idle";
+        case IPP_PSTATE_PROCESSING:
+            return "processing";
+        case IPP_PSTATE_STOPPED:
+            return "stopped";
+        default:
+            return "unknown";
     }
 }
 
 const char* jobStateName(int state) {
     switch (state) {
-    case IPP_JSTATE_PENDING: return "pending";
-    case IPP_JSTATE_HELD: return "held";
-    case IPP_JSTATE_PROCESSING: return "processing";
-    case IPP_JSTATE_STOPPED: return "stopped";
-    case IPP_JSTATE_CANCELED: return "canceled";
-    case IPP_JSTATE_ABORTED: return "aborted";
-    case IPP_JSTATE_COMPLETED: return "completed";
-    default: return "unknown";
+        case IPP_JSTATE_PENDING:
+            return "pending";
+        case IPP_JSTATE_HELD:
+            return "held";
+        case IPP_JSTATE_PROCESSING:
+            return "processing";
+        case IPP_JSTATE_STOPPED:
+            return "stopped";
+        case IPP_JSTATE_CANCELED:
+            return "canceled";
+        case IPP_JSTATE_ABORTED:
+            return "aborted";
+        case IPP_JSTATE_COMPLETED:
+            return "completed";
+        default:
+            return "unknown";
     }
 }
 
@@ -358,8 +383,9 @@ class Diagnosis {
         }
         const auto dictionary = plist::readTextDictionary(path);
         if (!dictionary) {
-            return fail(path + " is not a property list with a dictionary",
-                        "Save the settings again: the setup window's Save, or velquin --configure.");
+            return fail(
+                path + " is not a property list with a dictionary",
+                "Save the settings again: the setup window's Save, or velquin --configure.");
         }
         std::vector<std::string> problems;
         for (const char* key : {"ServerName", "ServerPort", "UID"}) {
@@ -385,7 +411,9 @@ class Diagnosis {
             for (std::size_t i = 0; i < problems.size(); ++i) {
                 detail += (i > 0 ? ", " : "") + problems[i];
             }
-            return fail(detail, "Save the settings again: the setup window's Save, or velquin --configure.");
+            return fail(
+                detail,
+                "Save the settings again: the setup window's Save, or velquin --configure.");
         }
         settingsUsable_ = true;
         return pass(path + ", " + std::to_string(dictionary->size()) + " keys");
@@ -497,9 +525,9 @@ class Diagnosis {
         const std::string who = proxy.proxyIPAndPort + " as user \"" + form_.userName + "\"";
         // 407 is the standard refusal; some proxies (tinyproxy among them) answer 401.
         if (connectCode == 407 || connectCode == 401) {
-            return fail(who + ": the proxy refused the credentials (" +
-                            std::to_string(connectCode) + ")",
-                        "Check the proxy user name and password.");
+            return fail(
+                who + ": the proxy refused the credentials (" + std::to_string(connectCode) + ")",
+                "Check the proxy user name and password.");
         }
         if (code == CURLE_OK) {
             return pass(who + ": tunnel to " + form_.serverName + ":" + form_.serverPort + " open");
@@ -527,19 +555,20 @@ class Diagnosis {
         }
         const checks::FirstStageResult first = checks::signInAtCloudServer(form_);
         switch (first.stage) {
-        case checks::FirstStage::Unreachable:
-            return fail(std::string("no answer: ") +
-                            curl_easy_strerror(static_cast<CURLcode>(first.answer.result)),
-                        "Check the server address, port, HTTPS setting and proxy (see the checks "
-                        "above).");
-        case checks::FirstStage::Refused: {
-            const std::string code = first.answer.code ? first.answer.code->dump() : "none";
-            const std::string msg = first.answer.msg ? first.answer.msg->dump() : "none";
-            return fail("the cloud print server answered code " + code + ", msg " + msg,
-                        "Check the print user ID; the print service does not accept it.");
-        }
-        case checks::FirstStage::Accepted:
-            break;
+            case checks::FirstStage::Unreachable:
+                return fail(
+                    std::string("no answer: ") +
+                        curl_easy_strerror(static_cast<CURLcode>(first.answer.result)),
+                    "Check the server address, port, HTTPS setting and proxy (see the checks "
+                    "above).");
+            case checks::FirstStage::Refused: {
+                const std::string code = first.answer.code ? first.answer.code->dump() : "none";
+                const std::string msg = first.answer.msg ? first.answer.msg->dump() : "none";
+                return fail("the cloud print server answered code " + code + ", msg " + msg,
+                            "Check the print user ID; the print service does not accept it.");
+            }
+            case checks::FirstStage::Accepted:
+                break;
         }
         distributedIP_ = first.answer.distributedIP;
         distributedPort_ = first.answer.distributedPort;
@@ -566,9 +595,10 @@ class Diagnosis {
         }
         const printservice::LocalServerProbe probe = printservice::probeLocalServer(
             PreferenceStore::isCheckedFlag(PreferenceStore::getUseHttpsForLocalServer()),
-            PreferenceStore::getLocalServerIPAddress1(), PreferenceStore::getLocalServerIPAddress2(),
-            PreferenceStore::getLocalServerIPAddress3(), PreferenceStore::getLocalServerIPAddress4(),
-            PreferenceStore::getLocalServerPort());
+            PreferenceStore::getLocalServerIPAddress1(),
+            PreferenceStore::getLocalServerIPAddress2(),
+            PreferenceStore::getLocalServerIPAddress3(),
+            PreferenceStore::getLocalServerIPAddress4(), PreferenceStore::getLocalServerPort());
         const std::string where = PreferenceStore::getLocalServerIPAddress() + ":" +
                                   PreferenceStore::getLocalServerPort();
         if (!probe.succeeded) {
@@ -583,7 +613,8 @@ class Diagnosis {
         const char* server = cupsServer();
         http_.http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC,
                                   HTTP_ENCRYPTION_IF_REQUESTED, 1, 3000, nullptr);
-        const std::string where = std::string(server) + (server[0] == '/' ? "" : ":" + std::to_string(ippPort()));
+        const std::string where =
+            std::string(server) + (server[0] == '/' ? "" : ":" + std::to_string(ippPort()));
         if (http_.http == nullptr) {
             return fail("the scheduler at " + where + " does not answer",
                         "Start CUPS (systemctl start cups) or check CUPS_SERVER.");
@@ -639,10 +670,9 @@ class Diagnosis {
             }
         }
         const char* serverBin = std::getenv("CUPS_SERVERBIN");
-        const std::string path = std::string(serverBin != nullptr && *serverBin != '\0'
-                                                 ? serverBin
-                                                 : "/usr/lib/cups") +
-                                 "/filter/" + filter;
+        const std::string path =
+            std::string(serverBin != nullptr && *serverBin != '\0' ? serverBin : "/usr/lib/cups") +
+            "/filter/" + filter;
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
             return fail(path + " is missing",
@@ -650,12 +680,13 @@ class Diagnosis {
         }
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-        const std::string detail = path + ", owner uid " + std::to_string(info.st_uid) +
-                                   ", mode " + mode;
+        const std::string detail =
+            path + ", owner uid " + std::to_string(info.st_uid) + ", mode " + mode;
         if (info.st_uid != 0 || (info.st_mode & S_IWOTH) != 0 ||
             ((info.st_mode & S_IWGRP) != 0 && info.st_gid != 0) || !S_ISREG(info.st_mode)) {
-            return fail(detail, "The scheduler runs only filters owned by root that no one else "
-                                "may change: reinstall the driver.");
+            return fail(detail,
+                        "The scheduler runs only filters owned by root that no one else "
+                        "may change: reinstall the driver.");
         }
         return pass(detail);
     }
@@ -710,10 +741,14 @@ class Diagnosis {
                     continue;
                 }
                 const std::string n = name;
-                if (n == "job-id") id = ippGetInteger(attribute, 0);
-                else if (n == "job-state") jobState = ippGetInteger(attribute, 0);
-                else if (n == "job-state-reasons") jobReasons = joinValues(attribute);
-                else if (n == "job-printer-state-message") jobMessage = joinValues(attribute);
+                if (n == "job-id")
+                    id = ippGetInteger(attribute, 0);
+                else if (n == "job-state")
+                    jobState = ippGetInteger(attribute, 0);
+                else if (n == "job-state-reasons")
+                    jobReasons = joinValues(attribute);
+                else if (n == "job-printer-state-message")
+                    jobMessage = joinValues(attribute);
             }
             keep();
         }
@@ -726,8 +761,9 @@ class Diagnosis {
             detail += ", message \"" + message + "\"";
         }
         if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_STOPPED) {
-            return fail(detail, "The last job did not print: see its reasons and the scheduler's "
-                                "error log.");
+            return fail(detail,
+                        "The last job did not print: see its reasons and the scheduler's "
+                        "error log.");
         }
         return pass(detail);
     }
@@ -769,10 +805,10 @@ bool DiagnosisReport::anyFailed() const {
 
 const std::vector<std::string>& checkNames() {
     static const std::vector<std::string> names = {
-        "settings",      "network-address",     "server-address", "tcp-connect",
-        "tls-handshake", "proxy",               "sign-in-cloud",  "sign-in-distributed",
-        "local-server",  "scheduler",           "queue",          "filter",
-        "ppd",           "last-job",            "supplies"};
+        "settings",      "network-address", "server-address", "tcp-connect",
+        "tls-handshake", "proxy",           "sign-in-cloud",  "sign-in-distributed",
+        "local-server",  "scheduler",       "queue",          "filter",
+        "ppd",           "last-job",        "supplies"};
     return names;
 }
 
@@ -782,12 +818,12 @@ DiagnosisReport runDiagnosis(const checks::LocalAddressSource& localAddress) {
 
 const char* outcomeName(CheckOutcome outcome) {
     switch (outcome) {
-    case CheckOutcome::Pass:
-        return "pass";
-    case CheckOutcome::Fail:
-        return "fail";
-    case CheckOutcome::Skip:
-        return "skip";
+        case CheckOutcome::Pass:
+            return "pass";
+        case CheckOutcome::Fail:
+            return "fail";
+        case CheckOutcome::Skip:
+            return "skip";
     }
     return "skip";
 }

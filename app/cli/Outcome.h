@@ -9,12 +9,12 @@ namespace velquin::cli {
 // Exit statuses of `velquin --configure`; each failure has its own.
 enum ExitCode : int {
     kExitDone = 0,
-    kExitBadArguments = 2,    // an option, the settings file or a field value is not usable
+    kExitBadArguments = 2,  // an option, the settings file or a field value is not usable
     kExitNoNetworkAddress = 3,
     kExitServerUnreachable = 4,
     kExitSignInRefused = 5,
-    kExitAdminRefused = 6,    // the administrator prompt was dismissed or refused
-    kExitPlaceFailed = 7,     // staging, the copy script or the install script failed
+    kExitAdminRefused = 6,  // the administrator prompt was dismissed or refused
+    kExitPlaceFailed = 7,   // staging, the copy script or the install script failed
 };
 
 struct Outcome {

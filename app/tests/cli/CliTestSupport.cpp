@@ -37,13 +37,13 @@ void CliWorld::SetUp() {
                                "'\nexec /bin/bash \"$(dirname \"$0\")/real/CopyPlist.sh\" \"$@\"\n",
                            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
-    const std::string install = testsupport::readFile(
-        fs::path(VELQUIN_SOURCE_RESOURCES_DIR) / "InstallPkg.sh");
-    testsupport::writeFile(resources_ / "InstallPkg.sh",
-                           "#!/bin/bash\nprintf '%s\\0' \"$0\" \"$@\" >>'" + record_.string() +
-                               "'\n" + install,
-                           fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
+    const std::string install =
+        testsupport::readFile(fs::path(VELQUIN_SOURCE_RESOURCES_DIR) / "InstallPkg.sh");
+    testsupport::writeFile(
+        resources_ / "InstallPkg.sh",
+        "#!/bin/bash\nprintf '%s\\0' \"$0\" \"$@\" >>'" + record_.string() + "'\n" + install,
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+            fs::perms::others_read | fs::perms::others_exec);
 }
 
 platform::ProcessOutcome CliWorld::run(const std::vector<std::string>& arguments,
@@ -77,11 +77,12 @@ platform::ProcessOutcome CliWorld::run(const std::vector<std::string>& arguments
 }
 
 void CliWorld::trustCA(const std::string& certificate) const {
-    fs::copy_file(fs::path(testing::certificateDirectory()) / certificate, resources_ / "cacert.pem",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(testing::certificateDirectory()) / certificate,
+                  resources_ / "cacert.pem", fs::copy_options::overwrite_existing);
 }
 
-void CliWorld::storeSettings(const std::vector<std::pair<std::string, std::string>>& entries) const {
+void CliWorld::storeSettings(
+    const std::vector<std::pair<std::string, std::string>>& entries) const {
     fs::create_directories(userPreferenceFile().parent_path());
     testsupport::writePropertyList(userPreferenceFile().string(), entries);
 }

@@ -43,14 +43,15 @@ class ConfigureOptions : public ::testing::Test {
 };
 
 TEST_F(ConfigureOptions, StoredThenFileThenOptions) {
-    testsupport::writePropertyList((folder_.path() / "home/Library/Preferences/com.tamsk.Orbenst.plist").string(),
-                                   {{"ServerName", "10.0.0.1"},
-                                    {"ServerPort", "8080"},
-                                    {"UseHttps", "0"},
-                                    {"UserName", "stored-user"},
-                                    {"Password", "stored-word"},
-                                    {"UID", "1"},
-                                    {"PrinterDescription", "Stored"}});
+    testsupport::writePropertyList(
+        (folder_.path() / "home/Library/Preferences/com.tamsk.Orbenst.plist").string(),
+        {{"ServerName", "10.0.0.1"},
+         {"ServerPort", "8080"},
+         {"UseHttps", "0"},
+         {"UserName", "stored-user"},
+         {"Password", "stored-word"},
+         {"UID", "1"},
+         {"PrinterDescription", "Stored"}});
     const fs::path file = folder_.path() / "site.json";
     testsupport::writeFile(file, R"({"ServerName": "10.0.0.2", "UID": 22, "UseProxy": true,
                                      "ProxyIP1": "10", "ProxyIP2": "0", "ProxyIP3": "0",
@@ -58,12 +59,12 @@ TEST_F(ConfigureOptions, StoredThenFileThenOptions) {
     const auto request = parse({"--from", file.string(), "--print-user-id", "333"});
     ASSERT_TRUE(request) << error_.messageKey << " " << error_.argument;
     const SetupViewForm& form = request->form;
-    EXPECT_EQ(form.serverName, "10.0.0.2");   // file over stored
-    EXPECT_EQ(form.serverPort, "8080");       // stored, untouched
-    EXPECT_FALSE(form.useHttps);              // stored
-    EXPECT_EQ(form.printUID, "333");          // option over file
-    EXPECT_TRUE(form.useProxy);               // JSON boolean
-    EXPECT_EQ(form.proxyPort, "3128");        // JSON number as its digits
+    EXPECT_EQ(form.serverName, "10.0.0.2");  // file over stored
+    EXPECT_EQ(form.serverPort, "8080");      // stored, untouched
+    EXPECT_FALSE(form.useHttps);             // stored
+    EXPECT_EQ(form.printUID, "333");         // option over file
+    EXPECT_TRUE(form.useProxy);              // JSON boolean
+    EXPECT_EQ(form.proxyPort, "3128");       // JSON number as its digits
     EXPECT_EQ(form.proxyIP4, "9");
     EXPECT_EQ(form.userName, "stored-user");
     EXPECT_EQ(form.password, "stored-word");  // kept unless a new one is given
@@ -95,7 +96,8 @@ TEST_F(ConfigureOptions, TheHttpsSwitchFillsThePortUnlessOneIsGiven) {
 TEST_F(ConfigureOptions, TheProxyOptionAndThePasswordRoads) {
     const fs::path file = folder_.path() / "word";
     testsupport::writeFile(file, "from-file\r\nsecond line\n");
-    auto request = parse({"--proxy", "192.168.10.200:3128", "--proxy-password-file", file.string()});
+    auto request =
+        parse({"--proxy", "192.168.10.200:3128", "--proxy-password-file", file.string()});
     ASSERT_TRUE(request);
     EXPECT_TRUE(request->form.useProxy);
     EXPECT_EQ(request->form.proxyIP1, "192");

@@ -34,7 +34,11 @@ class Configure : public CliWorld {
     std::vector<std::string> server(const PrintServiceDouble& service,
                                     std::vector<std::string> more) const {
         std::vector<std::string> arguments = {
-            "--configure", "--server", "127.0.0.1", "--port", std::to_string(service.port()),
+            "--configure",
+            "--server",
+            "127.0.0.1",
+            "--port",
+            std::to_string(service.port()),
             service.scheme() == "https" ? "--https" : "--no-https"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
@@ -81,23 +85,32 @@ const ExitCase kExitCases[] = {
     {"UnknownOption", [](Configure& t) { return t.server({"--colour"}); }, 2,
      "Unknown option --colour"},
     {"PasswordOnTheCommandLine",
-     [](Configure& t) { return t.server({"--print-user-id", "1", "--proxy-password", "x"}); }, 2,
-     "never taken from the command line"},
+     [](Configure& t) {
+         return t.server({"--print-user-id", "1", "--proxy-password", "x"});
+     },
+     2, "never taken from the command line"},
     {"MissingValue", [](Configure& t) { return t.server({"--print-user-id"}); }, 2,
      "--print-user-id needs a value"},
     {"PortAboveTheFieldsLimit",
      [](Configure&) {
-         return std::vector<std::string>{"--configure", "--server", "127.0.0.1", "--port",
-                                         "65536", "--print-user-id", "1"};
+         return std::vector<std::string>{"--configure", "--server",        "127.0.0.1", "--port",
+                                         "65536",       "--print-user-id", "1"};
      },
      2, "--port is not allowed"},
-    {"PrintUserIDWithALetter", [](Configure& t) { return t.server({"--print-user-id", "12a"}); },
+    {"PrintUserIDWithALetter",
+     [](Configure& t) {
+         return t.server({"--print-user-id", "12a"});
+     },
      2, "--print-user-id is not allowed"},
     {"PrintUserIDLongerThan20",
-     [](Configure& t) { return t.server({"--print-user-id", "123456789012345678901"}); }, 2,
-     "--print-user-id is not allowed"},
+     [](Configure& t) {
+         return t.server({"--print-user-id", "123456789012345678901"});
+     },
+     2, "--print-user-id is not allowed"},
     {"PrinterNameWithAQuote",
-     [](Configure& t) { return t.server({"--print-user-id", "1", "--printer-name", "A\"B"}); },
+     [](Configure& t) {
+         return t.server({"--print-user-id", "1", "--printer-name", "A\"B"});
+     },
      2, "--printer-name is not allowed"},
     {"ProxyOctetAbove255",
      [](Configure& t) {
@@ -105,8 +118,10 @@ const ExitCase kExitCases[] = {
      },
      2, "--proxy is not allowed"},
     {"ProxyWithoutPort",
-     [](Configure& t) { return t.server({"--print-user-id", "1", "--proxy", "10.0.0.1"}); }, 2,
-     "not of the form A.B.C.D:PORT"},
+     [](Configure& t) {
+         return t.server({"--print-user-id", "1", "--proxy", "10.0.0.1"});
+     },
+     2, "not of the form A.B.C.D:PORT"},
     {"BlankPrintUserID", [](Configure& t) { return t.server({}); }, 2,
      "The print user ID is blank"},
     {"BlankServerPortComesFirst",
@@ -123,8 +138,8 @@ const ExitCase kExitCases[] = {
      2, "The proxy port is blank"},
     {"ServerAddressWithThreeParts",
      [](Configure&) {
-         return std::vector<std::string>{"--configure", "--server", "10.0.1", "--port", "80",
-                                         "--print-user-id", "1"};
+         return std::vector<std::string>{"--configure", "--server",        "10.0.1", "--port",
+                                         "80",          "--print-user-id", "1"};
      },
      2, "\"10.0.1\" is not a dotted IPv4 address"},
     {"UnknownKeyInTheSettingsFile",
@@ -135,18 +150,28 @@ const ExitCase kExitCases[] = {
      },
      2, "CorpName is not a setting"},
     {"UnreadableSettingsFile",
-     [](Configure& t) { return t.server({"--from", (t.folder_.path() / "none").string()}); }, 2,
-     "cannot be read"},
-    {"ChineseLine", [](Configure& t) { return t.server({}); }, 2, "打印用户 ID 不可为空",
+     [](Configure& t) {
+         return t.server({"--from", (t.folder_.path() / "none").string()});
+     },
+     2, "cannot be read"},
+    {"ChineseLine",
+     [](Configure& t) { return t.server({}); },
+     2,
+     "打印用户 ID 不可为空",
      {"LANG=zh_CN.UTF-8", "LC_ALL=zh_CN.UTF-8"}},
     // 3: no network address of its own (a network namespace with the loopback only).
     // (run separately: needs unshare)
     // 4: the server cannot be reached.
     {"ClosedPort",
      [](Configure&) {
-         return std::vector<std::string>{"--configure", "--server", "127.0.0.1", "--port",
+         return std::vector<std::string>{"--configure",
+                                         "--server",
+                                         "127.0.0.1",
+                                         "--port",
                                          std::to_string(testsupport::freeLoopbackPort()),
-                                         "--no-https", "--print-user-id", kKnownUID};
+                                         "--no-https",
+                                         "--print-user-id",
+                                         kKnownUID};
      },
      4, "cannot be reached"},
     {"UntrustedCertificate",
@@ -157,13 +182,26 @@ const ExitCase kExitCases[] = {
      },
      4, "cannot be reached"},
     // 5: the print service refuses the print user ID.
-    {"UnknownPrintUserID", [](Configure& t) { return t.server({"--print-user-id", "999"}); }, 5,
-     "refused the sign-in"},
+    {"UnknownPrintUserID",
+     [](Configure& t) {
+         return t.server({"--print-user-id", "999"});
+     },
+     5, "refused the sign-in"},
     // 6: the administrator prompt dismissed or refused.
-    {"PromptCancelled", [](Configure& t) { return t.server({"--print-user-id", kKnownUID}); }, 6,
-     "Administrator rights were not given", {"VELQUIN_TEST_ADMIN_ANSWER=cancel"}},
-    {"PromptRefused", [](Configure& t) { return t.server({"--print-user-id", kKnownUID}); }, 6,
-     "Administrator rights were not given", {"VELQUIN_TEST_ADMIN_ANSWER=refuse"}},
+    {"PromptCancelled",
+     [](Configure& t) {
+         return t.server({"--print-user-id", kKnownUID});
+     },
+     6,
+     "Administrator rights were not given",
+     {"VELQUIN_TEST_ADMIN_ANSWER=cancel"}},
+    {"PromptRefused",
+     [](Configure& t) {
+         return t.server({"--print-user-id", kKnownUID});
+     },
+     6,
+     "Administrator rights were not given",
+     {"VELQUIN_TEST_ADMIN_ANSWER=refuse"}},
     // 7: the copy or the install script fails.
     {"CopyScriptRefusesALinkedFolder",
      [](Configure& t) {
@@ -173,8 +211,10 @@ const ExitCase kExitCases[] = {
      },
      7, "Placing the settings failed"},
     {"InstallWithoutTheDriverPackage",
-     [](Configure& t) { return t.server({"--print-user-id", kKnownUID, "--install"}); }, 7,
-     "Installing the driver or creating the printer queue failed"},
+     [](Configure& t) {
+         return t.server({"--print-user-id", kKnownUID, "--install"});
+     },
+     7, "Installing the driver or creating the printer queue failed"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigureExit, ::testing::ValuesIn(kExitCases),
@@ -274,8 +314,8 @@ TEST_F(Configure, TakesTheProxyPasswordFromStandardInputOrAFileOnly) {
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         fs::remove(userPreferenceFile());
-        std::vector<std::string> options = {"--print-user-id", kKnownUID, "--proxy",
-                                            proxy.address(), "--proxy-user", "deploy"};
+        std::vector<std::string> options = {"--print-user-id", kKnownUID,      "--proxy",
+                                            proxy.address(),   "--proxy-user", "deploy"};
         options.insert(options.end(), road.options.begin(), road.options.end());
         const auto outcome = run(server(options), road.input);
         ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
@@ -313,8 +353,9 @@ TEST_F(Configure, TakesASettingsFileAndLetsOptionsOverrideIt) {
     }
     const std::string port = std::to_string(double_.port());
     const fs::path json = folder_.path() / "site.json";
-    testsupport::writeFile(json, R"({"ServerName": "127.0.0.1", "ServerPort": )" + port +
-                                     R"(, "UseHttps": false, "UID": "111", "PrinterDescription": "Hall",
+    testsupport::writeFile(json,
+                           R"({"ServerName": "127.0.0.1", "ServerPort": )" + port +
+                               R"(, "UseHttps": false, "UID": "111", "PrinterDescription": "Hall",
                                         "UserName": "site-user"})");
     const fs::path plist = folder_.path() / "site.plist";
     testsupport::writePropertyList(plist.string(), {{"ServerName", "127.0.0.1"},
@@ -326,8 +367,8 @@ TEST_F(Configure, TakesASettingsFileAndLetsOptionsOverrideIt) {
     for (const fs::path& file : {json, plist}) {
         SCOPED_TRACE(file.filename().string());
         fs::remove(userPreferenceFile());
-        const auto outcome = run({"--configure", "--print-user-id", kKnownUID, "--from",
-                                  file.string()});
+        const auto outcome =
+            run({"--configure", "--print-user-id", kKnownUID, "--from", file.string()});
         ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
         const auto placed = testsupport::readPropertyList(userPreferenceFile().string());
         EXPECT_EQ(placed.value("UID"), kKnownUID) << "the option wins over the file";
@@ -357,14 +398,13 @@ TEST_F(Configure, KeepsStoredValuesThatNoOptionChanges) {
 
 TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
     for (const char* option : {"--help", "--version"}) {
-        const auto outcome = platform::runProcess({"/usr/bin/env", "-u", "DISPLAY", "-u",
-                                                   "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
-                                                   VELQUIN_CLI, option});
+        const auto outcome =
+            platform::runProcess({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                  "QT_QPA_PLATFORM=xcb", VELQUIN_CLI, option});
         ASSERT_TRUE(outcome.started);
         EXPECT_EQ(outcome.exitStatus, 0) << option << outcome.standardError;
-        EXPECT_NE(outcome.standardOutput.find(std::string(option) == "--help"
-                                                  ? "--configure"
-                                                  : "velquin 1.0.0"),
+        EXPECT_NE(outcome.standardOutput.find(std::string(option) == "--help" ? "--configure"
+                                                                              : "velquin 1.0.0"),
                   std::string::npos)
             << outcome.standardOutput;
     }
@@ -389,15 +429,16 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
     fs::create_directories(dpkg / "updates");
     fs::create_directories(dpkg / "info");
     fs::copy_file("/var/lib/dpkg/status", dpkg / "status");
-    const auto packages = platform::runProcess({"/usr/bin/dpkg-query", "-W", "-f=${binary:Package}\\n"});
+    const auto packages =
+        platform::runProcess({"/usr/bin/dpkg-query", "-W", "-f=${binary:Package}\\n"});
     std::istringstream names(packages.standardOutput);
     for (std::string name; std::getline(names, name);) {
         testsupport::writeFile(dpkg / "info" / (name + ".list"), "");
     }
     const fs::path state = folder_.path() / "cupsd";
-    const auto started = platform::runProcess(
-        {PRIVATE_CUPSD, "start", state.string(), "--backend", VELQUIN_BIN_DIR "/testbackend",
-         "--filter", VELQUIN_BIN_DIR "/strandle"});
+    const auto started = platform::runProcess({PRIVATE_CUPSD, "start", state.string(), "--backend",
+                                               VELQUIN_BIN_DIR "/testbackend", "--filter",
+                                               VELQUIN_BIN_DIR "/strandle"});
     ASSERT_EQ(started.exitStatus, 0) << started.standardError;
     std::string cups = testsupport::readFile(state / "env");
     cups = cups.substr(std::string("CUPS_SERVER=").size());
@@ -430,8 +471,9 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
               (std::vector<std::string>{resources_.string(), "Office 3", "quorrel:/", "",
                                         userPreferenceFile().string(), "/", "-allowUntrusted"}));
 
-    const auto diagnosis = run({"--diagnose"}, std::nullopt,
-                               {"CUPS_SERVER=" + cups, "CUPS_SERVERBIN=" + (state / "bin").string()});
+    const auto diagnosis =
+        run({"--diagnose"}, std::nullopt,
+            {"CUPS_SERVER=" + cups, "CUPS_SERVERBIN=" + (state / "bin").string()});
     EXPECT_EQ(diagnosis.exitStatus, 0) << diagnosis.standardOutput;
     EXPECT_NE(diagnosis.standardOutput.find("PASS  queue"), std::string::npos)
         << diagnosis.standardOutput;

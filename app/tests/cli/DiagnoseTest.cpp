@@ -75,9 +75,9 @@ class Diagnose : public CliWorld {
     // Starts the private scheduler with the build's filter and test backend.
     void startScheduler() {
         cupsd_ = folder_.path() / "cupsd";
-        const auto started = platform::runProcess(
-            {PRIVATE_CUPSD, "start", cupsd_.string(), "--backend", VELQUIN_BIN_DIR "/testbackend",
-             "--filter", VELQUIN_BIN_DIR "/strandle"});
+        const auto started = platform::runProcess({PRIVATE_CUPSD, "start", cupsd_.string(),
+                                                   "--backend", VELQUIN_BIN_DIR "/testbackend",
+                                                   "--filter", VELQUIN_BIN_DIR "/strandle"});
         ASSERT_EQ(started.exitStatus, 0) << started.standardError;
         std::string line = testsupport::readFile(cupsd_ / "env");
         while (!line.empty() && line.back() == '\n') {
@@ -95,17 +95,17 @@ class Diagnose : public CliWorld {
 
 // Expects these outcomes (other checks are not looked at).
 void expectOutcomes(const Diagnose::Report& report, const Outcomes& expected) {
-    ASSERT_TRUE(report.checks.is_array()) << report.process.standardOutput
-                                          << report.process.standardError;
+    ASSERT_TRUE(report.checks.is_array())
+        << report.process.standardOutput << report.process.standardError;
     for (const auto& [name, outcome] : expected) {
         const auto found = report.outcomes.find(name);
         ASSERT_NE(found, report.outcomes.end()) << name;
-        EXPECT_EQ(found->second, outcome)
-            << name << ": " << report.details.at(name) << "\n" << report.process.standardOutput;
+        EXPECT_EQ(found->second, outcome) << name << ": " << report.details.at(name) << "\n"
+                                          << report.process.standardOutput;
     }
 }
 
-const Outcomes kNoScheduler = {{"scheduler", "fail"}, {"queue", "skip"}, {"filter", "fail"},
+const Outcomes kNoScheduler = {{"scheduler", "fail"}, {"queue", "skip"},    {"filter", "fail"},
                                {"ppd", "skip"},       {"last-job", "skip"}, {"supplies", "skip"}};
 
 Outcomes with(Outcomes outcomes, const Outcomes& more) {
@@ -133,8 +133,11 @@ TEST_F(Diagnose, EveryStepToTheServiceOverHttp) {
 
 TEST_F(Diagnose, AStoppedServer) {
     const int port = testsupport::freeLoopbackPort();
-    storeSettings({{"ServerName", "127.0.0.1"}, {"ServerPort", std::to_string(port)},
-                   {"UseHttps", "0"}, {"UseProxy", "0"}, {"UID", kUID}});
+    storeSettings({{"ServerName", "127.0.0.1"},
+                   {"ServerPort", std::to_string(port)},
+                   {"UseHttps", "0"},
+                   {"UseProxy", "0"},
+                   {"UID", kUID}});
     const Report report = diagnose();
     expectOutcomes(report, {{"tcp-connect", "fail"},
                             {"tls-handshake", "skip"},
@@ -150,16 +153,18 @@ TEST_F(Diagnose, TheCertificateTrustedOrNot) {
 
     trustCA("ca.pem");
     Report report = diagnose();
-    expectOutcomes(report, {{"tcp-connect", "pass"}, {"tls-handshake", "pass"},
-                            {"sign-in-cloud", "pass"}});
+    expectOutcomes(report,
+                   {{"tcp-connect", "pass"}, {"tls-handshake", "pass"}, {"sign-in-cloud", "pass"}});
     for (const char* part : {"subject", "issuer", "expires"}) {
         EXPECT_NE(report.details.at("tls-handshake").find(part), std::string::npos) << part;
     }
 
     trustCA("other-ca.pem");
     report = diagnose();
-    expectOutcomes(report, {{"tcp-connect", "pass"}, {"tls-handshake", "fail"},
-                            {"sign-in-cloud", "fail"}, {"sign-in-distributed", "skip"}});
+    expectOutcomes(report, {{"tcp-connect", "pass"},
+                            {"tls-handshake", "fail"},
+                            {"sign-in-cloud", "fail"},
+                            {"sign-in-distributed", "skip"}});
     const std::string& detail = report.details.at("tls-handshake");
     EXPECT_NE(detail.find("certificate"), std::string::npos) << detail;
     EXPECT_NE(detail.find("the server shows subject"), std::string::npos) << detail;
@@ -179,8 +184,10 @@ TEST_F(Diagnose, TheProxyWithRightAndWrongCredentials) {
     };
     viaProxy(kProxyPassword);
     Report report = diagnose();
-    expectOutcomes(report, {{"tcp-connect", "skip"}, {"proxy", "pass"},
-                            {"sign-in-cloud", "pass"}, {"sign-in-distributed", "pass"}});
+    expectOutcomes(report, {{"tcp-connect", "skip"},
+                            {"proxy", "pass"},
+                            {"sign-in-cloud", "pass"},
+                            {"sign-in-distributed", "pass"}});
 
     viaProxy("wrong-word");
     report = diagnose();
@@ -244,17 +251,25 @@ TEST_F(Diagnose, ThePrivateSchedulerWithoutAndWithTheQueue) {
     storeServer(double_);
     startScheduler();
     Report report = diagnose();
-    expectOutcomes(report, {{"scheduler", "pass"}, {"queue", "fail"}, {"filter", "pass"},
-                            {"ppd", "skip"}, {"last-job", "skip"}, {"supplies", "skip"}});
+    expectOutcomes(report, {{"scheduler", "pass"},
+                            {"queue", "fail"},
+                            {"filter", "pass"},
+                            {"ppd", "skip"},
+                            {"last-job", "skip"},
+                            {"supplies", "skip"}});
 
     const auto added = platform::runProcess(
-        {"/usr/sbin/lpadmin", "-h", server_, "-p", "Office_3", "-D", "Office 3", "-v",
-         "quorrel:/", "-P", VELQUIN_SOURCE_DIR "/filter/resources/strandle.ppd", "-E"});
+        {"/usr/sbin/lpadmin", "-h", server_, "-p", "Office_3", "-D", "Office 3", "-v", "quorrel:/",
+         "-P", VELQUIN_SOURCE_DIR "/filter/resources/strandle.ppd", "-E"});
     ASSERT_EQ(added.exitStatus, 0) << added.standardError;
     report = diagnose();
     EXPECT_EQ(report.process.exitStatus, 0) << report.process.standardOutput;
-    expectOutcomes(report, {{"scheduler", "pass"}, {"queue", "pass"}, {"filter", "pass"},
-                            {"ppd", "pass"}, {"last-job", "skip"}, {"supplies", "skip"}});
+    expectOutcomes(report, {{"scheduler", "pass"},
+                            {"queue", "pass"},
+                            {"filter", "pass"},
+                            {"ppd", "pass"},
+                            {"last-job", "skip"},
+                            {"supplies", "skip"}});
     EXPECT_NE(report.details.at("queue").find("queue Office_3: idle, accepting jobs, device URI "
                                               "quorrel:/"),
               std::string::npos)

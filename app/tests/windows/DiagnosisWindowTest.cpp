@@ -81,7 +81,8 @@ TEST_F(DiagnosisWindowTest, ShowsEveryCheckInOrderAndCopiesAndSavesTheReport) {
     EXPECT_EQ(testsupport::readFile(path), expected);
 
     // A place that cannot be written says so, and a cancelled dialog writes nothing.
-    window.setSavePathChooser([&](QWidget*) { return QString::fromStdString(root() + "/no/such/folder/r.txt"); });
+    window.setSavePathChooser(
+        [&](QWidget*) { return QString::fromStdString(root() + "/no/such/folder/r.txt"); });
     window.buttonSave()->click();
     EXPECT_EQ(window.summary()->text(), platform::localizedString("DiagnoseSaveFailed"));
     window.setSavePathChooser([](QWidget*) { return QString(); });

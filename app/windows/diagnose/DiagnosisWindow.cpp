@@ -26,12 +26,12 @@ QString text(const char* key) {
 
 QColor outcomeColour(cli::CheckOutcome outcome) {
     switch (outcome) {
-    case cli::CheckOutcome::Pass:
-        return QColor(0x1b, 0x7f, 0x3b);
-    case cli::CheckOutcome::Fail:
-        return QColor(0xc0, 0x1c, 0x28);
-    case cli::CheckOutcome::Skip:
-        break;
+        case cli::CheckOutcome::Pass:
+            return QColor(0x1b, 0x7f, 0x3b);
+        case cli::CheckOutcome::Fail:
+            return QColor(0xc0, 0x1c, 0x28);
+        case cli::CheckOutcome::Skip:
+            break;
     }
     return QColor(0x77, 0x77, 0x77);
 }
@@ -39,8 +39,7 @@ QColor outcomeColour(cli::CheckOutcome outcome) {
 }  // namespace
 
 DiagnosisWindow::DiagnosisWindow(Runner runner, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      chooser_([](QWidget* owner) {
+    : QWidget(parent, Qt::Window), chooser_([](QWidget* owner) {
           return QFileDialog::getSaveFileName(owner, text("DiagnoseSaveTitle"),
                                               QStringLiteral("velquin-diagnosis.txt"));
       }) {
@@ -86,8 +85,7 @@ DiagnosisWindow::DiagnosisWindow(Runner runner, QWidget* parent)
     worker_ = std::thread([this, runner = std::move(runner)] {
         cli::DiagnosisReport report = runner();
         QMetaObject::invokeMethod(
-            this, [this, report = std::move(report)] { showReport(report); },
-            Qt::QueuedConnection);
+            this, [this, report = std::move(report)] { showReport(report); }, Qt::QueuedConnection);
     });
 }
 

@@ -46,8 +46,7 @@ int configure(const std::vector<std::string>& arguments) {
     if (request) {
         std::string note;
         outcome = cli::runConfigure(
-            *request, [] { return platform::primaryIPv4Address(); }, platform::adminPrompt(),
-            note);
+            *request, [] { return platform::primaryIPv4Address(); }, platform::adminPrompt(), note);
         if (!note.empty()) {
             printLine(stderr, message(cli::Outcome{cli::kExitDone, note, {}}));
         }
@@ -80,18 +79,18 @@ int commandLineMain(int argc, char** argv) {
     using cli::Command;
     const Command command = cli::commandFor(argc, argv);
     switch (command) {
-    case Command::Help: {
-        std::fputs(cli::usageText(argv[0]).c_str(), stdout);
-        return 0;
-    }
-    case Command::Version:
-        std::fputs(cli::versionText().c_str(), stdout);
-        return 0;
-    case Command::Windows:
-        return applicationMain(argc, argv);
-    case Command::Configure:
-    case Command::Diagnose:
-        break;
+        case Command::Help: {
+            std::fputs(cli::usageText(argv[0]).c_str(), stdout);
+            return 0;
+        }
+        case Command::Version:
+            std::fputs(cli::versionText().c_str(), stdout);
+            return 0;
+        case Command::Windows:
+            return applicationMain(argc, argv);
+        case Command::Configure:
+        case Command::Diagnose:
+            break;
     }
 
     // No window and no display: the core application object carries the string table only.
