@@ -2,11 +2,20 @@
 
 #include <syslog.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 namespace velquin::platform {
+
+namespace {
+std::atomic<bool> echoOnStandardError{true};
+}  // namespace
+
+void setStandardErrorEcho(bool on) {
+    echoOnStandardError = on;
+}
 
 void systemLog(const std::string& line) {
     static const bool opened = [] {
@@ -15,7 +24,9 @@ void systemLog(const std::string& line) {
     }();
     (void)opened;
     syslog(LOG_NOTICE, "%s", line.c_str());
-    std::fprintf(stderr, "Velquin: %s\n", line.c_str());
+    if (echoOnStandardError) {
+        std::fprintf(stderr, "Velquin: %s\n", line.c_str());
+    }
 }
 
 void systemLogf(const char* format, ...) {

@@ -8,6 +8,10 @@ namespace velquin::platform {
 
 void systemLog(const std::string& line);
 
+// Whether log lines are echoed on standard error as well (on unless switched off; the command
+// line keeps its standard error for its own one-line messages).
+void setStandardErrorEcho(bool on);
+
 // printf-style convenience for the app's fixed log formats.
 void systemLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -2,6 +2,7 @@
 
 #include "ui_MainWindow.h"
 
+#include "DiagnosisWindow.h"
 #include "PreferencesEntry.h"
 #include "StringTable.h"
 #include "ViewController.h"
@@ -52,6 +53,7 @@ void AppDelegate::openInitialWindow() {
     ui.actionInstallDriver->setText(platform::localizedString("MenuInstallDriver"));
     ui.actionQuit->setText(platform::localizedString("MenuQuit"));
     ui.actionHelpHowToGetUID->setText(platform::localizedString("MenuHelpHowToGetUID"));
+    ui.actionDiagnose->setText(platform::localizedString("MenuDiagnose"));
 
     // The setup view replaces the layout's placeholder as the window's content.
     auto view = std::make_unique<ViewController>();
@@ -65,6 +67,7 @@ void AppDelegate::openInitialWindow() {
             &ViewController::clickBtnInstall);
     connect(ui.actionHelpHowToGetUID, &QAction::triggered, viewController_,
             &ViewController::clickbtnHelp1);
+    connect(ui.actionDiagnose, &QAction::triggered, this, [] { openDiagnosisWindow(); });
     connect(ui.actionQuit, &QAction::triggered, this, &AppDelegate::clickQuitMenu);
 
     mainWindow_->adjustSize();

@@ -1,6 +1,7 @@
-// Velquin, the setup app: hands the command line to the application main routine.
-#include "AppDelegate.h"
+// Velquin, the setup app: hands the command line to the app's entry, which answers the
+// commands (--help, --version, --configure, --diagnose) or opens the windows.
+#include "CommandLineMain.h"
 
 int main(int argc, char** argv) {
-    return velquin::applicationMain(argc, argv);
+    return velquin::commandLineMain(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "SetupFieldRules.h"
 
+#include "SetupChecks.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -112,29 +114,8 @@ int correctedCursorPosition(const QString& identifier, const QString& before, in
 }
 
 bool isWellFormedServerAddress(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4) {
-        return false;
-    }
-    for (auto it = text.crbegin(); it != text.crend(); ++it) {
-        if (*it != QLatin1Char('.') && !isAsciiDigit(*it)) {
-            return false;
-        }
-    }
-    for (const QString& part : parts) {
-        if (part.isEmpty()) {
-            return false;
-        }
-        // Saturates instead of overflowing: any run of digits above 255 fails, however long.
-        unsigned value = 0;
-        for (QChar c : part) {
-            value = value * 10 + static_cast<unsigned>(c.unicode() - '0');
-            if (value > 255) {
-                return false;
-            }
-        }
-    }
-    return true;
+    // One rule for the window and the command line.
+    return checks::isWellFormedServerAddress(text.toStdString());
 }
 
 }  // namespace velquin

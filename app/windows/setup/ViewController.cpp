@@ -5,7 +5,7 @@
 #include "Alert.h"
 #include "KVPDFInstaller.h"
 #include "NetworkInterfaces.h"
-#include "PrintService.h"
+#include "SetupChecks.h"
 #include "SetupFieldRules.h"
 #include "StringTable.h"
 #include "SystemLog.h"
@@ -323,7 +323,7 @@ void ViewController::controlTextDidChange(QLineEdit* field) {
 // ---- Address checks and sign-in ---------------------------------------------------------
 
 bool ViewController::checkServerIPAddress() {
-    if (isWellFormedServerAddress(ui_->txtServerName->text())) {
+    if (checks::isWellFormedServerAddress(str(ui_->txtServerName))) {
         return true;
     }
     showAlert("ErrorTitle", "ErrorPleaseInputCorrectServerIP");
@@ -331,71 +331,47 @@ bool ViewController::checkServerIPAddress() {
 }
 
 QString ViewController::getIPAddress() const {
-    const std::optional<std::string> address = localAddress_();
-    return address ? QString::fromStdString(*address) : QStringLiteral("error");
+    return QString::fromStdString(checks::ipAddressOrError(localAddress_));
 }
 
 bool ViewController::isServerIPAddressAccesible() {
-    const bool useHttps = ui_->btnChkHttps->isChecked();
-    const printservice::ProxySettings proxy = printservice::proxyFromFields(
-        ui_->btnChkProxy->isChecked(), str(ui_->txtFldProxyIP1), str(ui_->txtFldProxyIP2),
-        str(ui_->txtFldProxyIP3), str(ui_->txtFldProxyIP4), str(ui_->txtFldProxyPort),
-        str(ui_->txtFldUserName), str(ui_->txtFldPassword));
-
-    // Without a network address of its own the machine cannot reach the service: no request,
-    // no alert, no log line.
-    if (getIPAddress() == QLatin1String("error")) {
+    const checks::SignInResult signIn = checks::signIn(currentForm(), localAddress_);
+    switch (signIn.outcome) {
+    case checks::SignInOutcome::NoNetworkAddress:
+        // No request, no alert, no log line.
         return false;
-    }
-
-    const printservice::UserLoginResult answer =
-        printservice::userLogin(useHttps, str(ui_->txtServerName), str(ui_->txtFldServerPort),
-                                str(ui_->txtPrintUserID), proxy);
-    if (answer.result != 0 || !answer.succeeded) {
+    case checks::SignInOutcome::Unreachable:
+    case checks::SignInOutcome::Refused:
         showAlert("ErrorTitle", "ErrorPleaseCheckSettings");
         return false;
+    case checks::SignInOutcome::SignedIn:
+        break;
     }
-
-    // The sign-in counts once the cloud server has accepted the user; the distributed server's
-    // address is kept only when that server confirms the user too. Without an address or a
-    // port in the answer there is no server to ask, and the second stage counts as failed.
-    if (answer.distributedIP && answer.distributedPort) {
-        const QString ip = QString::fromStdString(*answer.distributedIP);
-        const QString port = QString::fromStdString(*answer.distributedPort);
-        if (testDistributeIP(ip, port)) {
-            DistributedIP_ = ip;
-            DistributedIPPort_ = port;
-        }
+    if (signIn.distributedIP && signIn.distributedPort) {
+        DistributedIP_ = QString::fromStdString(*signIn.distributedIP);
+        DistributedIPPort_ = QString::fromStdString(*signIn.distributedPort);
     }
     return true;
 }
 
 bool ViewController::testDistributeIP(const QString& testIP, const QString& testIPPort) {
-    const printservice::ProxySettings proxy = printservice::proxyFromFields(
-        ui_->btnChkProxy->isChecked(), str(ui_->txtFldProxyIP1), str(ui_->txtFldProxyIP2),
-        str(ui_->txtFldProxyIP3), str(ui_->txtFldProxyIP4), str(ui_->txtFldProxyPort),
-        str(ui_->txtFldUserName), str(ui_->txtFldPassword));
-    const printservice::BantorLoginResult answer = printservice::bantorUserLogin(
-        testIP.toStdString(), testIPPort.toStdString(), str(ui_->txtPrintUserID), proxy);
-    return answer.result == 0 && answer.succeeded;
+    return checks::confirmAtDistributedServer(testIP.toStdString(), testIPPort.toStdString(),
+                                              currentForm());
 }
 
 bool ViewController::blankFieldChecks() {
-    if (ui_->txtFldServerPort->text().isEmpty()) {
-        platform::systemLog("[ERROR] Server port should not be blank.");
+    switch (checks::firstBlankField(currentForm())) {
+    case checks::BlankField::ServerPort:
         showAlert("WarnningTitleServerPort", "WarnningInforServerPort");
         return false;
-    }
-    if (ui_->btnChkProxy->isChecked() && ui_->txtFldProxyPort->text().isEmpty()) {
-        platform::systemLog(
-            "[ERROR] Proxy port should not be blank when \"Use Proxy\" is selected.");
+    case checks::BlankField::ProxyPort:
         showAlert("WarnningTitleProxyPort", "WarnningInforProxyPort");
         return false;
-    }
-    if (ui_->txtPrintUserID->text().isEmpty()) {
-        platform::systemLog("[ERROR] Print UserID should not be blank.");
+    case checks::BlankField::PrintUserID:
         showAlert("WarnningTitleUIDPort", "WarnningInforUIDPort");
         return false;
+    case checks::BlankField::None:
+        break;
     }
     return true;
 }

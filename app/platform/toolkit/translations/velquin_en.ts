@@ -234,5 +234,142 @@
         <source>The settings could not be written to the temporary folder, so nothing was saved. Another user's settings file may be in the way (com.tamsk.Orbenst.plist in /tmp); ask your administrator to remove it, then try again.</source>
         <translation>The settings could not be written to the temporary folder, so nothing was saved. Another user's settings file may be in the way (com.tamsk.Orbenst.plist in /tmp); ask your administrator to remove it, then try again.</translation>
     </message>
+    <!-- Command line and connection diagnosis -->
+    <message id="CliConfigured">
+        <source>The settings are in place.</source>
+        <translation>The settings are in place.</translation>
+    </message>
+    <message id="CliInstalled">
+        <source>The driver is installed, the printer queue is created and the settings are in place.</source>
+        <translation>The driver is installed, the printer queue is created and the settings are in place.</translation>
+    </message>
+    <message id="CliNoteSecondStage">
+        <source>The distributed print server did not confirm the user; the settings are saved all the same.</source>
+        <translation>The distributed print server did not confirm the user; the settings are saved all the same.</translation>
+    </message>
+    <message id="CliErrorUnknownOption">
+        <source>Unknown option %1; see velquin --help.</source>
+        <translation>Unknown option %1; see velquin --help.</translation>
+    </message>
+    <message id="CliErrorMissingValue">
+        <source>The option %1 needs a value.</source>
+        <translation>The option %1 needs a value.</translation>
+    </message>
+    <message id="CliErrorUnknownKey">
+        <source>%1 is not a setting of the setup window.</source>
+        <translation>%1 is not a setting of the setup window.</translation>
+    </message>
+    <message id="CliErrorFieldChanged">
+        <source>The value given with %1 is not allowed in its field (the setup window would change it); nothing was saved.</source>
+        <translation>The value given with %1 is not allowed in its field (the setup window would change it); nothing was saved.</translation>
+    </message>
+    <message id="CliErrorFlagValue">
+        <source>%1 must be &quot;1&quot; or &quot;0&quot;.</source>
+        <translation>%1 must be &quot;1&quot; or &quot;0&quot;.</translation>
+    </message>
+    <message id="CliErrorProxyForm">
+        <source>The proxy %1 is not of the form A.B.C.D:PORT.</source>
+        <translation>The proxy %1 is not of the form A.B.C.D:PORT.</translation>
+    </message>
+    <message id="CliErrorSettingsFile">
+        <source>The settings file %1 cannot be read as a property list or a JSON object.</source>
+        <translation>The settings file %1 cannot be read as a property list or a JSON object.</translation>
+    </message>
+    <message id="CliErrorSettingsValue">
+        <source>In the settings file, %1 is not a text, a whole number or a boolean.</source>
+        <translation>In the settings file, %1 is not a text, a whole number or a boolean.</translation>
+    </message>
+    <message id="CliErrorPasswordArgument">
+        <source>The proxy password is never taken from the command line: use --proxy-password-stdin or --proxy-password-file FILE.</source>
+        <translation>The proxy password is never taken from the command line: use --proxy-password-stdin or --proxy-password-file FILE.</translation>
+    </message>
+    <message id="CliErrorPasswordFile">
+        <source>The proxy password file %1 cannot be read.</source>
+        <translation>The proxy password file %1 cannot be read.</translation>
+    </message>
+    <message id="CliErrorTwoPasswords">
+        <source>Give the proxy password on standard input or in a file, not both.</source>
+        <translation>Give the proxy password on standard input or in a file, not both.</translation>
+    </message>
+    <message id="CliErrorBlankServerPort">
+        <source>The server port is blank.</source>
+        <translation>The server port is blank.</translation>
+    </message>
+    <message id="CliErrorBlankProxyPort">
+        <source>The proxy port is blank while the proxy is on.</source>
+        <translation>The proxy port is blank while the proxy is on.</translation>
+    </message>
+    <message id="CliErrorBlankPrintUserID">
+        <source>The print user ID is blank.</source>
+        <translation>The print user ID is blank.</translation>
+    </message>
+    <message id="CliErrorServerAddress">
+        <source>The server address &quot;%1&quot; is not a dotted IPv4 address.</source>
+        <translation>The server address &quot;%1&quot; is not a dotted IPv4 address.</translation>
+    </message>
+    <message id="CliErrorNoNetworkAddress">
+        <source>This computer has no network address of its own; connect it to a network first.</source>
+        <translation>This computer has no network address of its own; connect it to a network first.</translation>
+    </message>
+    <message id="CliErrorUnreachable">
+        <source>The cloud print server cannot be reached: %1.</source>
+        <translation>The cloud print server cannot be reached: %1.</translation>
+    </message>
+    <message id="CliErrorSignInRefused">
+        <source>The print service refused the sign-in: check the print user ID.</source>
+        <translation>The print service refused the sign-in: check the print user ID.</translation>
+    </message>
+    <message id="CliErrorAdminRefused">
+        <source>Administrator rights were not given; nothing was placed.</source>
+        <translation>Administrator rights were not given; nothing was placed.</translation>
+    </message>
+    <message id="CliErrorStaging">
+        <source>The settings could not be written to %1.</source>
+        <translation>The settings could not be written to %1.</translation>
+    </message>
+    <message id="CliErrorCopyFailed">
+        <source>Placing the settings failed; see the system log.</source>
+        <translation>Placing the settings failed; see the system log.</translation>
+    </message>
+    <message id="CliErrorInstallFailed">
+        <source>Installing the driver or creating the printer queue failed; see the system log.</source>
+        <translation>Installing the driver or creating the printer queue failed; see the system log.</translation>
+    </message>
+    <message id="MenuDiagnose">
+        <source>Diagnose Connection…</source>
+        <translation>Diagnose Connection…</translation>
+    </message>
+    <message id="DiagnoseTitle">
+        <source>Connection Diagnosis</source>
+        <translation>Connection Diagnosis</translation>
+    </message>
+    <message id="DiagnoseSummaryPass">
+        <source>No check failed.</source>
+        <translation>No check failed.</translation>
+    </message>
+    <message id="DiagnoseSummaryFail">
+        <source>Some checks failed: see their hints.</source>
+        <translation>Some checks failed: see their hints.</translation>
+    </message>
+    <message id="DiagnoseCopy">
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message id="DiagnoseSave">
+        <source>Save…</source>
+        <translation>Save…</translation>
+    </message>
+    <message id="DiagnoseClose">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="DiagnoseSaveTitle">
+        <source>Save the Diagnosis</source>
+        <translation>Save the Diagnosis</translation>
+    </message>
+    <message id="DiagnoseSaveFailed">
+        <source>The report could not be saved.</source>
+        <translation>The report could not be saved.</translation>
+    </message>
 </context>
 </TS>

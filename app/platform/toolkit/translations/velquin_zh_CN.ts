@@ -234,5 +234,142 @@
         <source>The settings could not be written to the temporary folder, so nothing was saved. Another user's settings file may be in the way (com.tamsk.Orbenst.plist in /tmp); ask your administrator to remove it, then try again.</source>
         <translation>无法将设置写入临时文件夹，因此未保存任何内容。可能有其他用户的设置文件（/tmp 中的 com.tamsk.Orbenst.plist）占用了该位置；请联系管理员将其删除，然后重试。</translation>
     </message>
+    <!-- Command line and connection diagnosis -->
+    <message id="CliConfigured">
+        <source>The settings are in place.</source>
+        <translation>设置已就位。</translation>
+    </message>
+    <message id="CliInstalled">
+        <source>The driver is installed, the printer queue is created and the settings are in place.</source>
+        <translation>驱动程序已安装，打印队列已创建，设置已就位。</translation>
+    </message>
+    <message id="CliNoteSecondStage">
+        <source>The distributed print server did not confirm the user; the settings are saved all the same.</source>
+        <translation>分布式打印服务器未确认该用户；设置仍会保存。</translation>
+    </message>
+    <message id="CliErrorUnknownOption">
+        <source>Unknown option %1; see velquin --help.</source>
+        <translation>未知选项 %1；请参阅 velquin --help。</translation>
+    </message>
+    <message id="CliErrorMissingValue">
+        <source>The option %1 needs a value.</source>
+        <translation>选项 %1 需要一个值。</translation>
+    </message>
+    <message id="CliErrorUnknownKey">
+        <source>%1 is not a setting of the setup window.</source>
+        <translation>%1 不是设置窗口中的设置项。</translation>
+    </message>
+    <message id="CliErrorFieldChanged">
+        <source>The value given with %1 is not allowed in its field (the setup window would change it); nothing was saved.</source>
+        <translation>%1 给出的值不符合该字段的规则（设置窗口会修改它）；未保存任何内容。</translation>
+    </message>
+    <message id="CliErrorFlagValue">
+        <source>%1 must be &quot;1&quot; or &quot;0&quot;.</source>
+        <translation>%1 必须为“1”或“0”。</translation>
+    </message>
+    <message id="CliErrorProxyForm">
+        <source>The proxy %1 is not of the form A.B.C.D:PORT.</source>
+        <translation>代理 %1 的格式不是 A.B.C.D:端口。</translation>
+    </message>
+    <message id="CliErrorSettingsFile">
+        <source>The settings file %1 cannot be read as a property list or a JSON object.</source>
+        <translation>无法将设置文件 %1 读取为属性列表或 JSON 对象。</translation>
+    </message>
+    <message id="CliErrorSettingsValue">
+        <source>In the settings file, %1 is not a text, a whole number or a boolean.</source>
+        <translation>设置文件中的 %1 不是文本、整数或布尔值。</translation>
+    </message>
+    <message id="CliErrorPasswordArgument">
+        <source>The proxy password is never taken from the command line: use --proxy-password-stdin or --proxy-password-file FILE.</source>
+        <translation>代理密码不能在命令行中给出：请使用 --proxy-password-stdin 或 --proxy-password-file 文件。</translation>
+    </message>
+    <message id="CliErrorPasswordFile">
+        <source>The proxy password file %1 cannot be read.</source>
+        <translation>无法读取代理密码文件 %1。</translation>
+    </message>
+    <message id="CliErrorTwoPasswords">
+        <source>Give the proxy password on standard input or in a file, not both.</source>
+        <translation>代理密码只能从标准输入或文件中任选其一给出。</translation>
+    </message>
+    <message id="CliErrorBlankServerPort">
+        <source>The server port is blank.</source>
+        <translation>云服务器端口不可为空。</translation>
+    </message>
+    <message id="CliErrorBlankProxyPort">
+        <source>The proxy port is blank while the proxy is on.</source>
+        <translation>启用代理时，代理端口不可为空。</translation>
+    </message>
+    <message id="CliErrorBlankPrintUserID">
+        <source>The print user ID is blank.</source>
+        <translation>打印用户 ID 不可为空。</translation>
+    </message>
+    <message id="CliErrorServerAddress">
+        <source>The server address &quot;%1&quot; is not a dotted IPv4 address.</source>
+        <translation>服务器地址“%1”不是有效的 IPv4 地址。</translation>
+    </message>
+    <message id="CliErrorNoNetworkAddress">
+        <source>This computer has no network address of its own; connect it to a network first.</source>
+        <translation>本机没有自己的网络地址；请先连接网络。</translation>
+    </message>
+    <message id="CliErrorUnreachable">
+        <source>The cloud print server cannot be reached: %1.</source>
+        <translation>无法连接云打印服务器：%1。</translation>
+    </message>
+    <message id="CliErrorSignInRefused">
+        <source>The print service refused the sign-in: check the print user ID.</source>
+        <translation>打印服务拒绝了登录：请检查打印用户 ID。</translation>
+    </message>
+    <message id="CliErrorAdminRefused">
+        <source>Administrator rights were not given; nothing was placed.</source>
+        <translation>未获得管理员权限；未放置任何内容。</translation>
+    </message>
+    <message id="CliErrorStaging">
+        <source>The settings could not be written to %1.</source>
+        <translation>无法将设置写入 %1。</translation>
+    </message>
+    <message id="CliErrorCopyFailed">
+        <source>Placing the settings failed; see the system log.</source>
+        <translation>放置设置失败；请查看系统日志。</translation>
+    </message>
+    <message id="CliErrorInstallFailed">
+        <source>Installing the driver or creating the printer queue failed; see the system log.</source>
+        <translation>安装驱动程序或创建打印队列失败；请查看系统日志。</translation>
+    </message>
+    <message id="MenuDiagnose">
+        <source>Diagnose Connection…</source>
+        <translation>诊断连接…</translation>
+    </message>
+    <message id="DiagnoseTitle">
+        <source>Connection Diagnosis</source>
+        <translation>连接诊断</translation>
+    </message>
+    <message id="DiagnoseSummaryPass">
+        <source>No check failed.</source>
+        <translation>没有检查失败。</translation>
+    </message>
+    <message id="DiagnoseSummaryFail">
+        <source>Some checks failed: see their hints.</source>
+        <translation>部分检查失败：请查看提示。</translation>
+    </message>
+    <message id="DiagnoseCopy">
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message id="DiagnoseSave">
+        <source>Save…</source>
+        <translation>保存…</translation>
+    </message>
+    <message id="DiagnoseClose">
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="DiagnoseSaveTitle">
+        <source>Save the Diagnosis</source>
+        <translation>保存诊断报告</translation>
+    </message>
+    <message id="DiagnoseSaveFailed">
+        <source>The report could not be saved.</source>
+        <translation>无法保存报告。</translation>
+    </message>
 </context>
 </TS>

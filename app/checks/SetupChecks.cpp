@@ -1,0 +1,126 @@
+#include "SetupChecks.h"
+
+#include "SystemLog.h"
+
+namespace velquin::checks {
+
+BlankField firstBlankField(const SetupViewForm& form) {
+    if (form.serverPort.empty()) {
+        platform::systemLog("[ERROR] Server port should not be blank.");
+        return BlankField::ServerPort;
+    }
+    if (form.useProxy && form.proxyPort.empty()) {
+        platform::systemLog(
+            "[ERROR] Proxy port should not be blank when \"Use Proxy\" is selected.");
+        return BlankField::ProxyPort;
+    }
+    if (form.printUID.empty()) {
+        platform::systemLog("[ERROR] Print UserID should not be blank.");
+        return BlankField::PrintUserID;
+    }
+    return BlankField::None;
+}
+
+bool isWellFormedServerAddress(const std::string& text) {
+    // Exactly four parts.
+    int dots = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            ++dots;
+        }
+    }
+    if (dots != 3) {
+        return false;
+    }
+    // Only dots and ASCII digits.
+    for (const char c : text) {
+        if (c != '.' && (c < '0' || c > '9')) {
+            return false;
+        }
+    }
+    // No empty part, none above 255 (a digit string of any length counts by its value).
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('.', start);
+        const std::string part = text.substr(start, end == std::string::npos ? end : end - start);
+        if (part.empty()) {
+            return false;
+        }
+        const std::size_t first = part.find_first_not_of('0');
+        const std::string significant = first == std::string::npos ? "" : part.substr(first);
+        if (significant.size() > 3 || (!significant.empty() && std::stoi(significant) > 255)) {
+            return false;
+        }
+        if (end == std::string::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+std::string ipAddressOrError(const LocalAddressSource& source) {
+    const std::optional<std::string> address = source ? source() : std::nullopt;
+    return address ? *address : std::string("error");
+}
+
+printservice::ProxySettings proxyOf(const SetupViewForm& form) {
+    return printservice::proxyFromFields(form.useProxy, form.proxyIP1, form.proxyIP2, form.proxyIP3,
+                                         form.proxyIP4, form.proxyPort, form.userName,
+                                         form.password);
+}
+
+FirstStageResult signInAtCloudServer(const SetupViewForm& form) {
+    FirstStageResult result;
+    result.answer = printservice::userLogin(form.useHttps, form.serverName, form.serverPort,
+                                            form.printUID, proxyOf(form));
+    if (result.answer.result != 0) {
+        result.stage = FirstStage::Unreachable;
+    } else if (!result.answer.succeeded) {
+        result.stage = FirstStage::Refused;
+    } else {
+        result.stage = FirstStage::Accepted;
+    }
+    return result;
+}
+
+bool confirmAtDistributedServer(const std::string& address, const std::string& port,
+                                const SetupViewForm& form) {
+    const printservice::BantorLoginResult answer =
+        printservice::bantorUserLogin(address, port, form.printUID, proxyOf(form));
+    return answer.result == 0 && answer.succeeded;
+}
+
+SignInResult signIn(const SetupViewForm& form, const LocalAddressSource& localAddress) {
+    SignInResult result;
+    // Without a network address of its own the machine cannot reach the service: no request,
+    // no log line.
+    if (ipAddressOrError(localAddress) == "error") {
+        result.outcome = SignInOutcome::NoNetworkAddress;
+        return result;
+    }
+    const FirstStageResult first = signInAtCloudServer(form);
+    result.transferResult = first.answer.result;
+    if (first.stage == FirstStage::Unreachable) {
+        result.outcome = SignInOutcome::Unreachable;
+        return result;
+    }
+    if (first.stage == FirstStage::Refused) {
+        result.outcome = SignInOutcome::Refused;
+        return result;
+    }
+    result.outcome = SignInOutcome::SignedIn;
+    // The distributed server's address is kept only when that server confirms the user too.
+    // Without an address or a port in the answer there is no server to ask, and the second
+    // stage counts as failed.
+    if (first.answer.distributedIP && first.answer.distributedPort &&
+        confirmAtDistributedServer(*first.answer.distributedIP, *first.answer.distributedPort,
+                                   form)) {
+        result.distributedIP = first.answer.distributedIP;
+        result.distributedPort = first.answer.distributedPort;
+    } else {
+        result.secondStageFailed = true;
+    }
+    return result;
+}
+
+}  // namespace velquin::checks

@@ -1,0 +1,117 @@
+#include "Configure.h"
+
+#include "AdminPrompt.h"
+#include "KVPDFInstaller.h"
+#include "PreferenceStore.h"
+
+#include <curl/curl.h>
+
+#include <optional>
+#include <utility>
+
+namespace velquin::cli {
+
+namespace {
+
+// Passes every run on to the real prompt and keeps the outcome of the last one, so that a
+// dismissed or refused prompt can be told apart from a script that failed.
+class OutcomeRecordingPrompt : public platform::AdminPrompt {
+  public:
+    explicit OutcomeRecordingPrompt(std::shared_ptr<platform::AdminPrompt> prompt)
+        : prompt_(std::move(prompt)) {}
+
+    std::string statement(const platform::AdminCommand& command) const override {
+        return prompt_->statement(command);
+    }
+    platform::AdminResult runWithAdministratorPrivileges(
+        const platform::AdminCommand& command) override {
+        last_ = prompt_->runWithAdministratorPrivileges(command);
+        return *last_;
+    }
+
+    const std::optional<platform::AdminResult>& last() const { return last_; }
+
+  private:
+    std::shared_ptr<platform::AdminPrompt> prompt_;
+    std::optional<platform::AdminResult> last_;
+};
+
+// The outcome of a privileged run that did not succeed.
+Outcome adminFailure(const OutcomeRecordingPrompt& prompt, const char* failedKey) {
+    const auto& last = prompt.last();
+    if (last && last->error &&
+        (last->error->kind == platform::AdminErrorKind::Cancelled ||
+         last->error->kind == platform::AdminErrorKind::Refused)) {
+        return Outcome{kExitAdminRefused, "CliErrorAdminRefused", {}};
+    }
+    return Outcome{kExitPlaceFailed, failedKey, {}};
+}
+
+}  // namespace
+
+Outcome runConfigure(const ConfigureRequest& request,
+                     const checks::LocalAddressSource& localAddress,
+                     std::shared_ptr<platform::AdminPrompt> prompt, std::string& note) {
+    const SetupViewForm& form = request.form;
+
+    switch (checks::firstBlankField(form)) {
+        case checks::BlankField::ServerPort:
+            return Outcome{kExitBadArguments, "CliErrorBlankServerPort", {}};
+        case checks::BlankField::ProxyPort:
+            return Outcome{kExitBadArguments, "CliErrorBlankProxyPort", {}};
+        case checks::BlankField::PrintUserID:
+            return Outcome{kExitBadArguments, "CliErrorBlankPrintUserID", {}};
+        case checks::BlankField::None:
+            break;
+    }
+    if (!checks::isWellFormedServerAddress(form.serverName)) {
+        return Outcome{kExitBadArguments, "CliErrorServerAddress", form.serverName};
+    }
+
+    const checks::SignInResult signIn = checks::signIn(form, localAddress);
+    switch (signIn.outcome) {
+        case checks::SignInOutcome::NoNetworkAddress:
+            return Outcome{kExitNoNetworkAddress, "CliErrorNoNetworkAddress", {}};
+        case checks::SignInOutcome::Unreachable:
+            return Outcome{kExitServerUnreachable, "CliErrorUnreachable",
+                           curl_easy_strerror(static_cast<CURLcode>(signIn.transferResult))};
+        case checks::SignInOutcome::Refused:
+            return Outcome{kExitSignInRefused, "CliErrorSignInRefused", {}};
+        case checks::SignInOutcome::SignedIn:
+            break;
+    }
+    if (signIn.secondStageFailed) {
+        note = "CliNoteSecondStage";
+    }
+
+    auto recording = std::make_shared<OutcomeRecordingPrompt>(std::move(prompt));
+    KVPrinterInstaller installer(recording);
+
+    if (!request.install) {
+        const bool placed =
+            PreferenceStore::saveSetupView(form, signIn.distributedIP, signIn.distributedPort, true,
+                                           [&installer] { return installer.runShellCopyPlist(); });
+        if (placed) {
+            return Outcome{kExitDone, "CliConfigured", {}};
+        }
+        if (!recording->last()) {
+            return Outcome{kExitPlaceFailed, "CliErrorStaging",
+                           PreferenceStore::getWritePreferencePath()};
+        }
+        return adminFailure(*recording, "CliErrorCopyFailed");
+    }
+
+    // The install road: the staging copy only, then the install script, which places it.
+    if (!PreferenceStore::saveSetupView(form, signIn.distributedIP, signIn.distributedPort, false,
+                                        {})) {
+        return Outcome{kExitPlaceFailed, "CliErrorStaging",
+                       PreferenceStore::getWritePreferencePath()};
+    }
+    // The install view passes the user identifier it was given; the setup view gives none.
+    if (installer.runShellInstallPkg("", form.printerDescription, kDeviceURI)) {
+        return Outcome{kExitDone, "CliInstalled", {}};
+    }
+    return adminFailure(*recording, "CliErrorInstallFailed");
+}
+
+}  // namespace velquin::cli

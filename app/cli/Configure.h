@@ -1,0 +1,31 @@
+// `velquin --configure`: the setup view's Save (or its install road) without the window. The
+// same checks in the same order through the same code (blank fields, the server address's
+// form, the machine's network address, both sign-in stages), the same 15 keys through the same
+// writer, placed through the same administrator prompt; --install then runs the install script
+// as the install view does.
+#pragma once
+
+#include "ConfigureOptions.h"
+#include "Outcome.h"
+#include "SetupChecks.h"
+
+#include <memory>
+
+namespace velquin::platform {
+class AdminPrompt;
+}
+
+namespace velquin::cli {
+
+// The device URI of the queue the install script creates, as the install view passes it.
+inline constexpr const char* kDeviceURI = "quorrel:/";
+
+// Runs the request. `prompt` is the administrator prompt to go through (the platform's own in
+// the app). Returns the outcome; on success its key is "CliConfigured" or "CliInstalled", and
+// `note` is set to "CliNoteSecondStage" when the distributed print server did not confirm the
+// user (the settings are saved all the same, as Save does).
+Outcome runConfigure(const ConfigureRequest& request,
+                     const checks::LocalAddressSource& localAddress,
+                     std::shared_ptr<platform::AdminPrompt> prompt, std::string& note);
+
+}  // namespace velquin::cli

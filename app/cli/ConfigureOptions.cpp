@@ -1,0 +1,362 @@
+#include "ConfigureOptions.h"
+
+#include "PropertyList.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace velquin::cli {
+
+namespace {
+
+Outcome badArguments(std::string key, std::string argument = {}) {
+    return Outcome{kExitBadArguments, std::move(key), std::move(argument)};
+}
+
+// One field of the form: where its text lives and which filter of the setup view guards it.
+struct Field {
+    const char* key;         // preference key
+    const char* identifier;  // the setup view's field identifier (its filter), or "" for none
+    std::string SetupViewForm::*text;
+};
+
+const Field kTextFields[] = {
+    {"PrinterDescription", "txtPortName", &SetupViewForm::printerDescription},
+    {"ServerName", "txtServerName", &SetupViewForm::serverName},
+    {"ServerPort", "txtFldServerPort", &SetupViewForm::serverPort},
+    {"ProxyIP1", "txtFldProxyIP1", &SetupViewForm::proxyIP1},
+    {"ProxyIP2", "txtFldProxyIP2", &SetupViewForm::proxyIP2},
+    {"ProxyIP3", "txtFldProxyIP3", &SetupViewForm::proxyIP3},
+    {"ProxyIP4", "txtFldProxyIP4", &SetupViewForm::proxyIP4},
+    {"ProxyPort", "txtFldProxyPort", &SetupViewForm::proxyPort},
+    {"UserName", "", &SetupViewForm::userName},
+    {"Password", "", &SetupViewForm::password},
+    {"UID", "txtUserID", &SetupViewForm::printUID},
+};
+
+const Field* fieldFor(const std::string& key) {
+    for (const Field& field : kTextFields) {
+        if (key == field.key) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SetupViewForm storedSetupViewForm() {
+    SetupViewForm form;
+    form.printerDescription = PreferenceStore::getPortName();
+    form.serverName = PreferenceStore::getServerName();
+    form.useHttps = PreferenceStore::isCheckedFlag(PreferenceStore::getUseHttps());
+    form.serverPort = PreferenceStore::getServerPort();
+    form.useProxy = PreferenceStore::isCheckedFlag(PreferenceStore::getUseProxy());
+    form.proxyIP1 = PreferenceStore::getProxyIPAddress1();
+    form.proxyIP2 = PreferenceStore::getProxyIPAddress2();
+    form.proxyIP3 = PreferenceStore::getProxyIPAddress3();
+    form.proxyIP4 = PreferenceStore::getProxyIPAddress4();
+    form.proxyPort = PreferenceStore::getProxyPort();
+    form.userName = PreferenceStore::getUserName();
+    form.password = PreferenceStore::getPassword();
+    form.printUID = PreferenceStore::getPrintUID();
+    return form;
+}
+
+namespace {
+
+// The first line of a stream, without its line ending.
+std::string firstLine(std::istream& in) {
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+// Builds the form step by step and remembers which option or key gave each field, so that a
+// refusal names what the user wrote.
+class FormBuilder {
+  public:
+    FormBuilder(SetupViewForm form, const FieldFilter& filter)
+        : form_(std::move(form)), filter_(filter) {}
+
+    // Sets a text field; refused when the field's filter would change the value.
+    bool setText(const std::string& key, const std::string& value, const std::string& source,
+                 Outcome& error) {
+        const Field* field = fieldFor(key);
+        if (field == nullptr) {
+            error = badArguments("CliErrorUnknownKey", source);
+            return false;
+        }
+        if (*field->identifier != '\0' && filter_ && filter_(field->identifier, value) != value) {
+            error = badArguments("CliErrorFieldChanged", source);
+            return false;
+        }
+        form_.*(field->text) = value;
+        if (key == "ServerPort") {
+            portGiven_ = true;
+        }
+        return true;
+    }
+
+    // "1" or "0" for a check box.
+    bool setFlag(const std::string& key, const std::string& value, const std::string& source,
+                 Outcome& error) {
+        if (value != "1" && value != "0") {
+            error = badArguments("CliErrorFlagValue", source);
+            return false;
+        }
+        const bool on = value == "1";
+        if (key == "UseHttps") {
+            form_.useHttps = on;
+            httpsGiven_ = true;
+        } else {
+            form_.useProxy = on;
+        }
+        return true;
+    }
+
+    bool set(const std::string& key, const std::string& value, const std::string& source,
+             Outcome& error) {
+        if (key == "UseHttps" || key == "UseProxy") {
+            return setFlag(key, value, source, error);
+        }
+        return setText(key, value, source, error);
+    }
+
+    // "--proxy A.B.C.D:PORT": the proxy on, its four octets and its port.
+    bool setProxy(const std::string& value, Outcome& error) {
+        const std::size_t colon = value.rfind(':');
+        std::vector<std::string> octets;
+        if (colon != std::string::npos) {
+            std::stringstream address(value.substr(0, colon));
+            std::string octet;
+            while (std::getline(address, octet, '.')) {
+                octets.push_back(octet);
+            }
+        }
+        if (colon == std::string::npos || octets.size() != 4 ||
+            value.substr(0, colon).back() == '.' || colon + 1 >= value.size()) {
+            error = badArguments("CliErrorProxyForm", value);
+            return false;
+        }
+        const char* keys[] = {"ProxyIP1", "ProxyIP2", "ProxyIP3", "ProxyIP4"};
+        for (int i = 0; i < 4; ++i) {
+            if (octets[i].empty() || !setText(keys[i], octets[i], "--proxy", error)) {
+                if (octets[i].empty()) {
+                    error = badArguments("CliErrorProxyForm", value);
+                }
+                return false;
+            }
+        }
+        if (!setText("ProxyPort", value.substr(colon + 1), "--proxy", error)) {
+            return false;
+        }
+        form_.useProxy = true;
+        return true;
+    }
+
+    // The setup view's HTTPS box fills the port when it is switched: 443 on, 80 off. A port given
+    // together with the switch stays as given.
+    SetupViewForm finish() {
+        if (httpsGiven_ && !portGiven_) {
+            form_.serverPort = form_.useHttps ? "443" : "80";
+        }
+        return form_;
+    }
+
+  private:
+    SetupViewForm form_;
+    const FieldFilter& filter_;
+    bool httpsGiven_ = false;
+    bool portGiven_ = false;
+};
+
+}  // namespace
+
+const std::vector<std::string>& settingsFileKeys() {
+    static const std::vector<std::string> keys = {
+        "ServerName", "ServerPort", "UseHttps",          "UseProxy",  "ProxyIP1",
+        "ProxyIP2",   "ProxyIP3",   "ProxyIP4",          "ProxyPort", "UserName",
+        "Password",   "UID",        "PrinterDescription"};
+    return keys;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile(
+    const std::string& path, Outcome& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = badArguments("CliErrorSettingsFile", path);
+        return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string content = buffer.str();
+    const std::size_t first = content.find_first_not_of(" \t\r\n");
+
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (first != std::string::npos && content[first] == '{') {
+        const nlohmann::json document = nlohmann::json::parse(content, nullptr, false);
+        if (document.is_discarded() || !document.is_object()) {
+            error = badArguments("CliErrorSettingsFile", path);
+            return std::nullopt;
+        }
+        for (const auto& [key, value] : document.items()) {
+            if (value.is_string()) {
+                entries.emplace_back(key, value.get<std::string>());
+            } else if (value.is_boolean()) {
+                entries.emplace_back(key, value.get<bool>() ? "1" : "0");
+            } else if (value.is_number_integer()) {
+                entries.emplace_back(key, value.dump());
+            } else {
+                error = badArguments("CliErrorSettingsValue", key);
+                return std::nullopt;
+            }
+        }
+    } else {
+        const auto dictionary = plist::readTextDictionary(path);
+        if (!dictionary) {
+            error = badArguments("CliErrorSettingsFile", path);
+            return std::nullopt;
+        }
+        entries.assign(dictionary->begin(), dictionary->end());
+    }
+    for (const auto& entry : entries) {
+        bool known = false;
+        for (const std::string& key : settingsFileKeys()) {
+            known = known || key == entry.first;
+        }
+        if (!known) {
+            error = badArguments("CliErrorUnknownKey", entry.first);
+            return std::nullopt;
+        }
+    }
+    return entries;
+}
+
+std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::string>& arguments,
+                                                        const FieldFilter& filter,
+                                                        std::istream& stdinStream, Outcome& error) {
+    // First pass: the options and their values, in order; the settings file is applied before
+    // any option whatever its place.
+    std::optional<std::string> fromFile;
+    std::vector<std::pair<std::string, std::string>> options;
+    std::optional<std::string> password;
+    bool install = false;
+    bool passwordFromStdin = false;
+
+    const char* const withValue[] = {"--from",          "--server",      "--port",
+                                     "--proxy",         "--proxy-user",  "--proxy-password-file",
+                                     "--print-user-id", "--printer-name"};
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string option = arguments[i];
+        std::optional<std::string> value;
+        const std::size_t equals = option.find('=');
+        if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option = option.substr(0, equals);
+        }
+        if (option == "--proxy-password" || option == "--password") {
+            error = badArguments("CliErrorPasswordArgument");
+            return std::nullopt;
+        }
+        bool needsValue = false;
+        for (const char* name : withValue) {
+            needsValue = needsValue || option == name;
+        }
+        if (needsValue) {
+            if (!value) {
+                if (i + 1 >= arguments.size()) {
+                    error = badArguments("CliErrorMissingValue", option);
+                    return std::nullopt;
+                }
+                value = arguments[++i];
+            }
+            if (option == "--from") {
+                fromFile = *value;
+            } else if (option == "--proxy-password-file") {
+                std::ifstream in(*value);
+                if (!in) {
+                    error = badArguments("CliErrorPasswordFile", *value);
+                    return std::nullopt;
+                }
+                password = firstLine(in);
+            } else {
+                options.emplace_back(option, *value);
+            }
+            continue;
+        }
+        if (value) {
+            error = badArguments("CliErrorUnknownOption", arguments[i]);
+            return std::nullopt;
+        }
+        if (option == "--https" || option == "--no-https" || option == "--no-proxy") {
+            options.emplace_back(option, std::string());
+        } else if (option == "--install") {
+            install = true;
+        } else if (option == "--proxy-password-stdin") {
+            passwordFromStdin = true;
+        } else {
+            error = badArguments("CliErrorUnknownOption", option);
+            return std::nullopt;
+        }
+    }
+    if (passwordFromStdin) {
+        if (password) {
+            error = badArguments("CliErrorTwoPasswords");
+            return std::nullopt;
+        }
+        password = firstLine(stdinStream);
+    }
+
+    FormBuilder builder(storedSetupViewForm(), filter);
+    if (fromFile) {
+        const auto entries = readSettingsFile(*fromFile, error);
+        if (!entries) {
+            return std::nullopt;
+        }
+        for (const auto& [key, value] : *entries) {
+            if (!builder.set(key, value, key, error)) {
+                return std::nullopt;
+            }
+        }
+    }
+    const std::map<std::string, std::string> optionKeys = {
+        {"--server", "ServerName"},
+        {"--port", "ServerPort"},
+        {"--proxy-user", "UserName"},
+        {"--print-user-id", "UID"},
+        {"--printer-name", "PrinterDescription"}};
+    for (const auto& [option, value] : options) {
+        bool ok = true;
+        if (option == "--https" || option == "--no-https") {
+            ok = builder.setFlag("UseHttps", option == "--https" ? "1" : "0", option, error);
+        } else if (option == "--no-proxy") {
+            ok = builder.setFlag("UseProxy", "0", option, error);
+        } else if (option == "--proxy") {
+            ok = builder.setProxy(value, error);
+        } else {
+            ok = builder.setText(optionKeys.at(option), value, option, error);
+        }
+        if (!ok) {
+            return std::nullopt;
+        }
+    }
+    if (password) {
+        // Typed into a field without a filter; taken as it is.
+        if (!builder.setText("Password", *password, "--proxy-password", error)) {
+            return std::nullopt;
+        }
+    }
+    ConfigureRequest request;
+    request.form = builder.finish();
+    request.install = install;
+    return request;
+}
+
+}  // namespace velquin::cli

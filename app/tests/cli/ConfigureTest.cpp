@@ -1,0 +1,484 @@
+// `velquin --configure` run as a process against the print-service double (HTTP, HTTPS with the
+// test CA), a real tinyproxy and the app's real copy and install scripts under a test root:
+// every exit status reached by the situation that causes it, the placed file read back key by
+// key, the proxy password kept out of every argument vector.
+#include "CliTestSupport.h"
+#include "LoopbackPort.h"
+#include "PrintServiceDouble.h"
+#include "TinyProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+namespace velquin::clitest {
+namespace {
+
+using testing::PrintServiceDouble;
+using testing::TinyProxy;
+
+const char* const kKnownUID = "123456";
+
+class Configure : public CliWorld {
+  public:
+    void SetUp() override {
+        CliWorld::SetUp();
+        double_.setKnownPrintUIDs({kKnownUID});
+    }
+
+    // The double's address and scheme as options, then `more`.
+    std::vector<std::string> server(const PrintServiceDouble& service,
+                                    std::vector<std::string> more) const {
+        std::vector<std::string> arguments = {
+            "--configure",
+            "--server",
+            "127.0.0.1",
+            "--port",
+            std::to_string(service.port()),
+            service.scheme() == "https" ? "--https" : "--no-https"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+    std::vector<std::string> server(std::vector<std::string> more) const {
+        return server(double_, std::move(more));
+    }
+
+    PrintServiceDouble double_;
+    std::unique_ptr<PrintServiceDouble> secure_;  // an HTTPS double, when a case needs one
+};
+
+// ---- every exit status by its cause ----------------------------------------------------
+
+struct ExitCase {
+    const char* name;
+    // The arguments; may change the world first.
+    std::function<std::vector<std::string>(Configure&)> arguments;
+    int exitStatus;
+    const char* standardError;  // part of the one line on standard error
+    std::vector<std::string> environment = {};
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ConfigureExit : public Configure, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ConfigureExit, EndsWithItsOwnStatusAndOneLine) {
+    const ExitCase& c = GetParam();
+    const auto outcome = run(c.arguments(*this), std::nullopt, c.environment);
+    ASSERT_TRUE(outcome.started) << outcome.startError;
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.standardError;
+    EXPECT_NE(outcome.standardError.find(c.standardError), std::string::npos)
+        << outcome.standardError;
+    EXPECT_EQ(std::count(outcome.standardError.begin(), outcome.standardError.end(), '\n'), 1)
+        << outcome.standardError;
+    EXPECT_FALSE(fs::exists(userPreferenceFile())) << "nothing is placed on failure";
+}
+
+const ExitCase kExitCases[] = {
+    // 2: arguments and field values.
+    {"UnknownOption", [](Configure& t) { return t.server({"--colour"}); }, 2,
+     "Unknown option --colour"},
+    {"PasswordOnTheCommandLine",
+     [](Configure& t) {
+         return t.server({"--print-user-id", "1", "--proxy-password", "x"});
+     },
+     2, "never taken from the command line"},
+    {"MissingValue", [](Configure& t) { return t.server({"--print-user-id"}); }, 2,
+     "--print-user-id needs a value"},
+    {"PortAboveTheFieldsLimit",
+     [](Configure&) {
+         return std::vector<std::string>{"--configure", "--server",        "127.0.0.1", "--port",
+                                         "65536",       "--print-user-id", "1"};
+     },
+     2, "--port is not allowed"},
+    {"PrintUserIDWithALetter",
+     [](Configure& t) {
+         return t.server({"--print-user-id", "12a"});
+     },
+     2, "--print-user-id is not allowed"},
+    {"PrintUserIDLongerThan20",
+     [](Configure& t) {
+         return t.server({"--print-user-id", "123456789012345678901"});
+     },
+     2, "--print-user-id is not allowed"},
+    {"PrinterNameWithAQuote",
+     [](Configure& t) {
+         return t.server({"--print-user-id", "1", "--printer-name", "A\"B"});
+     },
+     2, "--printer-name is not allowed"},
+    {"ProxyOctetAbove255",
+     [](Configure& t) {
+         return t.server({"--print-user-id", "1", "--proxy", "10.0.0.256:3128"});
+     },
+     2, "--proxy is not allowed"},
+    {"ProxyWithoutPort",
+     [](Configure& t) {
+         return t.server({"--print-user-id", "1", "--proxy", "10.0.0.1"});
+     },
+     2, "not of the form A.B.C.D:PORT"},
+    {"BlankPrintUserID", [](Configure& t) { return t.server({}); }, 2,
+     "The print user ID is blank"},
+    {"BlankServerPortComesFirst",
+     [](Configure&) {
+         return std::vector<std::string>{"--configure", "--server", "127.0.0.1", "--port", ""};
+     },
+     2, "The server port is blank"},
+    {"BlankProxyPort",
+     [](Configure& t) {
+         const fs::path file = t.folder_.path() / "settings.json";
+         testsupport::writeFile(file, R"({"UseProxy": "1", "ProxyPort": ""})");
+         return t.server({"--print-user-id", "1", "--from", file.string()});
+     },
+     2, "The proxy port is blank"},
+    {"ServerAddressWithThreeParts",
+     [](Configure&) {
+         return std::vector<std::string>{"--configure", "--server",        "10.0.1", "--port",
+                                         "80",          "--print-user-id", "1"};
+     },
+     2, "\"10.0.1\" is not a dotted IPv4 address"},
+    {"UnknownKeyInTheSettingsFile",
+     [](Configure& t) {
+         const fs::path file = t.folder_.path() / "settings.json";
+         testsupport::writeFile(file, R"({"UID": "1", "CorpName": "X"})");
+         return t.server({"--from", file.string()});
+     },
+     2, "CorpName is not a setting"},
+    {"UnreadableSettingsFile",
+     [](Configure& t) {
+         return t.server({"--from", (t.folder_.path() / "none").string()});
+     },
+     2, "cannot be read"},
+    {"ChineseLine",
+     [](Configure& t) { return t.server({}); },
+     2,
+     "打印用户 ID 不可为空",
+     {"LANG=zh_CN.UTF-8", "LC_ALL=zh_CN.UTF-8"}},
+    // 3: no network address of its own (a network namespace with the loopback only).
+    // (run separately: needs unshare)
+    // 4: the server cannot be reached.
+    {"ClosedPort",
+     [](Configure&) {
+         return std::vector<std::string>{"--configure",
+                                         "--server",
+                                         "127.0.0.1",
+                                         "--port",
+                                         std::to_string(testsupport::freeLoopbackPort()),
+                                         "--no-https",
+                                         "--print-user-id",
+                                         kKnownUID};
+     },
+     4, "cannot be reached"},
+    {"UntrustedCertificate",
+     [](Configure& t) {
+         t.secure_ = std::make_unique<PrintServiceDouble>(PrintServiceDouble::Options::https());
+         t.trustCA("other-ca.pem");
+         return t.server(*t.secure_, {"--print-user-id", kKnownUID});
+     },
+     4, "cannot be reached"},
+    // 5: the print service refuses the print user ID.
+    {"UnknownPrintUserID",
+     [](Configure& t) {
+         return t.server({"--print-user-id", "999"});
+     },
+     5, "refused the sign-in"},
+    // 6: the administrator prompt dismissed or refused.
+    {"PromptCancelled",
+     [](Configure& t) {
+         return t.server({"--print-user-id", kKnownUID});
+     },
+     6,
+     "Administrator rights were not given",
+     {"VELQUIN_TEST_ADMIN_ANSWER=cancel"}},
+    {"PromptRefused",
+     [](Configure& t) {
+         return t.server({"--print-user-id", kKnownUID});
+     },
+     6,
+     "Administrator rights were not given",
+     {"VELQUIN_TEST_ADMIN_ANSWER=refuse"}},
+    // 7: the copy or the install script fails.
+    {"CopyScriptRefusesALinkedFolder",
+     [](Configure& t) {
+         fs::create_directories(t.folder_.path() / "elsewhere");
+         fs::create_directory_symlink(t.folder_.path() / "elsewhere", t.root_ / "Library");
+         return t.server({"--print-user-id", kKnownUID});
+     },
+     7, "Placing the settings failed"},
+    {"InstallWithoutTheDriverPackage",
+     [](Configure& t) {
+         return t.server({"--print-user-id", kKnownUID, "--install"});
+     },
+     7, "Installing the driver or creating the printer queue failed"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigureExit, ::testing::ValuesIn(kExitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Configure, NoNetworkAddressOfItsOwnEndsWith3BeforeAnyRequest) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "a network namespace needs root";
+    }
+    const auto outcome = platform::runProcess(
+        {"/usr/bin/unshare", "--net", "--", VELQUIN_CLI, "--configure", "--server", "127.0.0.1",
+         "--port", std::to_string(double_.port()), "--no-https", "--print-user-id", kKnownUID},
+        {"HOME=" + home_.string(), "VELQUIN_RESOURCES_DIR=" + resources_.string(),
+         "LANG=en_US.UTF-8", "LC_ALL=en_US.UTF-8"});
+    ASSERT_TRUE(outcome.started) << outcome.startError;
+    EXPECT_EQ(outcome.exitStatus, 3) << outcome.standardError;
+    EXPECT_NE(outcome.standardError.find("no network address of its own"), std::string::npos)
+        << outcome.standardError;
+    EXPECT_TRUE(double_.requests().empty());
+}
+
+// ---- what is placed -----------------------------------------------------------------------
+
+void expectPlaced(const CliWorld& world,
+                  const std::vector<std::pair<std::string, std::string>>& expected) {
+    for (const fs::path& file : {world.userPreferenceFile(), world.systemPreferenceFile()}) {
+        const auto placed = testsupport::readPropertyList(file.string());
+        ASSERT_TRUE(placed.readable) << file;
+        ASSERT_EQ(placed.entries, expected) << file;
+    }
+}
+
+TEST_F(Configure, SavesTheFifteenKeysOverHttpThroughTheCopyScript) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "the copy script changes owners: run as root";
+    }
+    const auto outcome = run(server({"--print-user-id", kKnownUID, "--printer-name", "Office 3"}));
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput, "velquin: The settings are in place.\n");
+    EXPECT_EQ(outcome.standardError, "");
+    const std::string port = std::to_string(double_.port());
+    std::string lastIPPort = port;
+    lastIPPort.resize(std::max<std::size_t>(5, port.size()), ' ');
+    expectPlaced(*this, {{"PrinterDescription", "Office 3"},
+                         {"ServerName", "127.0.0.1"},
+                         {"UseHttps", "0"},
+                         {"ServerPort", port},
+                         {"UseProxy", "0"},
+                         {"ProxyIP1", "0"},
+                         {"ProxyIP2", "0"},
+                         {"ProxyIP3", "0"},
+                         {"ProxyIP4", "0"},
+                         {"ProxyPort", "8080"},
+                         {"UserName", ""},
+                         {"Password", ""},
+                         {"UID", kKnownUID},
+                         {"LastIP", "127.0.0.1      "},
+                         {"LastIPPort", lastIPPort}});
+    // Both stages ran, each once.
+    EXPECT_EQ(double_.requestsTo("/Share/UserLogin").size(), 1u);
+    EXPECT_EQ(double_.requestsTo("/bantorUserLogin").size(), 1u);
+}
+
+TEST_F(Configure, SignsInOverHttpsWithTheTestCA) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "the copy script changes owners: run as root";
+    }
+    PrintServiceDouble secure(PrintServiceDouble::Options::https());
+    secure.setKnownPrintUIDs({kKnownUID});
+    trustCA("ca.pem");
+    const auto outcome = run(server(secure, {"--print-user-id", kKnownUID}));
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    const auto placed = testsupport::readPropertyList(userPreferenceFile().string());
+    EXPECT_EQ(placed.value("UseHttps"), "1");
+    EXPECT_EQ(placed.value("ServerPort"), std::to_string(secure.port()));
+    EXPECT_EQ(secure.requestsTo("/Share/UserLogin").size(), 1u);
+}
+
+// The proxy password from standard input or a file reaches the proxy and the file, and never
+// an argument vector: not the app's, not the scripts'.
+TEST_F(Configure, TakesTheProxyPasswordFromStandardInputOrAFileOnly) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "the copy script changes owners: run as root";
+    }
+    TinyProxy proxy("deploy", "S3cret-Proxy-Word");
+    const fs::path passwordFile = folder_.path() / "proxy-password";
+    testsupport::writeFile(passwordFile, "S3cret-Proxy-Word\n");
+    struct Road {
+        const char* name;
+        std::vector<std::string> options;
+        std::optional<std::string> input;
+    };
+    const Road roads[] = {
+        {"standard input", {"--proxy-password-stdin"}, std::string("S3cret-Proxy-Word\n")},
+        {"file", {"--proxy-password-file", passwordFile.string()}, std::nullopt},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        fs::remove(userPreferenceFile());
+        std::vector<std::string> options = {"--print-user-id", kKnownUID,      "--proxy",
+                                            proxy.address(),   "--proxy-user", "deploy"};
+        options.insert(options.end(), road.options.begin(), road.options.end());
+        const auto outcome = run(server(options), road.input);
+        ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+        const auto placed = testsupport::readPropertyList(userPreferenceFile().string());
+        EXPECT_EQ(placed.value("UseProxy"), "1");
+        EXPECT_EQ(placed.value("ProxyIP1"), "127");
+        EXPECT_EQ(placed.value("ProxyIP4"), "1");
+        EXPECT_EQ(placed.value("ProxyPort"), std::to_string(proxy.port()));
+        EXPECT_EQ(placed.value("UserName"), "deploy");
+        EXPECT_EQ(placed.value("Password"), "S3cret-Proxy-Word");
+    }
+    // The sign-in went through the proxy.
+    EXPECT_NE(proxy.log().find("/Share/UserLogin"), std::string::npos) << proxy.log();
+    const std::string arguments = scriptArguments();
+    EXPECT_NE(arguments.find("CopyPlist.sh"), std::string::npos) << "the copy script ran";
+    EXPECT_EQ(arguments.find("S3cret"), std::string::npos) << arguments;
+}
+
+// The proxy refuses the credentials and closes the tunnel: to the app the server cannot be
+// reached, as the setup view's sign-in sees it.
+TEST_F(Configure, WrongProxyPasswordIsNotSaved) {
+    TinyProxy proxy("deploy", "right-word");
+    const auto outcome = run(server({"--print-user-id", kKnownUID, "--proxy", proxy.address(),
+                                     "--proxy-user", "deploy", "--proxy-password-stdin"}),
+                             std::string("wrong-word\n"));
+    EXPECT_EQ(outcome.exitStatus, 4) << outcome.standardError;
+    EXPECT_FALSE(fs::exists(userPreferenceFile()));
+    EXPECT_TRUE(double_.requests().empty());
+}
+
+// A settings file keyed by the preference file's names, in both formats; options override it.
+TEST_F(Configure, TakesASettingsFileAndLetsOptionsOverrideIt) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "the copy script changes owners: run as root";
+    }
+    const std::string port = std::to_string(double_.port());
+    const fs::path json = folder_.path() / "site.json";
+    testsupport::writeFile(json,
+                           R"({"ServerName": "127.0.0.1", "ServerPort": )" + port +
+                               R"(, "UseHttps": false, "UID": "111", "PrinterDescription": "Hall",
+                                        "UserName": "site-user"})");
+    const fs::path plist = folder_.path() / "site.plist";
+    testsupport::writePropertyList(plist.string(), {{"ServerName", "127.0.0.1"},
+                                                    {"ServerPort", port},
+                                                    {"UseHttps", "0"},
+                                                    {"UID", "111"},
+                                                    {"PrinterDescription", "Hall"},
+                                                    {"UserName", "site-user"}});
+    for (const fs::path& file : {json, plist}) {
+        SCOPED_TRACE(file.filename().string());
+        fs::remove(userPreferenceFile());
+        const auto outcome =
+            run({"--configure", "--print-user-id", kKnownUID, "--from", file.string()});
+        ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+        const auto placed = testsupport::readPropertyList(userPreferenceFile().string());
+        EXPECT_EQ(placed.value("UID"), kKnownUID) << "the option wins over the file";
+        EXPECT_EQ(placed.value("PrinterDescription"), "Hall");
+        EXPECT_EQ(placed.value("UserName"), "site-user");
+        EXPECT_EQ(placed.value("UseHttps"), "0");
+        EXPECT_EQ(placed.value("ServerPort"), port);
+    }
+}
+
+// Options not given keep what the setup window would show: the stored settings.
+TEST_F(Configure, KeepsStoredValuesThatNoOptionChanges) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "the copy script changes owners: run as root";
+    }
+    storeSettings({{"ServerName", "127.0.0.1"},
+                   {"ServerPort", std::to_string(double_.port())},
+                   {"UseHttps", "0"},
+                   {"PrinterDescription", "Stored Name"},
+                   {"UID", "42"}});
+    const auto outcome = run({"--configure", "--print-user-id", kKnownUID});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    const auto placed = testsupport::readPropertyList(userPreferenceFile().string());
+    EXPECT_EQ(placed.value("PrinterDescription"), "Stored Name");
+    EXPECT_EQ(placed.value("UID"), kKnownUID);
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
+    for (const char* option : {"--help", "--version"}) {
+        const auto outcome =
+            platform::runProcess({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                  "QT_QPA_PLATFORM=xcb", VELQUIN_CLI, option});
+        ASSERT_TRUE(outcome.started);
+        EXPECT_EQ(outcome.exitStatus, 0) << option << outcome.standardError;
+        EXPECT_NE(outcome.standardOutput.find(std::string(option) == "--help" ? "--configure"
+                                                                              : "velquin 1.0.0"),
+                  std::string::npos)
+            << outcome.standardOutput;
+    }
+}
+
+}  // namespace
+}  // namespace velquin::clitest
+
+#ifdef VELQUIN_DRIVER_PACKAGE
+namespace velquin::clitest {
+namespace {
+
+// The install road to its end: the driver package of this build installed into the test
+// root's package database (a copy of this machine's, so its dependencies are met as here), the
+// queue created on a private scheduler, the settings placed; the diagnosis then passes.
+TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "the install script installs a package and creates a queue: run as root";
+    }
+    fs::copy_file(VELQUIN_DRIVER_PACKAGE, resources_ / "StrandleDriver.deb");
+    const fs::path dpkg = root_ / "var" / "lib" / "dpkg";
+    fs::create_directories(dpkg / "updates");
+    fs::create_directories(dpkg / "info");
+    fs::copy_file("/var/lib/dpkg/status", dpkg / "status");
+    const auto packages =
+        platform::runProcess({"/usr/bin/dpkg-query", "-W", "-f=${binary:Package}\\n"});
+    std::istringstream names(packages.standardOutput);
+    for (std::string name; std::getline(names, name);) {
+        testsupport::writeFile(dpkg / "info" / (name + ".list"), "");
+    }
+    const fs::path state = folder_.path() / "cupsd";
+    const auto started = platform::runProcess({PRIVATE_CUPSD, "start", state.string(), "--backend",
+                                               VELQUIN_BIN_DIR "/testbackend", "--filter",
+                                               VELQUIN_BIN_DIR "/strandle"});
+    ASSERT_EQ(started.exitStatus, 0) << started.standardError;
+    std::string cups = testsupport::readFile(state / "env");
+    cups = cups.substr(std::string("CUPS_SERVER=").size());
+    while (!cups.empty() && cups.back() == '\n') {
+        cups.pop_back();
+    }
+    struct StopScheduler {
+        fs::path state;
+        ~StopScheduler() { platform::runProcess({PRIVATE_CUPSD, "stop", state.string()}); }
+    } stop{state};
+
+    const auto outcome =
+        run(server({"--print-user-id", kKnownUID, "--printer-name", "Office 3", "--install"}),
+            std::nullopt, {"CUPS_SERVER=" + cups});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput,
+              "velquin: The driver is installed, the printer queue is created and the settings "
+              "are in place.\n");
+    const auto device = platform::runProcess({"/usr/bin/lpstat", "-h", cups, "-v", "Office_3"});
+    EXPECT_EQ(device.standardOutput, "device for Office_3: quorrel:/\n") << device.standardError;
+    const auto placed = testsupport::readPropertyList(userPreferenceFile().string());
+    ASSERT_EQ(placed.entries.size(), 15u);
+    EXPECT_EQ(placed.value("PrinterDescription"), "Office 3");
+    EXPECT_EQ(placed.value("UID"), kKnownUID);
+    // The install script got the install view's words: resources, name, URI, an empty user
+    // identifier, the user preference file, "/", "-allowUntrusted".
+    const auto fields = testsupport::readNulTerminatedFields(record_);
+    ASSERT_GE(fields.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(fields.begin() + 1, fields.begin() + 8),
+              (std::vector<std::string>{resources_.string(), "Office 3", "quorrel:/", "",
+                                        userPreferenceFile().string(), "/", "-allowUntrusted"}));
+
+    const auto diagnosis =
+        run({"--diagnose"}, std::nullopt,
+            {"CUPS_SERVER=" + cups, "CUPS_SERVERBIN=" + (state / "bin").string()});
+    EXPECT_EQ(diagnosis.exitStatus, 0) << diagnosis.standardOutput;
+    EXPECT_NE(diagnosis.standardOutput.find("PASS  queue"), std::string::npos)
+        << diagnosis.standardOutput;
+}
+
+}  // namespace
+}  // namespace velquin::clitest
+#endif

@@ -1,0 +1,304 @@
+// `velquin --diagnose --json` run as a process against the print-service double (HTTP, HTTPS
+// with a trusted and an untrusted CA, stopped), a real tinyproxy with right and wrong
+// credentials and a private cupsd with and without the queue: each check's outcome as it should
+// be, the JSON valid against its schema, and no secret anywhere in the report.
+#include "CliTestSupport.h"
+#include "LoopbackPort.h"
+#include "PrintServiceDouble.h"
+#include "TinyProxy.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+namespace velquin::clitest {
+namespace {
+
+using testing::PrintServiceDouble;
+using testing::TinyProxy;
+
+const char* const kUID = "987654";
+const char* const kProxyPassword = "Very-S3cret-Word";
+
+using Outcomes = std::map<std::string, std::string>;
+
+class Diagnose : public CliWorld {
+  public:
+    void SetUp() override {
+        CliWorld::SetUp();
+        double_.setKnownPrintUIDs({kUID});
+        // No scheduler unless a test starts one, and an empty ServerBin.
+        fs::create_directories(folder_.path() / "serverbin" / "filter");
+        environment_ = {"CUPS_SERVER=127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort()),
+                        "CUPS_SERVERBIN=" + (folder_.path() / "serverbin").string()};
+    }
+    void TearDown() override {
+        if (!cupsd_.empty()) {
+            platform::runProcess({PRIVATE_CUPSD, "stop", cupsd_.string()});
+        }
+    }
+
+    void storeServer(const PrintServiceDouble& service,
+                     std::vector<std::pair<std::string, std::string>> more = {}) const {
+        std::vector<std::pair<std::string, std::string>> entries = {
+            {"PrinterDescription", "Office 3"},
+            {"ServerName", "127.0.0.1"},
+            {"UseHttps", service.scheme() == "https" ? "1" : "0"},
+            {"ServerPort", std::to_string(service.port())},
+            {"UseProxy", "0"},
+            {"UID", kUID}};
+        entries.insert(entries.end(), more.begin(), more.end());
+        storeSettings(entries);
+    }
+
+    struct Report {
+        platform::ProcessOutcome process;
+        nlohmann::json checks;
+        // name -> outcome, and name -> detail.
+        Outcomes outcomes, details;
+    };
+
+    Report diagnose() const {
+        Report report;
+        report.process = run({"--diagnose", "--json"}, std::nullopt, environment_);
+        report.checks = nlohmann::json::parse(report.process.standardOutput, nullptr, false);
+        if (report.checks.is_array()) {
+            for (const auto& check : report.checks) {
+                report.outcomes[check.value("name", "")] = check.value("outcome", "");
+                report.details[check.value("name", "")] = check.value("detail", "");
+            }
+        }
+        return report;
+    }
+
+    // Starts the private scheduler with the build's filter and test backend.
+    void startScheduler() {
+        cupsd_ = folder_.path() / "cupsd";
+        const auto started = platform::runProcess({PRIVATE_CUPSD, "start", cupsd_.string(),
+                                                   "--backend", VELQUIN_BIN_DIR "/testbackend",
+                                                   "--filter", VELQUIN_BIN_DIR "/strandle"});
+        ASSERT_EQ(started.exitStatus, 0) << started.standardError;
+        std::string line = testsupport::readFile(cupsd_ / "env");
+        while (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        server_ = line.substr(std::string("CUPS_SERVER=").size());
+        environment_ = {"CUPS_SERVER=" + server_, "CUPS_SERVERBIN=" + (cupsd_ / "bin").string()};
+    }
+
+    PrintServiceDouble double_;
+    std::vector<std::string> environment_;
+    fs::path cupsd_;
+    std::string server_;
+};
+
+// Expects these outcomes (other checks are not looked at).
+void expectOutcomes(const Diagnose::Report& report, const Outcomes& expected) {
+    ASSERT_TRUE(report.checks.is_array())
+        << report.process.standardOutput << report.process.standardError;
+    for (const auto& [name, outcome] : expected) {
+        const auto found = report.outcomes.find(name);
+        ASSERT_NE(found, report.outcomes.end()) << name;
+        EXPECT_EQ(found->second, outcome) << name << ": " << report.details.at(name) << "\n"
+                                          << report.process.standardOutput;
+    }
+}
+
+const Outcomes kNoScheduler = {{"scheduler", "fail"}, {"queue", "skip"},    {"filter", "fail"},
+                               {"ppd", "skip"},       {"last-job", "skip"}, {"supplies", "skip"}};
+
+Outcomes with(Outcomes outcomes, const Outcomes& more) {
+    for (const auto& [name, outcome] : more) {
+        outcomes[name] = outcome;
+    }
+    return outcomes;
+}
+
+TEST_F(Diagnose, EveryStepToTheServiceOverHttp) {
+    storeServer(double_);
+    const Report report = diagnose();
+    EXPECT_EQ(report.process.exitStatus, 1) << "the scheduler's checks fail";
+    expectOutcomes(report, with(kNoScheduler, {{"settings", "pass"},
+                                               {"network-address", "pass"},
+                                               {"server-address", "pass"},
+                                               {"tcp-connect", "pass"},
+                                               {"tls-handshake", "skip"},
+                                               {"proxy", "skip"},
+                                               {"sign-in-cloud", "pass"},
+                                               {"sign-in-distributed", "pass"},
+                                               {"local-server", "skip"}}));
+    EXPECT_EQ(double_.requestsTo("/Share/UserLogin").size(), 1u);
+}
+
+TEST_F(Diagnose, AStoppedServer) {
+    const int port = testsupport::freeLoopbackPort();
+    storeSettings({{"ServerName", "127.0.0.1"},
+                   {"ServerPort", std::to_string(port)},
+                   {"UseHttps", "0"},
+                   {"UseProxy", "0"},
+                   {"UID", kUID}});
+    const Report report = diagnose();
+    expectOutcomes(report, {{"tcp-connect", "fail"},
+                            {"tls-handshake", "skip"},
+                            {"sign-in-cloud", "fail"},
+                            {"sign-in-distributed", "skip"}});
+    EXPECT_NE(report.details.at("tcp-connect").find("Connection refused"), std::string::npos);
+}
+
+TEST_F(Diagnose, TheCertificateTrustedOrNot) {
+    PrintServiceDouble secure(PrintServiceDouble::Options::https());
+    secure.setKnownPrintUIDs({kUID});
+    storeServer(secure);
+
+    trustCA("ca.pem");
+    Report report = diagnose();
+    expectOutcomes(report,
+                   {{"tcp-connect", "pass"}, {"tls-handshake", "pass"}, {"sign-in-cloud", "pass"}});
+    for (const char* part : {"subject", "issuer", "expires"}) {
+        EXPECT_NE(report.details.at("tls-handshake").find(part), std::string::npos) << part;
+    }
+
+    trustCA("other-ca.pem");
+    report = diagnose();
+    expectOutcomes(report, {{"tcp-connect", "pass"},
+                            {"tls-handshake", "fail"},
+                            {"sign-in-cloud", "fail"},
+                            {"sign-in-distributed", "skip"}});
+    const std::string& detail = report.details.at("tls-handshake");
+    EXPECT_NE(detail.find("certificate"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("the server shows subject"), std::string::npos) << detail;
+}
+
+TEST_F(Diagnose, TheProxyWithRightAndWrongCredentials) {
+    TinyProxy proxy("helpdesk", kProxyPassword);
+    const auto viaProxy = [&](const std::string& password) {
+        storeServer(double_, {{"UseProxy", "1"},
+                              {"ProxyIP1", "127"},
+                              {"ProxyIP2", "0"},
+                              {"ProxyIP3", "0"},
+                              {"ProxyIP4", "1"},
+                              {"ProxyPort", std::to_string(proxy.port())},
+                              {"UserName", "helpdesk"},
+                              {"Password", password}});
+    };
+    viaProxy(kProxyPassword);
+    Report report = diagnose();
+    expectOutcomes(report, {{"tcp-connect", "skip"},
+                            {"proxy", "pass"},
+                            {"sign-in-cloud", "pass"},
+                            {"sign-in-distributed", "pass"}});
+
+    viaProxy("wrong-word");
+    report = diagnose();
+    expectOutcomes(report, {{"proxy", "fail"}, {"sign-in-cloud", "fail"}});
+    EXPECT_NE(report.details.at("proxy").find("refused the credentials"), std::string::npos);
+}
+
+TEST_F(Diagnose, NoSecretInTheReport) {
+    TinyProxy proxy("helpdesk", kProxyPassword);
+    storeServer(double_, {{"UseProxy", "1"},
+                          {"ProxyIP1", "127"},
+                          {"ProxyIP2", "0"},
+                          {"ProxyIP3", "0"},
+                          {"ProxyIP4", "1"},
+                          {"ProxyPort", std::to_string(proxy.port())},
+                          {"UserName", "helpdesk"},
+                          {"Password", kProxyPassword}});
+    const auto json = run({"--diagnose", "--json"}, std::nullopt, environment_);
+    const auto text = run({"--diagnose"}, std::nullopt, environment_);
+    for (const auto* output : {&json, &text}) {
+        for (const std::string& out : {output->standardOutput, output->standardError}) {
+            EXPECT_EQ(out.find(kProxyPassword), std::string::npos) << out;
+            EXPECT_EQ(out.find(kUID), std::string::npos) << out;
+            EXPECT_EQ(out.find(VELQUIN_USER_LOGIN_ACCESS_KEY), std::string::npos) << out;
+        }
+    }
+    EXPECT_NE(text.standardOutput.find("PASS  sign-in-cloud"), std::string::npos)
+        << text.standardOutput;
+}
+
+TEST_F(Diagnose, SettingsMissingOrNotAPropertyList) {
+    Report report = diagnose();
+    expectOutcomes(report, {{"settings", "fail"}});
+    testsupport::writeFile(userPreferenceFile(), "not a property list");
+    report = diagnose();
+    expectOutcomes(report, {{"settings", "fail"}});
+    EXPECT_NE(report.details.at("settings").find("not a property list"), std::string::npos);
+}
+
+TEST_F(Diagnose, NoNetworkAddressOfItsOwn) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "a network namespace needs root";
+    }
+    storeServer(double_);
+    const auto outcome = platform::runProcess(
+        {"/usr/bin/unshare", "--net", "--", VELQUIN_CLI, "--diagnose", "--json"},
+        {"HOME=" + home_.string(), "VELQUIN_RESOURCES_DIR=" + resources_.string()});
+    const auto checks = nlohmann::json::parse(outcome.standardOutput, nullptr, false);
+    ASSERT_TRUE(checks.is_array()) << outcome.standardOutput << outcome.standardError;
+    EXPECT_EQ(checks[1]["name"], "network-address");
+    EXPECT_EQ(checks[1]["outcome"], "fail");
+    EXPECT_EQ(checks[6]["name"], "sign-in-cloud");
+    EXPECT_EQ(checks[6]["outcome"], "skip");
+    EXPECT_TRUE(double_.requests().empty());
+}
+
+TEST_F(Diagnose, ThePrivateSchedulerWithoutAndWithTheQueue) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "the private scheduler runs its filters as lp: run as root";
+    }
+    storeServer(double_);
+    startScheduler();
+    Report report = diagnose();
+    expectOutcomes(report, {{"scheduler", "pass"},
+                            {"queue", "fail"},
+                            {"filter", "pass"},
+                            {"ppd", "skip"},
+                            {"last-job", "skip"},
+                            {"supplies", "skip"}});
+
+    const auto added = platform::runProcess(
+        {"/usr/sbin/lpadmin", "-h", server_, "-p", "Office_3", "-D", "Office 3", "-v", "quorrel:/",
+         "-P", VELQUIN_SOURCE_DIR "/filter/resources/strandle.ppd", "-E"});
+    ASSERT_EQ(added.exitStatus, 0) << added.standardError;
+    report = diagnose();
+    EXPECT_EQ(report.process.exitStatus, 0) << report.process.standardOutput;
+    expectOutcomes(report, {{"scheduler", "pass"},
+                            {"queue", "pass"},
+                            {"filter", "pass"},
+                            {"ppd", "pass"},
+                            {"last-job", "skip"},
+                            {"supplies", "skip"}});
+    EXPECT_NE(report.details.at("queue").find("queue Office_3: idle, accepting jobs, device URI "
+                                              "quorrel:/"),
+              std::string::npos)
+        << report.details.at("queue");
+    EXPECT_NE(report.details.at("ppd").find("Korvane Cloud Printer PDF"), std::string::npos);
+
+    // A stopped queue that rejects jobs fails its check.
+    platform::runProcess({"/usr/sbin/cupsdisable", "-h", server_, "Office_3"});
+    platform::runProcess({"/usr/sbin/cupsreject", "-h", server_, "Office_3"});
+    report = diagnose();
+    expectOutcomes(report, {{"queue", "fail"}});
+    EXPECT_NE(report.details.at("queue").find("stopped, rejecting jobs"), std::string::npos)
+        << report.details.at("queue");
+}
+
+TEST_F(Diagnose, TheJsonFollowsItsSchema) {
+    storeServer(double_);
+    const Report report = diagnose();
+    const fs::path output = folder_.path() / "report.json";
+    testsupport::writeFile(output, report.process.standardOutput);
+    const auto validated = platform::runProcess(
+        {"/usr/bin/python3", "-c",
+         "import json, sys, jsonschema\n"
+         "schema = json.load(open(sys.argv[1]))\n"
+         "jsonschema.Draft202012Validator.check_schema(schema)\n"
+         "jsonschema.Draft202012Validator(schema).validate(json.load(open(sys.argv[2])))\n",
+         VELQUIN_SOURCE_DIR "/app/tests/cli/diagnosis.schema.json", output.string()});
+    EXPECT_EQ(validated.exitStatus, 0) << validated.standardError << report.process.standardOutput;
+}
+
+}  // namespace
+}  // namespace velquin::clitest

@@ -1,0 +1,114 @@
+#include "CommandLineMain.h"
+
+#include "AdminPrompt.h"
+#include "AppDelegate.h"
+#include "CommandLine.h"
+#include "Configure.h"
+#include "ConfigureOptions.h"
+#include "Diagnosis.h"
+#include "NetworkInterfaces.h"
+#include "SetupFieldRules.h"
+#include "StringTable.h"
+#include "SystemLog.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace velquin {
+
+namespace {
+
+// One line in the user's language: the string table's text with "%1" filled in.
+std::string message(const cli::Outcome& outcome) {
+    QString text = platform::localizedString(outcome.messageKey.c_str());
+    if (text.contains(QLatin1String("%1"))) {
+        text = text.arg(QString::fromStdString(outcome.argument));
+    }
+    return text.toStdString();
+}
+
+void printLine(FILE* stream, const std::string& line) {
+    std::fprintf(stream, "velquin: %s\n", line.c_str());
+}
+
+int configure(const std::vector<std::string>& arguments) {
+    const cli::FieldFilter filter = [](const std::string& identifier, const std::string& text) {
+        return correctedFieldText(QString::fromStdString(identifier), QString::fromStdString(text))
+            .toStdString();
+    };
+    cli::Outcome outcome;
+    const auto request = cli::parseConfigureArguments(arguments, filter, std::cin, outcome);
+    if (request) {
+        std::string note;
+        outcome = cli::runConfigure(
+            *request, [] { return platform::primaryIPv4Address(); }, platform::adminPrompt(), note);
+        if (!note.empty()) {
+            printLine(stderr, message(cli::Outcome{cli::kExitDone, note, {}}));
+        }
+    }
+    printLine(outcome.ok() ? stdout : stderr, message(outcome));
+    return outcome.exitCode;
+}
+
+int diagnose(const std::vector<std::string>& arguments) {
+    bool json = false;
+    for (const std::string& argument : arguments) {
+        if (argument == "--json") {
+            json = true;
+        } else {
+            const cli::Outcome outcome{cli::kExitBadArguments, "CliErrorUnknownOption", argument};
+            printLine(stderr, message(outcome));
+            return outcome.exitCode;
+        }
+    }
+    const cli::DiagnosisReport report =
+        cli::runDiagnosis([] { return platform::primaryIPv4Address(); });
+    const std::string text = json ? cli::reportJson(report) : cli::reportText(report);
+    std::fputs(text.c_str(), stdout);
+    return report.anyFailed() ? 1 : 0;
+}
+
+}  // namespace
+
+int commandLineMain(int argc, char** argv) {
+    using cli::Command;
+    const Command command = cli::commandFor(argc, argv);
+    switch (command) {
+        case Command::Help: {
+            std::fputs(cli::usageText(argv[0]).c_str(), stdout);
+            return 0;
+        }
+        case Command::Version:
+            std::fputs(cli::versionText().c_str(), stdout);
+            return 0;
+        case Command::Windows:
+            return applicationMain(argc, argv);
+        case Command::Configure:
+        case Command::Diagnose:
+            break;
+    }
+
+    // No window and no display: the core application object carries the string table only.
+    const std::vector<std::string> arguments(argv + 2, argv + argc);
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velquin"));
+    platform::installStringTable();
+    // The log goes to the system log only; standard error carries this command's own lines.
+    platform::setStandardErrorEcho(false);
+
+    const LibraryCalls calls = LibraryCalls::system();
+    calls.sslLoadErrorStrings();
+    calls.sslLibraryInit();
+    calls.curlGlobalInit();
+    const int status = command == Command::Configure ? configure(arguments) : diagnose(arguments);
+    calls.curlGlobalCleanup();
+    return status;
+}
+
+}  // namespace velquin
