@@ -88,13 +88,13 @@ Outcome runConfigure(const ConfigureRequest& request,
     KVPrinterInstaller installer(recording);
 
     if (!request.install) {
-        const bool placed =
+        const PreferenceStore::SetupSaveOutcome saved =
             PreferenceStore::saveSetupView(form, signIn.distributedIP, signIn.distributedPort, true,
                                            [&installer] { return installer.runShellCopyPlist(); });
-        if (placed) {
+        if (saved.succeeded) {
             return Outcome{kExitDone, "CliConfigured", {}};
         }
-        if (!recording->last()) {
+        if (!saved.staged) {
             return Outcome{kExitPlaceFailed, "CliErrorStaging",
                            PreferenceStore::getWritePreferencePath()};
         }
