@@ -11,18 +11,17 @@ if(NOT IS_DIRECTORY "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 endif()
 find_program(GZIP_PROGRAM gzip REQUIRED)
 
-file(GLOB_RECURSE to_compress LIST_DIRECTORIES false
-  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/*"
-  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/*/changelog")
-foreach(path IN LISTS to_compress)
-  if(path MATCHES "\\.gz$" OR IS_SYMLINK "${path}")
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+set(compressed 0)
+foreach(path IN LISTS files)
+  if(IS_SYMLINK "${path}" OR NOT (path MATCHES "/share/man/[^/]+/[^/]+\\.[0-9][^/.]*$" OR
+                                   path MATCHES "/share/doc/[^/]+/changelog$"))
     continue()
   endif()
-  execute_process(COMMAND ${GZIP_PROGRAM} -9 -n -f "${path}" RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "gzip failed on ${path}")
-  endif()
+  execute_process(COMMAND ${GZIP_PROGRAM} -9 -n -f "${path}" COMMAND_ERROR_IS_FATAL ANY)
+  math(EXPR compressed "${compressed} + 1")
 endforeach()
+message(STATUS "TidyPackageTree: ${compressed} file(s) compressed, modes fixed")
 
 file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(path IN LISTS entries)
