@@ -578,10 +578,11 @@ void SendSupplyInfo(SupplyInfo* info, int color_type) {
     std::string levels = "ATTR: marker-levels=";
     for (int k = 0; k < count; ++k) {
         const char* separator = k == 0 ? "" : ",";
-        colors += separator + text(info->colors[k]);
-        names += separator + ("\"" + text(info->names[k]) + "\"");
-        types += separator + text(info->types[k]);
-        levels += separator + std::to_string(info->levels[k]);
+        // Appended piece by piece: "separator + string" trips GCC 12's -Wrestrict at -O3.
+        colors.append(separator).append(text(info->colors[k]));
+        names.append(separator).append("\"").append(text(info->names[k])).append("\"");
+        types.append(separator).append(text(info->types[k]));
+        levels.append(separator).append(std::to_string(info->levels[k]));
     }
     schedulerLine(colors + "\n");
     schedulerLine(names + "\n");

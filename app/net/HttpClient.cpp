@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "Locations.h"
 #include "PreferenceStore.h"
@@ -78,8 +80,22 @@ bool isUtf8(const std::string& bytes) {
     return true;
 }
 
+// The authorities a request trusts: "cacert.pem" of the resources when the app ships one (the
+// macOS bundle; tests put their CA there), else on Linux the system's bundle, which the
+// distribution's ca-certificates keeps current, so that an authority it distrusts is dropped
+// here too. Without either, libcurl's default store applies.
 std::optional<std::string> caBundlePath() {
-    return platform::pathForResource("cacert", "pem");
+    if (auto shipped = platform::pathForResource("cacert", "pem")) {
+        return shipped;
+    }
+#if !defined(__APPLE__)
+    constexpr const char* kSystemBundle = "/etc/ssl/certs/ca-certificates.crt";
+    std::error_code error;
+    if (std::filesystem::is_regular_file(kSystemBundle, error)) {
+        return std::string(kSystemBundle);
+    }
+#endif
+    return std::nullopt;
 }
 
 // Proxy options shared by both groups. With the proxy off, an empty proxy keeps libcurl from
