@@ -20,8 +20,9 @@
 # this order:
 #   1. the settings are placed exactly as the copy script places them (the staged file goes), so
 #      what the user entered is kept even if a later step fails;
-#   2. the driver package is installed; it holds the filter and the PPD
-#      "share/ppd/korvane/strandle.ppd" under /usr;
+#   2. the driver package is installed, unless the same or a newer version of it is installed
+#      already (through apt); it holds the filter and the PPD "share/ppd/korvane/strandle.ppd"
+#      under /usr;
 #   3. the queue is created, or updated when it already uses quorrel:/, with that PPD, enabled
 #      and accepting jobs; it is the last step, so a queue only appears once its driver and its
 #      settings are in place.
@@ -85,7 +86,11 @@ root=${VELQUIN_TEST_ROOT-}
 root=${root%/}
 [ -z "$root" ] || [[ "$root" == /* ]] || fail "VELQUIN_TEST_ROOT is not an absolute path"
 dpkg_options=()
-[ -z "$root" ] || dpkg_options=(--root="$root" --log="$root/var/log/dpkg.log")
+query_options=()
+if [ -n "$root" ]; then
+    dpkg_options=(--root="$root" --log="$root/var/log/dpkg.log")
+    query_options=(--root="$root")
+fi
 ppd=$root/usr/share/ppd/korvane/strandle.ppd
 
 [ -n "$printer" ] || fail "no printer name given"
@@ -109,11 +114,21 @@ fi
 # 2. The driver package.
 [ -z "$root" ] || mkdir -p -- "$root/var/log" ||
     fail "step 2 of 3: cannot create $root/var/log; the settings are in place, no queue was set up"
-if ! output=$(dpkg "${dpkg_options[@]}" --install -- "$package" 2>&1); then
+# A driver of the same or a newer version installed through apt stays as it is.
+bundled=$(dpkg-deb --field "$package" Version) ||
+    fail "step 2 of 3: cannot read the version of $package; the settings are in place, no queue was set up"
+installed=$(dpkg-query "${query_options[@]}" -W -f '${db:Status-Abbrev}|${Version}' strandle 2>/dev/null) ||
+    installed=
+state=${installed%%|*}
+version=${installed#*|}
+if [ "${state// /}" = ii ] && dpkg --compare-versions "$version" ge "$bundled"; then
+    echo "The driver strandle $version is installed; the bundled $bundled is not needed"
+elif ! output=$(dpkg "${dpkg_options[@]}" --install -- "$package" 2>&1); then
     printf '%s\n' "$output" >&2
     fail "step 2 of 3, installing the driver package $package, failed; the settings are in place, no queue was set up"
+else
+    printf '%s\n' "$output"
 fi
-printf '%s\n' "$output"
 [ -f "$ppd" ] || fail "step 2 of 3: the driver package did not install $ppd"
 
 # 3. The queue, enabled and accepting jobs. lpadmin refuses a device URI whose backend is

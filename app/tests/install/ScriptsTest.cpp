@@ -363,6 +363,21 @@ TEST_F(InstallScript, UpdatesAQueueThatAlreadyUsesTheDriversURI) {
     EXPECT_EQ(scheduler_->devices(), "device for Office: quorrel:/\n");
 }
 
+// A driver of the same version installed already (through apt, say) is left as it is: the
+// bundled package is not installed over it.
+TEST_F(InstallScript, LeavesADriverOfTheSameVersionAsItIs) {
+    const std::string server = startScheduler(true);
+    ASSERT_TRUE(installerFor(server).runShellInstallPkg("", "Office", "quorrel:/"));
+    // dpkg still counts the package as installed; only a new dpkg run would bring the file back.
+    fs::remove(root_ / "usr" / "lib" / "cups" / "filter" / "strandle");
+    writeFile(staged(), kSettings);
+
+    EXPECT_TRUE(installerFor(server).runShellInstallPkg("", "Office", "quorrel:/"));
+    EXPECT_FALSE(fs::exists(root_ / "usr" / "lib" / "cups" / "filter" / "strandle"));
+    EXPECT_EQ(scheduler_->devices(), "device for Office: quorrel:/\n");
+    EXPECT_EQ(readFile(userCopy()), kSettings);
+}
+
 // Each step that fails is named; the settings step comes first, so a failed install never loses
 // what the user entered, and a failed settings step installs nothing.
 TEST_F(InstallScript, SaysWhichStepFailed) {
