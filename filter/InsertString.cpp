@@ -161,7 +161,9 @@ std::string getQuotedValueText(std::string_view text) {
     std::string value;
     value.reserve(text.size());
     for (const char c : text) {
-        if (c != '"' && c != '\r' && c != '\n') {
+        const auto byte = static_cast<unsigned char>(c);
+        // C0 controls (CR, LF, ESC of the universal exit, ...) and DEL go with the quote.
+        if (c != '"' && byte >= 0x20 && byte != 0x7F) {
             value.push_back(c);
         }
     }
