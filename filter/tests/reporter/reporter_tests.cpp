@@ -953,7 +953,7 @@ TEST_F(ReporterThread, AnEmptyStateAnswerStillReportsTheLevels) {
     EXPECT_EQ(capture.lines(), expected);
 }
 
-TEST_F(ReporterThread, OutOfMemoryAtTheStartGivesNoReporterAndKeepsTheMarking) {
+TEST_F(ReporterThread, OutOfMemoryAtTheStartGivesNoReporter) {
     setenv("DEVICE_URI", "quorrel:/", 1);
     SideChannelPeer peer(dir_.path(), "snmp " + levelOID(1) + " int 33\n");
     ppd_ = openPpd(dir_.path(), withPeriod(kMonoMarkers, "quorrel", "3600"));
