@@ -226,15 +226,24 @@ void uriWithoutUserInfo(const char* uri, char* out, size_t size) {
         return;
     }
     const std::string_view text = uri != nullptr ? uri : "";
-    // libcups reads user info only in an authority ("scheme://"), and the authority ends at
-    // the first "/" alone: "?" and "#" may stand in a password. libcups ends the user info at
-    // the first "@"; everything up to the last "@" of the authority goes, so that a password
-    // holding an unescaped "@" does not survive either.
+    // libcups reads user info only in an authority: "//" after the scheme (up to the first
+    // ":"), or at the start of a URI without scheme. The authority ends at the first "/"
+    // alone: "?" and "#" may stand in a password. libcups ends the user info at the first
+    // "@"; here everything up to the last "@" of the authority goes, so that a password
+    // holding an unescaped "@" does not survive either (with several "@" more than libcups'
+    // user info may go).
+    size_t authority = std::string_view::npos;
+    if (text.substr(0, 1) == "/") {
+        if (text.substr(0, 2) == "//") {
+            authority = 2;
+        }
+    } else if (const size_t colon = text.find(':');
+               colon != std::string_view::npos && text.substr(colon + 1, 2) == "//") {
+        authority = colon + 3;
+    }
     size_t keep_to = text.size();  // the text is kept up to here...
     size_t resume = text.size();   // ...and again from here
-    if (const size_t colon = text.find(':');
-        colon != std::string_view::npos && text.substr(colon + 1, 2) == "//") {
-        const size_t authority = colon + 3;
+    if (authority != std::string_view::npos) {
         const std::string_view rest = text.substr(authority);
         const size_t at = rest.substr(0, rest.find('/')).rfind('@');
         if (at != std::string_view::npos) {

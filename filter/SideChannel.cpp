@@ -74,6 +74,16 @@ int readMessage(cups_sc_command_t* command, cups_sc_status_t* status, char* data
     return cupsSideChannelRead(command, status, data, datalen, 0.0);
 }
 
+// libcups stores a message's command and status bytes as they came, and a peer may send any
+// byte, which need not be a value of the enumeration: they are read as the integers they hold.
+template <typename Enum>
+int enumBytes(const Enum& value) {
+    static_assert(sizeof(Enum) == sizeof(int));
+    int raw = 0;
+    std::memcpy(&raw, &value, sizeof(raw));
+    return raw;
+}
+
 // Answers that arrive after their request timed out would otherwise be taken for the
 // answer to the next request: drop whatever is already waiting before asking.
 bool drainStaleAnswers() {
@@ -178,15 +188,19 @@ int sideChannelExchange(cups_sc_command_t command, const char* request, int requ
         if (sideChannelClosed()) {
             return CUPS_SC_STATUS_IO_ERROR;
         }
-        cups_sc_command_t answer_command = CUPS_SC_CMD_NONE;
-        cups_sc_status_t status = CUPS_SC_STATUS_NONE;
+        cups_sc_command_t read_command = CUPS_SC_CMD_NONE;
+        cups_sc_status_t read_status = CUPS_SC_STATUS_NONE;
         *answer_len = capacity;
         std::memset(answer, 0, static_cast<size_t>(capacity));
-        if (readMessage(&answer_command, &status, answer, answer_len) != 0) {
+        if (readMessage(&read_command, &read_status, answer, answer_len) != 0) {
             return CUPS_SC_STATUS_IO_ERROR;
         }
-        if (answer_command != command) {
+        if (enumBytes(read_command) != command) {
             continue;  // a stray message: keep waiting for ours
+        }
+        const int status = enumBytes(read_status);
+        if (status < CUPS_SC_STATUS_NONE || status > CUPS_SC_STATUS_NOT_IMPLEMENTED) {
+            return CUPS_SC_STATUS_BAD_MESSAGE;
         }
         if (status == CUPS_SC_STATUS_TOO_BIG) {
             *answer_len = 0;

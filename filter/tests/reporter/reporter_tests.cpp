@@ -469,6 +469,9 @@ TEST_F(Reporter, UriUserInfoIsRemovedWhereLibcupsFindsIt) {
         {"ipp://a:b@c@host:631/x", "ipp://host:631/x"},
         {"quorrel:/", "quorrel:/"},
         {"quorrel:bob:pw@host", "quorrel:bob:pw@host"},
+        // without a scheme libcups still reads an authority after a leading "//"
+        {"//bob:pw@host/q", "//host/q"},
+        {"/x://bob@host", "/x://bob@host"},
         {"", ""},
     };
     for (const Case& c : cases) {
