@@ -1,5 +1,6 @@
 #include "InsertString.h"
 
+#include "AES256Cipher.h"
 #include "Exception.h"
 #include "UserAuthentication.h"
 
@@ -8,7 +9,6 @@
 #include <cstdarg>
 #include <cstring>
 
-#include <openssl/crypto.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -269,8 +269,8 @@ int getInsertStringForUserAuthenticationPJL(const JobInfo* job, InsertBuffer& bu
               "@PJL SET AUTHENTICATIONPASSWORD = \"%s\"\n"
               "@PJL SET AUTHENTICATIONPASSWORDCHARSET = %d\n",
               loginName.c_str(), charset, passwordText.c_str(), charset);
-    OPENSSL_cleanse(password.data(), password.size());
-    OPENSSL_cleanse(passwordText.data(), passwordText.size());
+    wipeSecret(password.data(), password.size());
+    wipeSecret(passwordText.data(), passwordText.size());
     return 0;
 }
 
