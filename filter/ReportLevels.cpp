@@ -9,11 +9,12 @@
 #include <syslog.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -72,38 +73,6 @@ void writeRequestFailed(int status) {
 
 bool isLevel(long value) {
     return value >= -100 && value <= 100;
-}
-
-// One integer read the way scanf's %d reads it: blanks skipped, an optional sign, at least
-// one digit, and the reading ends at the first byte that is not a digit. Moves at past what
-// was read; false (at unchanged) when no integer is there. A number too large for a long
-// reads as LONG_MAX or LONG_MIN.
-bool scanInteger(std::string_view text, size_t* at, long* value) {
-    size_t p = *at;
-    while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p])) != 0) {
-        ++p;
-    }
-    bool negative = false;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
-        negative = text[p] == '-';
-        ++p;
-    }
-    const size_t digits = p;
-    long result = 0;
-    for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-        const int digit = text[p] - '0';
-        if (result > (LONG_MAX - digit) / 10) {
-            result = LONG_MAX;
-        } else if (result != LONG_MAX) {
-            result = result * 10 + digit;
-        }
-    }
-    if (p == digits) {
-        return false;
-    }
-    *value = negative ? (result == LONG_MAX ? LONG_MIN : -result) : result;
-    *at = p;
-    return true;
 }
 
 bool allLevelsKnown(const SupplyInfo* info, int color_type) {
@@ -165,23 +134,27 @@ int readDeviceIdLevels(std::string_view device_id, int color_type, SupplyInfo* i
     if (token.empty() || slash == std::string_view::npos) {
         return 0;
     }
-    // "%d,%d,%d,%d" (one "%d" for a monochrome printer): the first integer that does not
+    // "%d,%d,%d,%d" (one "%d" for a monochrome printer), each integer read as strtol reads
+    // it (blanks skipped, an optional sign, the digits): the first integer that does not
     // read, or a missing comma, ends the list, and the levels after it keep the values read
-    // before. An integer outside the levels' range is read over but not taken.
-    const std::string_view rest = token.substr(slash + 1);
-    size_t at = 0;
+    // before. An integer outside the levels' range (or a long's) is read over but not taken.
+    const std::string rest(token.substr(slash + 1));
+    const char* at = rest.c_str();
     for (int k = 0; k < markerCount(color_type); ++k) {
         if (k > 0) {
-            if (at >= rest.size() || rest[at] != ',') {
+            if (*at != ',') {
                 break;
             }
             ++at;
         }
-        long value = 0;
-        if (!scanInteger(rest, &at, &value)) {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(at, &end, 10);
+        if (end == at) {
             break;
         }
-        if (isLevel(value)) {
+        at = end;
+        if (errno != ERANGE && isLevel(value)) {
             info->levels[k] = static_cast<int>(value);
             info->known[k] = true;
         }
