@@ -2,14 +2,18 @@
 # Throughput and peak memory of the Strandle filter on a large generated document.
 # Usage: bench/filter_bench.sh FILTER PPD
 # Settings from the environment: BENCH_SIZE_MIB (size of the large document, default 1024,
-# at least 512), BENCH_RUNS (hyperfine runs per command, default 10), TMPDIR (where the
-# documents are generated; they are deleted at the end).
+# at least 512), BENCH_RUNS (hyperfine runs per command, default 10), BENCH_SMALL_RUNS (rounds
+# of the small-job pair, default 20), BENCH_ONLY=startup (only the small-job pair), TMPDIR
+# (where the documents are generated; they are deleted at the end).
 set -euo pipefail
 
 filter=${1:?usage: filter_bench.sh FILTER PPD}
 ppd=${2:?usage: filter_bench.sh FILTER PPD}
 size_mib=${BENCH_SIZE_MIB:-1024}
 runs=${BENCH_RUNS:-10}
+small_runs=${BENCH_SMALL_RUNS:-20}
+only=${BENCH_ONLY:-}
+gziptoany=/usr/lib/cups/filter/gziptoany
 if [ "$size_mib" -lt 512 ]; then
   echo "BENCH_SIZE_MIB must be at least 512" >&2
   exit 2
@@ -26,8 +30,11 @@ make_document() { # file size-in-bytes
   { printf '%%PDF-1.7\n'; head -c "$(($2 - 9))" /dev/urandom; } > "$1"
 }
 echo "== generating documents in $work"
-make_document "$work/small.pdf" $((1 << 20))
-make_document "$work/large.pdf" $((size_mib << 20))
+make_document "$work/job100k.pdf" $((100 << 10))
+if [ "$only" != startup ]; then
+  make_document "$work/small.pdf" $((1 << 20))
+  make_document "$work/large.pdf" $((size_mib << 20))
+fi
 
 # A job as the scheduler starts it: the driver's PPD, options that switch on user
 # authentication and mark copy and duplex commands, no device URI (no reporter).
@@ -36,6 +43,44 @@ unset DEVICE_URI
 options="com.korvane.printsettings.UserAuth.EnableUserAuth=True KVAuthLoginPassword=Custom.bench Collate=False Duplex=DuplexNoTumble"
 q() { printf '%q' "$1"; }
 filter_cmd="$(q "$filter") 1 bench Benchmark 1 $(q "$options")"
+
+# The fixed cost of a job: a 100 KB document through the filter and through CUPS's own
+# pass-through filter gziptoany (which loads libcups and copies the document), run in turns and
+# timed without a process of its own (EPOCHREALTIME), after three warm-up rounds.
+startup_pair() {
+  if [ ! -x "$gziptoany" ]; then
+    echo "no $gziptoany: the small-job pair needs the cups-filters' pass-through filter" >&2
+    return 1
+  fi
+  local doc=$work/job100k.pdf i t0 t1 t2
+  : >"$work/gzip.txt"
+  : >"$work/strandle.txt"
+  for i in $(seq $((small_runs + 3))); do
+    t0=$EPOCHREALTIME
+    "$gziptoany" 1 bench Benchmark 1 "$options" "$doc" >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    "$filter" 1 bench Benchmark 1 "$options" "$doc" >/dev/null 2>&1
+    t2=$EPOCHREALTIME
+    if [ "$i" -gt 3 ]; then
+      echo "$t0 $t1" | awk '{ printf "%.3f\n", ($2 - $1) * 1000 }' >>"$work/gzip.txt"
+      echo "$t1 $t2" | awk '{ printf "%.3f\n", ($2 - $1) * 1000 }' >>"$work/strandle.txt"
+    fi
+  done
+  median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  local g s
+  g=$(median "$work/gzip.txt")
+  s=$(median "$work/strandle.txt")
+  startup_summary=$(awk -v g="$g" -v s="$s" -v n="$small_runs" \
+    'BEGIN { printf "100 KB job, medians of %d alternating runs: gziptoany %.1f ms, strandle %.1f ms, strandle / gziptoany %.2f", n, g, s, s / g }')
+  echo "$startup_summary"
+}
+
+if [ "$only" = startup ]; then
+  echo
+  echo "== start-up: a 100 KB job, gziptoany and strandle alternating (${small_runs} rounds)"
+  startup_pair
+  exit
+fi
 
 echo
 echo "== throughput: ${size_mib} MiB, read from a pipe and written to a pipe (as behind another filter)"
@@ -104,8 +149,14 @@ hyperfine --style basic --warmup 3 --runs "$runs" --export-csv "$work/empty.csv"
   -n strandle "$filter_cmd /dev/null"
 
 echo
+echo "== start-up: a 100 KB job, gziptoany and strandle alternating (${small_runs} rounds)"
+startup_summary="(not measured)"
+startup_pair || true
+
+echo
 echo "== summary"
 summary "$work/pipe.csv" "pipe to pipe"
 summary "$work/file.csv" "file to pipe"
 echo "file to pipe, alternating: $alternating"
 awk -F, 'NR > 1 { printf "start-up: %.1f ms by median\n", $4 * 1000 }' "$work/empty.csv"
+echo "start-up pair: $startup_summary"

@@ -1,63 +1,75 @@
 #include "AES256Cipher.h"
 
-#include <array>
-#include <cstring>
-#include <memory>
-#include <string>
-#include <vector>
+#include <nettle/aes.h>
+#include <nettle/base64.h>
+#include <nettle/cbc.h>
+#include <nettle/sha2.h>
 
-#include <openssl/evp.h>
-#include <openssl/sha.h>
+#include <cstdint>
+#include <cstring>
+#include <string.h>
+#include <vector>
 
 namespace {
 
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-
-// AES-256-CBC with PKCS#7 padding; returns the ciphertext, empty when encryption fails.
-std::vector<unsigned char> encrypt(const unsigned char* key, const unsigned char* iv,
-                                   const unsigned char* plain, int plainLength) {
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
-    if (!context) {
-        return {};
-    }
-    std::vector<unsigned char> cipher(static_cast<std::size_t>(plainLength) + 16);
-    int written = 0;
-    int finalWritten = 0;
-    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key, iv) != 1 ||
-        EVP_EncryptUpdate(context.get(), cipher.data(), &written, plain, plainLength) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), cipher.data() + written, &finalWritten) != 1) {
-        return {};
-    }
-    cipher.resize(static_cast<std::size_t>(written + finalWritten));
-    return cipher;
-}
+constexpr std::size_t kBlock = AES_BLOCK_SIZE;
 
 }  // namespace
 
+void wipeSecret(void* area, std::size_t size) {
+    if (area == nullptr || size == 0) {
+        return;
+    }
+#ifdef __APPLE__
+    memset_s(area, size, 0, size);
+#else
+    explicit_bzero(area, size);
+#endif
+}
+
 int exchangeAES256Cipher(const char* name, const char* password, const char* key,
                          std::span<char> out) {
-    const std::string digestInput =
-        std::string(name == nullptr ? "" : name) + std::string(key == nullptr ? "" : key);
-    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-    unsigned int digestLength = 0;
-    std::vector<unsigned char> cipher;
-    if (EVP_Digest(digestInput.data(), digestInput.size(), digest.data(), &digestLength,
-                   EVP_sha256(), nullptr) == 1) {
-        // The whole digest is the key; its first 16 bytes are the initialisation vector.
-        const char* plain = password == nullptr ? "" : password;
-        cipher =
-            encrypt(digest.data(), digest.data(), reinterpret_cast<const unsigned char*>(plain),
-                    static_cast<int>(std::strlen(plain)));
-    }
-    const int cipherLength = static_cast<int>(cipher.size());
-    const int needed = 4 * cipherLength / 3 + 4;
+    // Key and initialisation vector: SHA-256 of the name followed by the key text; the whole
+    // digest is the key, its first 16 bytes the initialisation vector.
+    const char* nameText = name == nullptr ? "" : name;
+    const char* keyText = key == nullptr ? "" : key;
+    sha256_ctx digestContext;
+    sha256_init(&digestContext);
+    sha256_update(&digestContext, std::strlen(nameText),
+                  reinterpret_cast<const std::uint8_t*>(nameText));
+    sha256_update(&digestContext, std::strlen(keyText),
+                  reinterpret_cast<const std::uint8_t*>(keyText));
+    std::uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&digestContext, sizeof(digest), digest);
+
+    // PKCS#7: 1 to 16 bytes of padding, each holding the padding's length.
+    const char* plain = password == nullptr ? "" : password;
+    const std::size_t plainLength = std::strlen(plain);
+    const std::size_t cipherLength = (plainLength / kBlock + 1) * kBlock;
+    const int needed = static_cast<int>(4 * cipherLength / 3 + 4);
     if (out.data() == nullptr || static_cast<std::size_t>(needed) > out.size()) {
+        wipeSecret(digest, sizeof(digest));
         return needed;
     }
-    // EVP_EncodeBlock writes 4 * ceil(n / 3) characters and a terminator, never more than
-    // the needed size.
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), cipher.data(), cipherLength);
+    std::vector<std::uint8_t> block(cipherLength,
+                                    static_cast<std::uint8_t>(cipherLength - plainLength));
+    std::memcpy(block.data(), plain, plainLength);
+
+    aes256_ctx cipherContext;
+    aes256_set_encrypt_key(&cipherContext, digest);
+    std::uint8_t iv[kBlock];
+    std::memcpy(iv, digest, kBlock);
+    std::vector<std::uint8_t> cipher(cipherLength);
+    cbc_aes256_encrypt(&cipherContext, iv, cipherLength, cipher.data(), block.data());
+
+    // Standard Base64 with "=" padding: 4 * ceil(n / 3) characters and a terminator, never
+    // more than the needed size.
+    char* text = out.data();
+    base64_encode_raw(text, cipherLength, cipher.data());
+    text[BASE64_ENCODE_RAW_LENGTH(cipherLength)] = '\0';
+
+    wipeSecret(block.data(), block.size());
+    wipeSecret(&cipherContext, sizeof(cipherContext));
+    wipeSecret(digest, sizeof(digest));
     return needed;
 }

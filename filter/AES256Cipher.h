@@ -3,6 +3,7 @@
 // encoded in Base64.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 // Encrypts password and writes its Base64 text, terminated, into out. Returns the output size
@@ -10,3 +11,6 @@
 // than that, nothing is written. A failed encryption counts as n = 0 (an empty text).
 int exchangeAES256Cipher(const char* name, const char* password, const char* key,
                          std::span<char> out);
+
+// Zeroes size bytes at area in a way the compiler does not leave out (for secrets).
+void wipeSecret(void* area, std::size_t size);

@@ -1,5 +1,6 @@
 #include "InsertString.h"
 
+#include "AES256Cipher.h"
 #include "Exception.h"
 #include "UserAuthentication.h"
 
@@ -8,7 +9,6 @@
 #include <cstdarg>
 #include <cstring>
 
-#include <openssl/crypto.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -161,7 +161,9 @@ std::string getQuotedValueText(std::string_view text) {
     std::string value;
     value.reserve(text.size());
     for (const char c : text) {
-        if (c != '"' && c != '\r' && c != '\n') {
+        const auto byte = static_cast<unsigned char>(c);
+        // C0 controls (CR, LF, ESC of the universal exit, ...) and DEL go with the quote.
+        if (c != '"' && byte >= 0x20 && byte != 0x7F) {
             value.push_back(c);
         }
     }
@@ -267,8 +269,8 @@ int getInsertStringForUserAuthenticationPJL(const JobInfo* job, InsertBuffer& bu
               "@PJL SET AUTHENTICATIONPASSWORD = \"%s\"\n"
               "@PJL SET AUTHENTICATIONPASSWORDCHARSET = %d\n",
               loginName.c_str(), charset, passwordText.c_str(), charset);
-    OPENSSL_cleanse(password.data(), password.size());
-    OPENSSL_cleanse(passwordText.data(), passwordText.size());
+    wipeSecret(password.data(), password.size());
+    wipeSecret(passwordText.data(), passwordText.size());
     return 0;
 }
 

@@ -32,8 +32,9 @@ std::size_t lfsprintf(const char* lineEnd, InsertBuffer& buffer, const char* for
 // Writes the line ending found in the sample (LF for an empty one) into result.
 void getLinefeedCode(const char* sample, InsertBuffer& result, std::size_t length);
 
-// The text with its double quotes, carriage returns and line feeds left out, ready to stand
-// between double quotes in a PJL line.
+// The text with its double quotes, control bytes (0x00 to 0x1F: CR, LF, ESC, ...) and DEL
+// left out, ready to stand between double quotes in a PJL line: it can neither end the
+// quoted string nor start a new PJL command or a universal exit.
 std::string getQuotedValueText(std::string_view text);
 
 // Writes the start block (job name and user name) to out with one write.

@@ -12,7 +12,6 @@
 #include <new>
 #include <strings.h>
 
-#include <openssl/crypto.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -188,7 +187,7 @@ int getPPDAuthenticationPassword(const JobInfo* job, std::span<char> out) {
     } catch (const std::bad_alloc&) {
         needed = 0;
     }
-    OPENSSL_cleanse(localPassword.data(), localPassword.size());
+    wipeSecret(localPassword.data(), localPassword.size());
     if (needed <= 0) {
         recordError(kErrorGeneral);
         std::fill(out.begin(), out.end(), '\0');

@@ -1,5 +1,5 @@
-// The filter's entry: the order of the job's steps, the walk over the PPD's options, the copy
-// of the document and the final error message and exit status.
+// The filter's entry as the scheduler starts it: the usage line, the signal handling, and the
+// final error message and exit status of the job that PrintJob runs.
 #pragma once
 
 // Ends the process at once with status 1 on SIGTERM; other signals are ignored.

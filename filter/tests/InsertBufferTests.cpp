@@ -133,10 +133,22 @@ TEST(GetLinefeedCode, FollowsTheFirstLineEndingOfASample) {
     }
 }
 
-TEST(GetQuotedValueText, LeavesOutQuotesCarriageReturnsAndLineFeeds) {
+TEST(GetQuotedValueText, LeavesOutQuotesControlBytesAndDel) {
     EXPECT_EQ(getQuotedValueText("a\"b\r\nc@PJL"), "abc@PJL");
     EXPECT_EQ(getQuotedValueText("caf\xc3\xa9"), "caf\xc3\xa9");
     EXPECT_EQ(getQuotedValueText("\"\"\n"), "");
+    // every byte from 0x00 to 0x1F and 0x7F goes; space, "~" and bytes from 0x80 stay
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) {
+        all.push_back(static_cast<char>(byte));
+    }
+    std::string expected;
+    for (int byte = 0x20; byte < 256; ++byte) {
+        if (byte != '"' && byte != 0x7F) {
+            expected.push_back(static_cast<char>(byte));
+        }
+    }
+    EXPECT_EQ(getQuotedValueText(all), expected);
 }
 
 }  // namespace

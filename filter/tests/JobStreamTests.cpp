@@ -204,14 +204,50 @@ TEST(JobStream, HeaderInsertionForms) {
     }
 }
 
-TEST(JobStream, QuotedValuesLoseQuotesAndLineBreaks) {
-    Job job;
-    job.title = "Q3 \"final\"\r\n@PJL EOJ";
-    job.user = "al\"ice\n";
-    job.options = kOn;
-    const FilterResult result = run(job);
-    EXPECT_EQ(result.out, startBlock("Q3 final@PJL EOJ", "alice") + hostLogin("alice") +
-                              shortAuthentication(2) + kLanguageSwitch + job.document + kEndBlock);
+TEST(JobStream, QuotedValuesLoseQuotesControlBytesAndDel) {
+    // What a value may hold that would end the quoted text or start something new: a quote,
+    // a line break, the universal exit (ESC), other control bytes and DEL.
+    const std::string hostile = "\"\r\n\x1b%-12345X\x01\t\x1f\x7f";
+    const std::string kept = "%-12345X";  // harmless without its ESC
+    const std::string pre = option("EncryptedPasswordAuth", "'Zm9v" + hostile + "YmFy'");
+    struct Case {
+        std::string name;
+        std::string title;
+        std::string user;
+        std::string options;
+        std::string header;  // what follows the start block, up to the language switch
+        std::string shownTitle;
+        std::string shownUser;
+    };
+    const Case cases[] = {
+        {"title", "Q3" + hostile + "@PJL SET X=1", "alice", kOn,
+         hostLogin("alice") + shortAuthentication(2), "Q3" + kept + "@PJL SET X=1", "alice"},
+        {"user name", "Report", "al" + hostile + "ice", kOn,
+         hostLogin("al" + kept + "ice") + shortAuthentication(2), "Report",
+         "al" + kept + "ice"},
+        {"custom value", "Report", "alice", "KVJobNote='Custom.a" + hostile + "b'",
+         "@PJL SET JOBATTR=\"a" + kept + "b\"\n", "Report", "alice"},
+        {"login user name", "Report", "alice",
+         kOn + " " + option("AuthLanguage", "33") + " " +
+             option("LoginUserName", "'bo" + hostile + "b'") + " " + pre,
+         hostLogin("alice") + fullAuthentication("bo" + kept + "b", 33, "Zm9v" + kept + "YmFy"),
+         "Report", "alice"},
+        {"password text", "Report", "alice",
+         kOn + " " + option("LoginUserName", "bob") + " " + pre,
+         hostLogin("alice") + fullAuthentication("bob", 2, "Zm9v" + kept + "YmFy"), "Report",
+         "alice"},
+    };
+    for (const Case& c : cases) {
+        Job job;
+        job.title = c.title;
+        job.user = c.user;
+        job.options = c.options;
+        const FilterResult result = run(job);
+        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.out, startBlock(c.shownTitle, c.shownUser) + c.header + kLanguageSwitch +
+                                  job.document + kEndBlock)
+            << c.name;
+    }
 }
 
 TEST(JobStream, OverlongTitleAndUserAreCutOnWholeCharacters) {

@@ -12,12 +12,14 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,6 +33,82 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// ---- Allocations that fail on demand ----
+//
+// operator new of the thread that armed the failure refuses every allocation after the
+// allowed number; other threads (the reporter) allocate as usual.
+thread_local long t_allocations_left = -1;  // -1: never refuse
+thread_local long t_allocations_refused = 0;
+
+void* allocate(std::size_t size) {
+    if (t_allocations_left == 0) {
+        ++t_allocations_refused;
+        throw std::bad_alloc();
+    }
+    if (t_allocations_left > 0) {
+        --t_allocations_left;
+    }
+    if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void* allocateNoThrow(std::size_t size) noexcept {
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocateNoThrow(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocateNoThrow(size);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+
+namespace {
+
+// Arms the failure for the current thread while it lives.
+class FailingAllocations {
+  public:
+    explicit FailingAllocations(long allowed) {
+        t_allocations_refused = 0;
+        t_allocations_left = allowed;
+    }
+    ~FailingAllocations() { stop(); }
+    void stop() { t_allocations_left = -1; }
+    long refused() const { return t_allocations_refused; }
+};
 
 const std::string kLevelOID = ".1.3.6.1.4.1." STRANDLE_ENTERPRISE_NUMBER ".3.2.1.2.24.1.1.5";
 const std::string kStateOID = ".1.3.6.1.2.1.25.3.5.1.2.1";
@@ -355,23 +433,78 @@ TEST_F(Reporter, DeviceTypeFromTheUriWhichIsLoggedWithoutCredentials) {
     EXPECT_EQ(logged.find("alice"), std::string::npos);
 }
 
-TEST_F(Reporter, UriCredentialsAreRemovedOnlyFromTheAuthority) {
+// libcups' own split of a URI: its user info and what else it names.
+struct UriParts {
+    int status = 0;
+    std::string scheme, userinfo, host, resource;
+    int port = 0;
+};
+
+UriParts splitUri(const char* uri) {
+    char scheme[64] = "", userinfo[256] = "", host[256] = "", resource[1024] = "";
+    UriParts parts;
+    parts.status = httpSeparateURI(HTTP_URI_CODING_NONE, uri, scheme, sizeof(scheme), userinfo,
+                                   sizeof(userinfo), host, sizeof(host), &parts.port, resource,
+                                   sizeof(resource));
+    parts.scheme = scheme;
+    parts.userinfo = userinfo;
+    parts.host = host;
+    parts.resource = resource;
+    return parts;
+}
+
+TEST_F(Reporter, UriUserInfoIsRemovedWhereLibcupsFindsIt) {
     struct Case {
         const char* uri;
         const char* shown;
     } cases[] = {
         {"ipp://bob:pw@host/printers/q", "ipp://host/printers/q"},
         {"ipp://bob@host", "ipp://host"},
-        {"ipp://a:b@c@host:631/x", "ipp://host:631/x"},
+        // the authority ends at "/" only: "?" and "#" may stand in a password
+        {"ipp://bob:pa#ss@printer.example/ipp/print", "ipp://printer.example/ipp/print"},
+        {"socket://bob:pa?ss@10.0.0.5:9100", "socket://10.0.0.5:9100"},
+        {"ipp://bob:p?a#s@host:631/q?x=1#y", "ipp://host:631/q?x=1#y"},
+        {"ipps://%62ob:pw@[::1]:631/q", "ipps://[::1]:631/q"},
         {"ipp://host/path@not-a-user", "ipp://host/path@not-a-user"},
+        {"ipp://host?x=a@b/c", "ipp://b/c"},
+        {"ipp://a:b@c@host:631/x", "ipp://host:631/x"},
+        // libcups: user "bob:", host "pa", query "?ss@//"; up to the last "@" goes (found by
+        // fuzzing: more than libcups' user info)
+        {"ipp://bob:@pa?ss@//", "ipp:////"},
         {"quorrel:/", "quorrel:/"},
+        {"quorrel:bob:pw@host", "quorrel:bob:pw@host"},
+        // without a scheme libcups still reads an authority after a leading "//"
+        {"//bob:pw@host/q", "//host/q"},
+        {"/x://bob@host", "/x://bob@host"},
         {"", ""},
     };
     for (const Case& c : cases) {
         char shown[256];
         uriWithoutUserInfo(c.uri, shown, sizeof(shown));
         EXPECT_STREQ(shown, c.shown) << c.uri;
+
+        // Where libcups accepts the URI, it finds no user info in what is logged and the
+        // same scheme, host, port and resource as in the URI.
+        const UriParts original = splitUri(c.uri);
+        // (With several "@" in the authority more than libcups' user info goes.)
+        const std::string uri = c.uri;
+        const size_t start = uri.find("//");
+        const std::string authority =
+            start == std::string::npos ? "" : uri.substr(start + 2, uri.find('/', start + 2) - start - 2);
+        const bool oneAt = std::count(authority.begin(), authority.end(), '@') <= 1;
+        if (original.status >= HTTP_URI_STATUS_OK && oneAt) {
+            const UriParts logged = splitUri(shown);
+            EXPECT_GE(logged.status, HTTP_URI_STATUS_OK) << c.uri;
+            EXPECT_EQ(logged.userinfo, "") << c.uri;
+            EXPECT_EQ(logged.scheme, original.scheme) << c.uri;
+            EXPECT_EQ(logged.host, original.host) << c.uri;
+            EXPECT_EQ(logged.port, original.port) << c.uri;
+            EXPECT_EQ(logged.resource, original.resource) << c.uri;
+        }
     }
+    // The two URIs the redaction once let through are ones libcups accepts.
+    EXPECT_EQ(splitUri("ipp://bob:pa#ss@printer.example/ipp/print").userinfo, "bob:pa#ss");
+    EXPECT_EQ(splitUri("socket://bob:pa?ss@10.0.0.5:9100").userinfo, "bob:pa?ss");
 }
 
 TEST_F(Reporter, TheSideChannelSnmpFunctionIsFoundInTheLibraryInUse) {
@@ -466,7 +599,8 @@ TEST_F(Reporter, StateAnswersOfEveryLength) {
         {"4000", 1, allStates("media-empty-warning")},
         {"20", 1, allStates("toner-low-report")},
         {"008001", 1, allStates("input-tray-missing-warning")},
-        {"-", 0, {}},
+        // no octet at all: all clear, and the levels are still reported
+        {"-", 1, allStates("")},
     };
     for (const Case& c : cases) {
         current_state = -1;
@@ -477,9 +611,11 @@ TEST_F(Reporter, StateAnswersOfEveryLength) {
         StderrCapture capture(dir_.path() / "stderr");
         EXPECT_EQ(GetSupplyInfoBySNMP(&info, kColorTypeMono, 5.0), c.result) << c.octets;
         EXPECT_EQ(capture.lines(), c.lines) << c.octets;
+        EXPECT_EQ(info.levels[0], 50) << c.octets;
     }
-    EXPECT_EQ(current_state, -1) << "an empty state answer changes nothing";
+    EXPECT_EQ(current_state, 0) << "the empty answer was the last one";
 }
+
 
 TEST_F(Reporter, WithoutStateQueriesOnlyLevelsAreAsked) {
     current_cupsSNMPSupplies = false;
@@ -572,6 +708,21 @@ TEST_F(Reporter, LevelsFromTheDeviceId) {
         {"RTN:a/x,80,70,60;", kColorTypeColor, 0, {0, 0, 0, 0}, {}},
         {"RTN:a/90,80;", kColorTypeColor, 0, {90, 80, 0, 0}, {}},
         {"RTN:a/90,80,70,60,50;", kColorTypeColor, 1, {90, 80, 70, 60}, {}},
+        // read as "%d,%d,%d,%d": blanks before a number are skipped, a sign is read, and the
+        // text after a number's digits ends that number
+        {"RTN:a/90, 80,\t70,  60;", kColorTypeColor, 1, {90, 80, 70, 60}, {}},
+        {"RTN:a/ +90,-5,070,60 ;", kColorTypeColor, 1, {90, -5, 70, 60}, {}},
+        {"RTN:b/60%;", kColorTypeMono, 1, {60, 0, 0, 0}, {}},
+        {"RTN:b/ 60 % left;", kColorTypeMono, 1, {60, 0, 0, 0}, {}},
+        {"RTN:a/90%,80,70,60;", kColorTypeColor, 0, {90, 0, 0, 0}, {}},
+        // a blank before the comma ends the list
+        {"RTN:a/90 ,80,70,60;", kColorTypeColor, 0, {90, 0, 0, 0}, {}},
+        {"RTN:a/-,80,70,60;", kColorTypeColor, 0, {0, 0, 0, 0}, {}},
+        // an integer outside -100..100 is read over but not taken
+        {"RTN:a/250,80,70,60;", kColorTypeColor, 0, {0, 80, 70, 60}, {}},
+        {"RTN:b/99999999999999999999999;", kColorTypeMono, 0, {0, 0, 0, 0}, {}},
+        {"RTN:b/-101;", kColorTypeMono, 0, {0, 0, 0, 0}, {}},
+        {"RTN:b/-100;", kColorTypeMono, 1, {-100, 0, 0, 0}, {}},
     };
     for (const Case& c : cases) {
         SupplyInfo info{};
@@ -793,6 +944,53 @@ TEST_F(ReporterThread, OptionsThatParseToNothingLeaveThePpdUnmarked) {
     EXPECT_EQ(ppdFindMarkedChoice(ppd_.get(), "PageSize"), nullptr);
     cupsFreeOptions(num_options, options);
     StopReportLevels(nullptr);
+}
+
+TEST_F(ReporterThread, AnEmptyStateAnswerStillReportsTheLevels) {
+    setenv("DEVICE_URI", "quorrel:/", 1);
+    SideChannelPeer peer(dir_.path(),
+                         colourLevels("90", "80", "70", "60") + "snmp " + kStateOID + " hex -\n");
+    StderrCapture capture(dir_.path() / "stderr");
+    ReportLevelsThread* reporter =
+        start(withPeriod(kColourMarkers, "quorrel", "3600") + "*cupsSNMPSupplies: False\n");
+    ASSERT_NE(reporter, nullptr);
+    EXPECT_TRUE(eventually([&] { return capture.lines().size() >= 15; }, 10s));
+    StopReportLevels(reporter);
+    std::vector<std::string> expected = allStates("");
+    for (const char* line :
+         {"ATTR: marker-colors=#00FFFF,#FF00FF,#FFFF00,#000000",
+          "ATTR: marker-names=\"Cyan Toner\",\"Magenta Toner\",\"Yellow Toner\",\"Black Toner\"",
+          "ATTR: marker-types=toner,toner,toner,toner", "ATTR: marker-levels=90,80,70,60"}) {
+        expected.push_back(line);
+    }
+    EXPECT_EQ(capture.lines(), expected);
+}
+
+TEST_F(ReporterThread, OutOfMemoryAtTheStartGivesNoReporter) {
+    setenv("DEVICE_URI", "quorrel:/", 1);
+    SideChannelPeer peer(dir_.path(), "snmp " + levelOID(1) + " int 33\n");
+    ppd_ = openPpd(dir_.path(), withPeriod(kMonoMarkers, "quorrel", "3600"));
+    ASSERT_TRUE(ppd_);
+    num_options_ = cupsParseOptions(argv_[5], 0, &options_);
+    // The first allocation of the start fails, then the second, and so on, until the start
+    // needs no more than were allowed.
+    long allowed = 0;
+    for (;; ++allowed) {
+        ASSERT_LT(allowed, 100);
+        ppdMarkDefaults(ppd_.get());
+        FailingAllocations failing(allowed);
+        ReportLevelsThread* reporter = StartReportLevels(num_options_, options_, argv_, ppd_.get());
+        const bool refused = failing.refused() > 0;
+        failing.stop();
+        if (!refused) {
+            EXPECT_NE(reporter, nullptr);
+            StopReportLevels(reporter);
+            break;
+        }
+        EXPECT_EQ(reporter, nullptr) << "allocation " << allowed << " refused";
+        StopReportLevels(reporter);
+    }
+    EXPECT_GT(allowed, 0) << "the start allocates";
 }
 
 }  // namespace
