@@ -50,8 +50,8 @@ PreferenceLocations decidePreferenceLocations(const LocationFacts& facts) {
     where.systemFolder = "/Library/Preferences/";
     where.stagingFolder = "/tmp/";
 #else
-    const bool configHomeUsable = facts.configHome && !facts.configHome->empty() &&
-                                  facts.configHome->front() == '/';
+    const bool configHomeUsable =
+        facts.configHome && !facts.configHome->empty() && facts.configHome->front() == '/';
     const std::string configHome =
         configHomeUsable ? normalFolder(*facts.configHome) : subfolder(home, ".config");
     where.userFolder = subfolder(normalFolder(configHome), "velquin");

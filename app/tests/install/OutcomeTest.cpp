@@ -267,10 +267,10 @@ TEST_F(Outcome, LogsTheStatementAndTheErrorRecord) {
     EXPECT_FALSE(installer.runShellCopyPlist());
     const std::string log = ::testing::internal::GetCapturedStderr();
 
-    const std::string statementLine =
-        "Velquin: scriptCommand=/bin/bash '" + (resources_ / "CopyPlist.sh").string() + "' '" +
-        (dir_.path() / "home").string() +
-        "/.config/velquin/com.tamsk.Orbenst.plist' -allowUntrusted\n";
+    const std::string statementLine = "Velquin: scriptCommand=/bin/bash '" +
+                                      (resources_ / "CopyPlist.sh").string() + "' '" +
+                                      (dir_.path() / "home").string() +
+                                      "/.config/velquin/com.tamsk.Orbenst.plist' -allowUntrusted\n";
     EXPECT_NE(log.find(statementLine), std::string::npos) << log;
     EXPECT_NE(log.find("Velquin: {message = \"cannot place the file\"; number = 3;}"),
               std::string::npos)

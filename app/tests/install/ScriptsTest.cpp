@@ -208,12 +208,12 @@ TEST_F(CopyScript, TakesTheStagedFileFromTheUsersPrivateRuntimeFolderElseFromTmp
         Runtime runtime;
     };
     chown(home_, nobody);
-    for (const Case& c : {Case{"private", Runtime::Private},
-                          Case{"private, nothing staged there", Runtime::PrivateWithoutFile},
-                          Case{"open to others", Runtime::OpenToOthers},
-                          Case{"another user's", Runtime::OfAnotherUser},
-                          Case{"a link to a private folder", Runtime::Link},
-                          Case{"missing", Runtime::Missing}}) {
+    for (const Case& c :
+         {Case{"private", Runtime::Private},
+          Case{"private, nothing staged there", Runtime::PrivateWithoutFile},
+          Case{"open to others", Runtime::OpenToOthers},
+          Case{"another user's", Runtime::OfAnotherUser},
+          Case{"a link to a private folder", Runtime::Link}, Case{"missing", Runtime::Missing}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(root_ / "run");
         fs::remove_all(elsewhere);
@@ -224,8 +224,7 @@ TEST_F(CopyScript, TakesTheStagedFileFromTheUsersPrivateRuntimeFolderElseFromTmp
                                            fs::perms::group_exec | fs::perms::others_read |
                                            fs::perms::others_exec);
         fs::permissions(root_ / "run" / "user", fs::perms::owner_all | fs::perms::group_read |
-                                                    fs::perms::group_exec |
-                                                    fs::perms::others_read |
+                                                    fs::perms::group_exec | fs::perms::others_read |
                                                     fs::perms::others_exec);
         fs::path folder = runtime;  // where the runtime file is written
         if (c.runtime == Runtime::Link) {
@@ -234,10 +233,10 @@ TEST_F(CopyScript, TakesTheStagedFileFromTheUsersPrivateRuntimeFolderElseFromTmp
         }
         if (c.runtime != Runtime::Missing) {
             fs::create_directories(folder);
-            fs::permissions(folder, c.runtime == Runtime::OpenToOthers
-                                        ? fs::perms::owner_all | fs::perms::others_read |
-                                              fs::perms::others_exec
-                                        : fs::perms::owner_all);
+            fs::permissions(
+                folder, c.runtime == Runtime::OpenToOthers
+                            ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
+                            : fs::perms::owner_all);
             chown(folder, c.runtime == Runtime::OfAnotherUser ? 0 : nobody);
             if (c.runtime != Runtime::PrivateWithoutFile) {
                 writeFile(folder / kName, inRuntime);
