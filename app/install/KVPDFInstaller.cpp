@@ -15,17 +15,12 @@ using platform::CommandWord;
 
 const char* const kInstallScript = "/InstallPkg.sh";
 const char* const kCopyScript = "/CopyPlist.sh";
-const char* const kUserPreferenceFile = "/Library/Preferences/com.tamsk.Orbenst.plist";
 
 CommandWord fixedWord(std::string text) {
     return CommandWord{std::move(text), true};
 }
 CommandWord dataWord(std::string text) {
     return CommandWord{std::move(text), false};
-}
-
-std::string userPreferenceFile() {
-    return platform::homeDirectory() + kUserPreferenceFile;
 }
 
 }  // namespace
@@ -44,7 +39,7 @@ bool KVPrinterInstaller::runShellInstallPkg(const std::string& userID,
         dataWord(printerName),
         dataWord(url),
         dataWord(userID),
-        dataWord(userPreferenceFile()),
+        dataWord(platform::userPreferenceFile()),
         fixedWord("/"),
         fixedWord("-allowUntrusted"),
     });
@@ -55,7 +50,7 @@ bool KVPrinterInstaller::runShellCopyPlist() {
     return run(AdminCommand{
         fixedWord("/bin/bash"),
         dataWord(resources + kCopyScript),
-        dataWord(userPreferenceFile()),
+        dataWord(platform::userPreferenceFile()),
         fixedWord("-allowUntrusted"),
     });
 }

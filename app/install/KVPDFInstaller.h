@@ -1,7 +1,7 @@
 // KVPrinterInstaller: the one place where the app acts with administrator rights. It runs the
 // install script "InstallPkg.sh" or the copy script "CopyPlist.sh" of the resources folder
 // through the administrator prompt and reads the outcome. Stateless: paths are worked out
-// afresh on every call from the resources folder and the home folder.
+// afresh on every call from the resources folder and the user copy's place (Locations.h).
 #pragma once
 
 #include <memory>

@@ -1,17 +1,20 @@
 #!/bin/bash
-# Places the settings that the setup app has just staged, "/tmp/com.tamsk.Orbenst.plist", in the
-# system-wide folder "/Library/Preferences/" and at the user preference file path given as the
-# first argument, then removes the staged file. Runs as root through the administrator prompt,
-# and accepts exactly the form the app sends:
+# Places the settings that the setup app has just staged in the system-wide folder
+# "/etc/velquin/" and at the user preference file path given as the first argument, then removes
+# the staged file. Runs as root through the administrator prompt, and accepts exactly the form
+# the app sends:
 #
 #   CopyPlist.sh USER_PREFERENCE_FILE -allowUntrusted
 #
-# USER_PREFERENCE_FILE is an absolute, normalised path ending in
-# "/Library/Preferences/com.tamsk.Orbenst.plist".
+# USER_PREFERENCE_FILE is an absolute, normalised path: the user's configuration folder
+# ($XDG_CONFIG_HOME, default ~/.config) followed by "/velquin/com.tamsk.Orbenst.plist"; never the
+# system-wide copy.
 # The user who asked is PKEXEC_UID under pkexec, else the user running this script.
-# The staged file must be a regular file (not a link) owned by that user, at most 64 KiB, holding
-# an XML property list. It is read with that user's rights only, so it can never bring in a file
-# the user could not read.
+# The staged file is found without reading the caller's environment, where the app puts it: in
+# the user's private runtime folder "/run/user/<uid>/" when that is a folder of the user alone
+# (not a link, owned by the user, no access for group or others), else in "/tmp/". It must be a
+# regular file (not a link) owned by that user, at most 64 KiB, holding an XML property list. It
+# is read with that user's rights only, so it can never bring in a file the user could not read.
 #   system-wide copy: owner root, group lp (the CUPS backend's group), mode 0640
 #   user copy:        written by the user who asked, owned by that user, mode 0600
 # All or nothing: both new files are prepared beside their targets first, then both are renamed
@@ -21,7 +24,8 @@
 # Ends with 0 when both copies are in place, else with 1 and a one-line reason on standard error
 # (never 126 or 127, which belong to pkexec).
 #
-# Test hook: VELQUIN_TEST_ROOT, when set, is put in front of "/tmp" and "/Library/Preferences".
+# Test hook: VELQUIN_TEST_ROOT, when set, is put in front of "/run/user", "/tmp" and
+# "/etc/velquin".
 
 umask 077
 PATH=/usr/sbin:/usr/bin:/sbin:/bin
@@ -41,22 +45,21 @@ shown() {
     printf '%q' "$1"
 }
 
+root=${VELQUIN_TEST_ROOT-}
+root=${root%/}
+[ -z "$root" ] || [[ "$root" == /* ]] || fail "VELQUIN_TEST_ROOT is not an absolute path"
+system_dir=$root/etc/velquin
+system_file=$system_dir/$name
+
 is_user_preference_file() {
     local path=$1
-    [[ "$path" == /*/Library/Preferences/$name ]] || return 1
+    [[ "$path" == /?*/velquin/$name ]] || return 1
     [[ "$path" != *//* ]] || return 1
     case "$path" in
         */./* | */../*) return 1 ;;
     esac
-    return 0
+    [ "$path" != "/etc/velquin/$name" ] && [ "$path" != "$system_file" ]
 }
-
-root=${VELQUIN_TEST_ROOT-}
-root=${root%/}
-[ -z "$root" ] || [[ "$root" == /* ]] || fail "VELQUIN_TEST_ROOT is not an absolute path"
-staged=$root/tmp/$name
-system_dir=$root/Library/Preferences
-system_file=$system_dir/$name
 
 [ "$#" -eq 2 ] || fail "usage: CopyPlist.sh USER_PREFERENCE_FILE -allowUntrusted ($# arguments given)"
 target=$1
@@ -70,6 +73,18 @@ uid=${PKEXEC_UID-}
 entry=$(getent passwd "$uid") || fail "no user with id $uid"
 IFS=: read -r _ _ _ gid _ <<<"$entry"
 [[ "$gid" =~ ^[0-9]+$ ]] || fail "no group for user id $uid"
+
+# Where the app staged the file: the user's runtime folder when it is the user's alone, else the
+# shared temporary folder (the same rule as the app's).
+runtime_dir=$root/run/user/$uid
+staged=$root/tmp/$name
+if [ -d "$runtime_dir" ] && [ ! -L "$runtime_dir" ]; then
+    read -r runtime_owner runtime_mode < <(stat -c '%u %a' -- "$runtime_dir") ||
+        fail "cannot inspect $runtime_dir"
+    if [ "$runtime_owner" = "$uid" ] && (((8#$runtime_mode & 8#077) == 0)); then
+        staged=$runtime_dir/$name
+    fi
+fi
 
 # Runs a command with the rights of the user who asked.
 as_user() {
@@ -110,7 +125,7 @@ size=$(stat -c %s -- "$staged") || fail "cannot inspect $staged"
 
 # 2. Prepare the system-wide copy: read the staged file once, as the user, into a file of root's
 # beside the target (at most one byte more than allowed, whatever the file grows to meanwhile).
-for dir in "$root/Library" "$system_dir"; do
+for dir in "$root/etc" "$system_dir"; do
     [ ! -L "$dir" ] || fail "refusing $dir: it is a symbolic link"
     if [ ! -d "$dir" ]; then
         install -d -o root -g root -m 0755 -- "$dir" || fail "cannot create $dir"

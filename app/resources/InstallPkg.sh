@@ -30,8 +30,8 @@
 # naming the step that failed (never 126 or 127, which belong to pkexec).
 #
 # Test hook: VELQUIN_TEST_ROOT, when set, is the root the package is installed under (dpkg
-# --root, with dpkg's log moved there too) and is put in front of "/tmp" and
-# "/Library/Preferences"; the scheduler is the one CUPS_SERVER names, as for any CUPS client.
+# --root, with dpkg's log moved there too) and is put in front of "/run/user", "/tmp" and
+# "/etc/velquin"; the scheduler is the one CUPS_SERVER names, as for any CUPS client.
 
 umask 022
 PATH=/usr/sbin:/usr/bin:/sbin:/bin
@@ -50,14 +50,16 @@ shown() {
     printf '%q' "$1"
 }
 
+# The form CopyPlist.sh accepts (it checks again, against the system-wide copy under a moved root
+# too).
 is_user_preference_file() {
     local path=$1
-    [[ "$path" == /*/Library/Preferences/$name ]] || return 1
+    [[ "$path" == /?*/velquin/$name ]] || return 1
     [[ "$path" != *//* ]] || return 1
     case "$path" in
         */./* | */../*) return 1 ;;
     esac
-    return 0
+    [ "$path" != "/etc/velquin/$name" ]
 }
 
 [ "$#" -eq 7 ] ||

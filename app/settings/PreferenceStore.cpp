@@ -135,7 +135,7 @@ void logStart() {
 }  // namespace
 
 std::string PreferenceStore::getReadPreferenceDirectory() {
-    return platform::homeDirectory() + "/Library/Preferences/";
+    return platform::preferenceLocations().userFolder;
 }
 
 std::string PreferenceStore::getWritePreferenceDirectory() {
@@ -143,7 +143,7 @@ std::string PreferenceStore::getWritePreferenceDirectory() {
 }
 
 std::string PreferenceStore::getReadPreferencePath() {
-    return getReadPreferenceDirectory() + kPreferenceFileName;
+    return platform::preferenceFileToRead();
 }
 
 std::string PreferenceStore::getWritePreferencePath() {

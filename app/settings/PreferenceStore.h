@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "Locations.h"
+
 namespace velquin {
 
 // The preference file's name, the same in every folder.
-inline constexpr const char* kPreferenceFileName = "com.tamsk.Orbenst.plist";
+inline constexpr const char* kPreferenceFileName = platform::kPreferenceFileName;
 
 // Key-value pairs in the order a writer sets them (the file keeps that order).
 using OrderedSettings = std::vector<std::pair<std::string, std::string>>;
@@ -60,9 +62,9 @@ struct PreferencesForm {
 class PreferenceStore {
   public:
     // Base operations.
-    static std::string getReadPreferenceDirectory();   // home + "/Library/Preferences/"
-    static std::string getWritePreferenceDirectory();  // the staging folder, "/tmp/" in production
-    static std::string getReadPreferencePath();        // read directory + file name
+    static std::string getReadPreferenceDirectory();   // the user copy's folder (Locations.h)
+    static std::string getWritePreferenceDirectory();  // the staging folder (Locations.h)
+    static std::string getReadPreferencePath();        // the user copy, or an earlier one
     static std::string getWritePreferencePath();       // staging directory + file name
     static std::optional<std::string> getConfigValue(const std::string& key);
     static std::string getInitConfigValue(const std::string& key);

@@ -1,6 +1,7 @@
 #include "Locations.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,7 +29,82 @@ std::string withoutTrailingSlash(std::string path) {
     return path;
 }
 
+// A folder lexically normalised ("." and ".." components and doubled slashes resolved), without
+// a trailing slash.
+std::string normalFolder(const std::string& folder) {
+    return withoutTrailingSlash(fs::path(folder).lexically_normal().string());
+}
+
+// `folder` followed by `name` and "/".
+std::string subfolder(const std::string& folder, const std::string& name) {
+    return (folder == "/" ? folder : folder + "/") + name + "/";
+}
+
 }  // namespace
+
+PreferenceLocations decidePreferenceLocations(const LocationFacts& facts) {
+    PreferenceLocations where;
+    const std::string home = normalFolder(facts.home);
+#ifdef __APPLE__
+    where.userFolder = subfolder(home, "Library/Preferences");
+    where.systemFolder = "/Library/Preferences/";
+    where.stagingFolder = "/tmp/";
+#else
+    const bool configHomeUsable =
+        facts.configHome && !facts.configHome->empty() && facts.configHome->front() == '/';
+    const std::string configHome =
+        configHomeUsable ? normalFolder(*facts.configHome) : subfolder(home, ".config");
+    where.userFolder = subfolder(normalFolder(configHome), "velquin");
+    where.systemFolder = "/etc/velquin/";
+    where.stagingFolder =
+        facts.runtimeFolderIsPrivate ? runtimeFolderOf(facts.uid) + "/" : std::string("/tmp/");
+    where.earlierUserFolder = subfolder(home, "Library/Preferences");
+#endif
+    if (facts.stagingOverride && !facts.stagingOverride->empty()) {
+        where.stagingFolder = withoutTrailingSlash(*facts.stagingOverride) + "/";
+    }
+    return where;
+}
+
+std::string runtimeFolderOf(unsigned long uid) {
+    return "/run/user/" + std::to_string(uid);
+}
+
+LocationFacts currentLocationFacts() {
+    LocationFacts facts;
+    facts.home = homeDirectory();
+    facts.configHome = environment("XDG_CONFIG_HOME");
+    facts.uid = ::getuid();
+    struct stat info {};
+    facts.runtimeFolderIsPrivate = ::lstat(runtimeFolderOf(facts.uid).c_str(), &info) == 0 &&
+                                   S_ISDIR(info.st_mode) && info.st_uid == facts.uid &&
+                                   (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    facts.stagingOverride = environment("VELQUIN_STAGING_DIR");
+    return facts;
+}
+
+PreferenceLocations preferenceLocations() {
+    return decidePreferenceLocations(currentLocationFacts());
+}
+
+std::string userPreferenceFile() {
+    return preferenceLocations().userFile();
+}
+
+std::string preferenceFileToRead() {
+    const PreferenceLocations where = preferenceLocations();
+    const auto absent = [](const std::string& path) {
+        std::error_code error;
+        return fs::symlink_status(path, error).type() == fs::file_type::not_found;
+    };
+    if (where.earlierUserFolder && absent(where.userFile())) {
+        const std::string earlier = *where.earlierUserFolder + kPreferenceFileName;
+        if (!absent(earlier)) {
+            return earlier;
+        }
+    }
+    return where.userFile();
+}
 
 std::string homeDirectory() {
     if (auto home = environment("HOME")) {
@@ -41,10 +117,7 @@ std::string homeDirectory() {
 }
 
 std::string stagingDirectory() {
-    if (auto dir = environment("VELQUIN_STAGING_DIR")) {
-        return withoutTrailingSlash(*dir) + "/";
-    }
-    return "/tmp/";
+    return preferenceLocations().stagingFolder;
 }
 
 std::string resourcesFolder() {

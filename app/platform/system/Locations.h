@@ -1,9 +1,12 @@
-// Where the app finds things: the user's home folder, the shared staging folder and the
-// app's resources folder. Production values are the system's own; tests move them through
-// the environment, so that child processes (the scripts) see the same places.
+// Where the app finds things: the user's home folder, the preference file's three places (the
+// user copy, the system-wide copy, the staging folder) and the app's resources folder.
+// `decidePreferenceLocations` alone decides the preference file's places for the platform;
+// everything else asks it. Tests move places through the environment, so that child processes
+// (the scripts) see the same ones:
 //
 //   HOME                   the home folder (else the password database)
-//   VELQUIN_STAGING_DIR    replaces "/tmp/" as the staging folder (tests only)
+//   XDG_CONFIG_HOME        the user's configuration folder on Linux (default ~/.config)
+//   VELQUIN_STAGING_DIR    replaces the staging folder (tests only)
 //   VELQUIN_RESOURCES_DIR  replaces the resources folder beside the executable
 #pragma once
 
@@ -12,10 +15,66 @@
 
 namespace velquin::platform {
 
+inline constexpr const char* kPreferenceFileName = "com.tamsk.Orbenst.plist";
+
+// The places of the preference file. Folders end in "/".
+//
+//   Linux (FHS and XDG base directories)        macOS
+//   user copy    $XDG_CONFIG_HOME/velquin/      ~/Library/Preferences/
+//                (default ~/.config/velquin/)
+//   system copy  /etc/velquin/                  /Library/Preferences/
+//   staging      /run/user/<uid>/ when that is  /tmp/
+//                the user's private runtime
+//                folder, else /tmp/
+//   earlier      ~/Library/Preferences/         none
+//
+// The staging folder is the one the privileged copy step looks in without reading the caller's
+// environment: the runtime folder the system keeps for the user (and names in XDG_RUNTIME_DIR)
+// when it exists as a folder of that user alone, else the shared temporary folder.
+struct PreferenceLocations {
+    std::string userFolder;     // every lookup reads here; the copy step writes here
+    std::string systemFolder;   // the copy step writes here, for readers outside the app
+    std::string stagingFolder;  // the only place the app writes
+    // Where an earlier release kept the user copy on this platform: read while there is no
+    // user copy yet, so that nothing saved before is lost; the next save writes the user copy.
+    std::optional<std::string> earlierUserFolder;
+
+    std::string userFile() const { return userFolder + kPreferenceFileName; }
+    std::string systemFile() const { return systemFolder + kPreferenceFileName; }
+    std::string stagingFile() const { return stagingFolder + kPreferenceFileName; }
+};
+
+// What the places depend on.
+struct LocationFacts {
+    std::string home;                            // the home folder
+    std::optional<std::string> configHome;       // XDG_CONFIG_HOME as set
+    unsigned long uid = 0;                       // the user running the app
+    bool runtimeFolderIsPrivate = false;         // runtimeFolderOf(uid) is a folder of uid alone
+    std::optional<std::string> stagingOverride;  // VELQUIN_STAGING_DIR as set
+};
+
+// The one decision. A relative or empty XDG_CONFIG_HOME is ignored, as the XDG base directory
+// rules ask; paths are normalised lexically, without trailing slashes before the file name.
+PreferenceLocations decidePreferenceLocations(const LocationFacts& facts);
+
+// The facts of this process, and the places they give.
+LocationFacts currentLocationFacts();
+PreferenceLocations preferenceLocations();
+
+// The runtime folder the system keeps for user `uid`: "/run/user/<uid>".
+std::string runtimeFolderOf(unsigned long uid);
+
+// The user copy, as the copy and install scripts receive it.
+std::string userPreferenceFile();
+
+// The file a lookup reads: the user copy, or, while there is none, the earlier release's copy
+// when one is there.
+std::string preferenceFileToRead();
+
 // The user's home folder, without a trailing slash.
 std::string homeDirectory();
 
-// The staging folder, always ending in "/": "/tmp/" in production.
+// The staging folder, always ending in "/".
 std::string stagingDirectory();
 
 // The app's resources folder, without a trailing slash: "<executable folder>/../share/velquin"

@@ -41,13 +41,13 @@ std::string xmlEscape(const std::string& text) {
 }  // namespace
 
 void CoreTest::SetUp() {
-    fs::create_directories(home_ + "/Library/Preferences");
+    fs::create_directories(home_ + "/.config/velquin");
     fs::create_directories(staging_);
     fs::create_directories(resources_);
 }
 
 std::string CoreTest::userPreferencePath() const {
-    return home_ + "/Library/Preferences/com.tamsk.Orbenst.plist";
+    return home_ + "/.config/velquin/com.tamsk.Orbenst.plist";
 }
 
 std::string CoreTest::stagingPath() const {

@@ -22,7 +22,8 @@ using testsupport::readFile;
 using testsupport::StderrCapture;
 using testsupport::writeFile;
 
-// Every test runs with HOME, VELQUIN_STAGING_DIR and VELQUIN_RESOURCES_DIR in its own folder.
+// Every test runs with HOME, VELQUIN_STAGING_DIR and VELQUIN_RESOURCES_DIR in its own folder
+// (XDG_CONFIG_HOME unset).
 class CoreTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -46,6 +47,7 @@ class CoreTest : public ::testing::Test {
 
   private:
     testsupport::ScopedEnvironment homeVariable_{"HOME", home_};
+    testsupport::ScopedEnvironment configHomeVariable_{"XDG_CONFIG_HOME", std::nullopt};
     testsupport::ScopedEnvironment stagingVariable_{"VELQUIN_STAGING_DIR", staging_};
     testsupport::ScopedEnvironment resourcesVariable_{"VELQUIN_RESOURCES_DIR", resources_};
 };

@@ -121,7 +121,7 @@ PreferencesForm samplePreferencesForm() {
 using PreferenceStoreTest = CoreTest;
 
 TEST_F(PreferenceStoreTest, LocationsFollowHomeAndStagingFolder) {
-    EXPECT_EQ(PreferenceStore::getReadPreferenceDirectory(), home_ + "/Library/Preferences/");
+    EXPECT_EQ(PreferenceStore::getReadPreferenceDirectory(), home_ + "/.config/velquin/");
     EXPECT_EQ(PreferenceStore::getWritePreferenceDirectory(), staging_ + "/");
     EXPECT_EQ(PreferenceStore::getReadPreferencePath(), userPreferencePath());
     EXPECT_EQ(PreferenceStore::getWritePreferencePath(), stagingPath());

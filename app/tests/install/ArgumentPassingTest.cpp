@@ -133,7 +133,7 @@ class ArgumentPassing : public ::testing::TestWithParam<std::tuple<Route, Texts>
     }
 
     std::string userPreferenceFile() const {
-        return home_.string() + "/Library/Preferences/com.tamsk.Orbenst.plist";
+        return home_.string() + "/.config/velquin/com.tamsk.Orbenst.plist";
     }
 
     velquin::testsupport::TemporaryFolder dir_{"velquin-install"};
@@ -141,6 +141,7 @@ class ArgumentPassing : public ::testing::TestWithParam<std::tuple<Route, Texts>
     fs::path resources_;
     fs::path home_;
     fs::path record_;
+    velquin::testsupport::ScopedEnvironment configHome_{"XDG_CONFIG_HOME", std::nullopt};
 };
 
 TEST_P(ArgumentPassing, InstallScriptReceivesEachWordUnchangedInItsPlace) {
@@ -169,7 +170,7 @@ TEST_P(ArgumentPassing, InstallScriptReceivesEachWordUnchangedInItsPlace) {
 
 TEST_P(ArgumentPassing, CopyScriptReceivesTheUserPreferenceFile) {
     const auto& [route, texts] = GetParam();
-    // The home folder itself carries the texts of the case.
+    // The home folder itself carries the texts of the case, and then the configuration folder.
     home_ = dir_.path() / ("home " + texts.printerName + texts.userID);
     fs::create_directories(home_);
     velquin::testsupport::ScopedEnvironment resources("VELQUIN_RESOURCES_DIR", resources_.string());
@@ -178,10 +179,21 @@ TEST_P(ArgumentPassing, CopyScriptReceivesTheUserPreferenceFile) {
 
     ASSERT_TRUE(installer.runShellCopyPlist());
 
-    const auto record = velquin::testing::readRecord(record_);
+    auto record = velquin::testing::readRecord(record_);
     ASSERT_TRUE(record.has_value()) << "the script did not run";
-    const std::vector<std::string> expected = {(resources_ / "CopyPlist.sh").string(),
-                                               userPreferenceFile(), "-allowUntrusted"};
+    std::vector<std::string> expected = {(resources_ / "CopyPlist.sh").string(),
+                                         userPreferenceFile(), "-allowUntrusted"};
+    EXPECT_EQ(*record, expected);
+
+    const fs::path configHome = dir_.path() / ("config " + texts.userID + texts.printerName);
+    velquin::testsupport::ScopedEnvironment config("XDG_CONFIG_HOME", configHome.string());
+    fs::remove(record_);
+
+    ASSERT_TRUE(installer.runShellCopyPlist());
+
+    record = velquin::testing::readRecord(record_);
+    ASSERT_TRUE(record.has_value()) << "the script did not run";
+    expected[1] = configHome.string() + "/velquin/com.tamsk.Orbenst.plist";
     EXPECT_EQ(*record, expected);
 }
 

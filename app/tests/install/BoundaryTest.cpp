@@ -95,7 +95,7 @@ class Boundary : public ::testing::Test {
         return root_ / "tmp" / kName;
     }
     std::string prefs() const {
-        return (home_ / "Library" / "Preferences" / kName).string();
+        return (home_ / ".config" / "velquin" / kName).string();
     }
     std::string installScript() const {
         return (resources_ / "InstallPkg.sh").string();
@@ -162,7 +162,8 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
     fs::create_directories(elsewhere);
     fs::copy_file(copyScript(), elsewhere / "CopyPlist.sh");
     fs::copy_file(installScript(), elsewhere / "InstallPkg.sh");
-    const std::string otherPrefs = "/Library/Preferences/" + std::string(kName);
+    const std::string name = kName;
+    const std::string home = home_.string();
 
     struct Case {
         const char* name;
@@ -201,18 +202,35 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
         {"resources folder not normalised",
          with(installRequest(), kResources, resources_.string() + "/../velquin"),
          "not the resources folder"},
-        {"relative preference file",
-         with(installRequest(), kPrefs, "home/Library/Preferences/" + std::string(kName)),
+        {"relative preference file", with(installRequest(), kPrefs, "home/.config/velquin/" + name),
          "not a user preference file path"},
         {"preference file not normalised",
-         with(copyRequest(), 2, home_.string() + "/x/../Library/Preferences/" + kName),
+         with(copyRequest(), 2, home + "/x/../.config/velquin/" + name),
          "not a user preference file path"},
-        {"preference file with //",
-         with(copyRequest(), 2, home_.string() + "//Library/Preferences/" + kName),
+        {"preference file with //", with(copyRequest(), 2, home + "//.config/velquin/" + name),
+         "not a user preference file path"},
+        {"preference file ending in /", with(copyRequest(), 2, prefs() + "/"),
          "not a user preference file path"},
         {"system file as the preference file", with(copyRequest(), 2, "/etc/shadow"),
          "not a user preference file path"},
-        {"system-wide copy as the preference file", with(copyRequest(), 2, otherPrefs),
+        {"system-wide copy as the preference file", with(copyRequest(), 2, "/etc/velquin/" + name),
+         "not a user preference file path"},
+        {"system-wide copy as the install's preference file",
+         with(installRequest(), kPrefs, "/etc/velquin/" + name), "not a user preference file path"},
+        {"system-wide copy of the moved root as the preference file",
+         with(copyRequest(), 2, (root_ / "etc" / "velquin" / kName).string()),
+         "user preference file path"},
+        {"the earlier place of the user copy",
+         with(copyRequest(), 2, home + "/Library/Preferences/" + name),
+         "not a user preference file path"},
+        {"the earlier system-wide place",
+         with(installRequest(), kPrefs, "/Library/Preferences/" + name),
+         "not a user preference file path"},
+        {"no folder before velquin/", with(copyRequest(), 2, "/velquin/" + name),
+         "not a user preference file path"},
+        {"another folder than velquin/", with(copyRequest(), 2, home + "/.config/velquin2/" + name),
+         "not a user preference file path"},
+        {"another file name", with(copyRequest(), 2, home + "/.config/velquin/x.plist"),
          "not a user preference file path"},
         // The program and the script.
         {"another program", with(copyRequest(), 0, "/bin/sh"), "only /bin/bash"},
@@ -273,6 +291,7 @@ TEST_F(Boundary, TheAppsOwnRequestsDoTheirWork) {
     writeFile(pkexec, body, fs::perms::owner_all);
     ScopedEnvironment resourcesEnv("VELQUIN_RESOURCES_DIR", resources_.string());
     ScopedEnvironment homeEnv("HOME", home_.string());
+    ScopedEnvironment configHomeEnv("XDG_CONFIG_HOME", std::nullopt);
     KVPrinterInstaller installer(
         std::make_shared<PkexecAdminPrompt>(pkexec.string(), helper_.string()));
     const velquin::testing::MachineDpkgLog machineLog;
@@ -289,7 +308,7 @@ TEST_F(Boundary, TheAppsOwnRequestsDoTheirWork) {
         scheduler_->lpstat({"-l", "-p", "_h_lead_x"}).standardOutput.find("Description: -h lead,x"),
         std::string::npos);
     EXPECT_EQ(readFile(prefs()), kSettings);
-    EXPECT_EQ(readFile(root_ / "Library" / "Preferences" / kName), kSettings);
+    EXPECT_EQ(readFile(root_ / "etc" / "velquin" / kName), kSettings);
     EXPECT_FALSE(fs::exists(staged()));
 
     // Save: the copy alone.

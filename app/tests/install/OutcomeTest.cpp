@@ -56,6 +56,7 @@ class Outcome : public ::testing::Test {
     ScopedEnvironment resourcesEnv_{"VELQUIN_RESOURCES_DIR",
                                     (dir_.path() / "share" / "velquin").string()};
     ScopedEnvironment homeEnv_{"HOME", (dir_.path() / "home").string()};
+    ScopedEnvironment configHomeEnv_{"XDG_CONFIG_HOME", std::nullopt};
 };
 
 struct ExitCase {
@@ -202,7 +203,7 @@ TEST_F(Outcome, HelperRunsOnlyTheAppsOwnScripts) {
     writeProbe(elsewhere / "Other.sh", record_);
     fs::create_symlink(elsewhere / "Other.sh", resources_ / "InstallPkg.sh");
     const std::string prefs =
-        (dir_.path() / "home" / "Library" / "Preferences" / "com.tamsk.Orbenst.plist").string();
+        (dir_.path() / "home" / ".config" / "velquin" / "com.tamsk.Orbenst.plist").string();
 
     struct Case {
         std::vector<std::string> argv;
@@ -240,14 +241,19 @@ TEST_F(Outcome, PathsFollowTheHomeAndResourcesFoldersOfEachCall) {
 
     ASSERT_TRUE(installer.runShellCopyPlist());
     EXPECT_EQ(readRecord(record_)->at(1),
-              (dir_.path() / "home").string() + "/Library/Preferences/com.tamsk.Orbenst.plist");
+              (dir_.path() / "home").string() + "/.config/velquin/com.tamsk.Orbenst.plist");
 
     ScopedEnvironment resources("VELQUIN_RESOURCES_DIR", other.string());
     ScopedEnvironment home("HOME", "/elsewhere/home");
     ASSERT_TRUE(installer.runShellCopyPlist());
-    const auto record = readRecord(record_);
+    auto record = readRecord(record_);
     EXPECT_EQ(record->at(0), (other / "CopyPlist.sh").string());
-    EXPECT_EQ(record->at(1), "/elsewhere/home/Library/Preferences/com.tamsk.Orbenst.plist");
+    EXPECT_EQ(record->at(1), "/elsewhere/home/.config/velquin/com.tamsk.Orbenst.plist");
+
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", "/elsewhere/config");
+    ASSERT_TRUE(installer.runShellCopyPlist());
+    record = readRecord(record_);
+    EXPECT_EQ(record->at(1), "/elsewhere/config/velquin/com.tamsk.Orbenst.plist");
 }
 
 // The log shows the complete statement, then the error record of a failed run.
@@ -261,10 +267,10 @@ TEST_F(Outcome, LogsTheStatementAndTheErrorRecord) {
     EXPECT_FALSE(installer.runShellCopyPlist());
     const std::string log = ::testing::internal::GetCapturedStderr();
 
-    const std::string statementLine =
-        "Velquin: scriptCommand=/bin/bash '" + (resources_ / "CopyPlist.sh").string() + "' '" +
-        (dir_.path() / "home").string() +
-        "/Library/Preferences/com.tamsk.Orbenst.plist' -allowUntrusted\n";
+    const std::string statementLine = "Velquin: scriptCommand=/bin/bash '" +
+                                      (resources_ / "CopyPlist.sh").string() + "' '" +
+                                      (dir_.path() / "home").string() +
+                                      "/.config/velquin/com.tamsk.Orbenst.plist' -allowUntrusted\n";
     EXPECT_NE(log.find(statementLine), std::string::npos) << log;
     EXPECT_NE(log.find("Velquin: {message = \"cannot place the file\"; number = 3;}"),
               std::string::npos)

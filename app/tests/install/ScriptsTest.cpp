@@ -82,8 +82,8 @@ class Scripts : public ::testing::Test {
     }
 
     fs::path staged() const { return root_ / "tmp" / kName; }
-    fs::path systemCopy() const { return root_ / "Library" / "Preferences" / kName; }
-    fs::path userCopy() const { return home_ / "Library" / "Preferences" / kName; }
+    fs::path systemCopy() const { return root_ / "etc" / "velquin" / kName; }
+    fs::path userCopy() const { return home_ / ".config" / "velquin" / kName; }
 
     // The installer as the app uses it, with the test runner in place of pkexec. `requester` is
     // what pkexec would set as PKEXEC_UID; without it the script takes the calling user.
@@ -104,9 +104,12 @@ class Scripts : public ::testing::Test {
     std::optional<ScopedEnvironment> resourcesEnv_;
     std::optional<ScopedEnvironment> homeEnv_;
 
+    std::optional<ScopedEnvironment> configHomeEnv_;
+
     void useFolders() {
         resourcesEnv_.emplace("VELQUIN_RESOURCES_DIR", resources_.string());
         homeEnv_.emplace("HOME", home_.string());
+        configHomeEnv_.emplace("XDG_CONFIG_HOME", std::nullopt);
     }
 };
 
@@ -151,6 +154,9 @@ TEST_F(CopyScript, PlacesTheSystemCopyForRootAndLpAndTheUserCopyForTheUserOnly) 
     EXPECT_EQ(system.st_uid, 0u);
     EXPECT_EQ(system.st_gid, lpGid());
     EXPECT_EQ(system.st_mode & 07777, 0640u);
+    const struct stat systemFolder = statOf(systemCopy().parent_path());
+    EXPECT_EQ(systemFolder.st_uid, 0u);
+    EXPECT_EQ(systemFolder.st_mode & 07777, 0755u);
 
     EXPECT_EQ(readFile(userCopy()), kSettings);
     const struct stat user = statOf(userCopy());
@@ -184,6 +190,110 @@ TEST_F(CopyScript, UserCopyBelongsToTheUserWhoAsked) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(staged())));
 }
 
+// The staged file is taken from where the app puts it, found without the caller's environment:
+// the user's runtime folder when it is that user's alone (then /tmp is never looked at, so a file
+// planted there cannot stand in for it), else the shared temporary folder. The file in the other
+// place is left as it is.
+TEST_F(CopyScript, TakesTheStagedFileFromTheUsersPrivateRuntimeFolderElseFromTmp) {
+    const uid_t nobody = nobodyUid();
+    const fs::path runtime = root_ / "run" / "user" / std::to_string(nobody);
+    const fs::path elsewhere = dir_.path() / "elsewhere";
+    const std::string inRuntime =
+        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>UID</key>"
+        "<string>runtime</string></dict></plist>\n";
+    const std::string inTmp = kSettings;
+    enum class Runtime { Private, PrivateWithoutFile, OpenToOthers, OfAnotherUser, Link, Missing };
+    struct Case {
+        const char* name;
+        Runtime runtime;
+    };
+    chown(home_, nobody);
+    for (const Case& c :
+         {Case{"private", Runtime::Private},
+          Case{"private, nothing staged there", Runtime::PrivateWithoutFile},
+          Case{"open to others", Runtime::OpenToOthers},
+          Case{"another user's", Runtime::OfAnotherUser},
+          Case{"a link to a private folder", Runtime::Link}, Case{"missing", Runtime::Missing}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_ / "run");
+        fs::remove_all(elsewhere);
+        fs::remove_all(root_ / "etc");
+        fs::remove_all(home_ / ".config");
+        fs::create_directories(root_ / "run" / "user");
+        fs::permissions(root_ / "run", fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+        fs::permissions(root_ / "run" / "user", fs::perms::owner_all | fs::perms::group_read |
+                                                    fs::perms::group_exec | fs::perms::others_read |
+                                                    fs::perms::others_exec);
+        fs::path folder = runtime;  // where the runtime file is written
+        if (c.runtime == Runtime::Link) {
+            folder = elsewhere;
+            fs::create_symlink(elsewhere, runtime);
+        }
+        if (c.runtime != Runtime::Missing) {
+            fs::create_directories(folder);
+            fs::permissions(
+                folder, c.runtime == Runtime::OpenToOthers
+                            ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
+                            : fs::perms::owner_all);
+            chown(folder, c.runtime == Runtime::OfAnotherUser ? 0 : nobody);
+            if (c.runtime != Runtime::PrivateWithoutFile) {
+                writeFile(folder / kName, inRuntime);
+                chown(folder / kName, nobody);
+            }
+        }
+        writeFile(staged(), inTmp);
+        chown(staged(), nobody);
+
+        ::testing::internal::CaptureStderr();
+        const bool placed = installer(nobody).runShellCopyPlist();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+
+        if (c.runtime == Runtime::PrivateWithoutFile) {
+            EXPECT_FALSE(placed);
+            EXPECT_NE(log.find("no staged settings file " + (runtime / kName).string()),
+                      std::string::npos)
+                << log;
+            EXPECT_FALSE(fs::exists(systemCopy()));
+            EXPECT_EQ(readFile(staged()), inTmp);
+            continue;
+        }
+        ASSERT_TRUE(placed) << log;
+        const bool fromRuntime = c.runtime == Runtime::Private;
+        EXPECT_EQ(readFile(userCopy()), fromRuntime ? inRuntime : inTmp);
+        EXPECT_EQ(readFile(systemCopy()), fromRuntime ? inRuntime : inTmp);
+        EXPECT_EQ(fs::exists(staged()), fromRuntime);
+        if (c.runtime != Runtime::Missing) {
+            EXPECT_EQ(fs::exists(folder / kName), !fromRuntime);
+        }
+    }
+}
+
+// The user copy goes into the configuration folder the user's environment names
+// (XDG_CONFIG_HOME), created by that user and for that user alone.
+TEST_F(CopyScript, PlacesTheUserCopyInTheConfigurationFolderTheUserNames) {
+    const uid_t nobody = nobodyUid();
+    const fs::path config = dir_.path() / "config of nobody";
+    fs::create_directories(config);
+    chown(config, nobody);
+    writeFile(staged(), kSettings);
+    chown(staged(), nobody);
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", config.string());
+
+    ASSERT_TRUE(installer(nobody).runShellCopyPlist());
+
+    EXPECT_EQ(readFile(config / "velquin" / kName), kSettings);
+    const struct stat folder = statOf(config / "velquin");
+    EXPECT_EQ(folder.st_uid, nobody);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    const struct stat user = statOf(config / "velquin" / kName);
+    EXPECT_EQ(user.st_uid, nobody);
+    EXPECT_EQ(user.st_mode & 07777, 0600u);
+    EXPECT_FALSE(fs::exists(userCopy()));
+    EXPECT_EQ(readFile(systemCopy()), kSettings);
+}
+
 // All or nothing: when the user copy cannot be placed, the system-wide copy keeps its old content
 // (or stays absent), the user copy too, the staged file stays for another try, and no temporary
 // file is left in either folder. The user copy fails either before anything was renamed (a
@@ -202,8 +312,8 @@ TEST_F(CopyScript, AFailedUserCopyLeavesBothTargetsAsTheyWere) {
                           Case{"folder in the way, earlier system copy", true, true},
                           Case{"folder in the way, no system copy", false, true}}) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(root_ / "Library");
-        fs::remove_all(home_ / "Library");
+        fs::remove_all(root_ / "etc");
+        fs::remove_all(home_ / ".config");
         writeFile(staged(), kSettings);
         chown(staged(), nobody);
         if (c.earlierSystemCopy) {
@@ -211,7 +321,7 @@ TEST_F(CopyScript, AFailedUserCopyLeavesBothTargetsAsTheyWere) {
         }
         fs::create_directories(userFolder);  // owned by root, 0755: nobody may not write there
         if (c.folderInTheWay) {
-            chown(home_ / "Library", nobody);
+            chown(home_ / ".config", nobody);
             chown(userFolder, nobody);
             fs::create_directories(userCopy());
             chown(userCopy(), nobody);

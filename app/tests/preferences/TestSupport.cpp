@@ -32,7 +32,7 @@ TestFolders::TestFolders()
     : home_("HOME", (folder_.path() / "home").string()),
       staging_("VELQUIN_STAGING_DIR", (folder_.path() / "staging").string() + "/"),
       resources_("VELQUIN_RESOURCES_DIR", (folder_.path() / "resources").string()) {
-    QDir().mkpath(home() + "/Library/Preferences");
+    QDir().mkpath(home() + "/.config/velquin");
     QDir().mkpath(root() + "/staging");
     QDir().mkpath(resourcesPath() + "/html");
     const QDir pages(QStringLiteral(VELQUIN_HTML_SOURCE_DIR));
@@ -53,7 +53,7 @@ QString TestFolders::home() const {
     return root() + "/home";
 }
 QString TestFolders::userPreferencePath() const {
-    return home() + "/Library/Preferences/com.tamsk.Orbenst.plist";
+    return home() + "/.config/velquin/com.tamsk.Orbenst.plist";
 }
 QString TestFolders::resourcesPath() const {
     return root() + "/resources";

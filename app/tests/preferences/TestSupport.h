@@ -40,6 +40,7 @@ class TestFolders {
 
     testsupport::TemporaryFolder folder_{"velquin-preferences-test"};
     testsupport::ScopedEnvironment home_;
+    testsupport::ScopedEnvironment configHome_{"XDG_CONFIG_HOME", std::nullopt};
     testsupport::ScopedEnvironment staging_;
     testsupport::ScopedEnvironment resources_;
 };

@@ -93,7 +93,7 @@ void WindowsTest::SetUp() {
     auto alerts = std::make_unique<platform::ScriptedAlertPresenter>();
     alerts_ = alerts.get();
     platform::setAlertPresenter(std::move(alerts));
-    // The scripts put the temporary root in front of "/tmp" and "/Library/Preferences".
+    // The scripts put the temporary root in front of "/run/user", "/tmp" and "/etc/velquin".
     auto prompt = std::make_unique<platform::UnelevatedAdminPrompt>(
         platform::UnelevatedAdminPrompt::Answer::Authorise,
         std::vector<std::string>{"VELQUIN_TEST_ROOT=" + root()});
@@ -108,7 +108,7 @@ void WindowsTest::TearDown() {
 }
 
 std::string WindowsTest::userPreferencePath() const {
-    return home() + "/Library/Preferences/com.tamsk.Orbenst.plist";
+    return home() + "/.config/velquin/com.tamsk.Orbenst.plist";
 }
 
 std::string WindowsTest::stagedPreferencePath() const {
@@ -116,7 +116,7 @@ std::string WindowsTest::stagedPreferencePath() const {
 }
 
 std::string WindowsTest::systemPreferencePath() const {
-    return root() + "/Library/Preferences/com.tamsk.Orbenst.plist";
+    return root() + "/etc/velquin/com.tamsk.Orbenst.plist";
 }
 
 void WindowsTest::writeUserPreferences(

@@ -69,6 +69,7 @@ class WindowsTest : public ::testing::Test {
     TemporaryFolder root_{"velquin-windows"};
     // The app finds its folders through the environment; each test's values end with it.
     ScopedEnvironment home_{"HOME", home()};
+    ScopedEnvironment configHome_{"XDG_CONFIG_HOME", std::nullopt};
     ScopedEnvironment staging_{"VELQUIN_STAGING_DIR", staging()};
     ScopedEnvironment resources_{"VELQUIN_RESOURCES_DIR", resources()};
     platform::ScriptedAlertPresenter* alerts_ = nullptr;

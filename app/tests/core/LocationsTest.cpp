@@ -1,0 +1,131 @@
+// Where the preference file lives: the one decision over the home folder, XDG_CONFIG_HOME, the
+// user's runtime folder and the tests' staging override, and the store reading what an earlier
+// release saved while there is no user copy yet.
+#include "CoreTestSupport.h"
+#include "Locations.h"
+#include "PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace velquin::test {
+namespace {
+
+using platform::decidePreferenceLocations;
+using platform::LocationFacts;
+using platform::PreferenceLocations;
+
+#ifndef __APPLE__
+TEST(PreferenceLocations, FollowTheFilesystemHierarchyAndTheXdgBaseDirectories) {
+    struct Case {
+        const char* name;
+        LocationFacts facts;
+        std::string userFolder;
+        std::string stagingFolder;
+        std::string earlierUserFolder;
+    };
+    const auto facts = [](std::string home, std::optional<std::string> configHome,
+                          bool runtimePrivate = false,
+                          std::optional<std::string> stagingOverride = std::nullopt) {
+        LocationFacts f;
+        f.home = std::move(home);
+        f.configHome = std::move(configHome);
+        f.uid = 1000;
+        f.runtimeFolderIsPrivate = runtimePrivate;
+        f.stagingOverride = std::move(stagingOverride);
+        return f;
+    };
+    const std::vector<Case> cases = {
+        {"no XDG_CONFIG_HOME", facts("/home/ann", std::nullopt), "/home/ann/.config/velquin/",
+         "/tmp/", "/home/ann/Library/Preferences/"},
+        {"XDG_CONFIG_HOME", facts("/home/ann", "/srv/conf/ann"), "/srv/conf/ann/velquin/", "/tmp/",
+         "/home/ann/Library/Preferences/"},
+        {"XDG_CONFIG_HOME with a trailing slash, // and ..",
+         facts("/home/ann", "/srv//conf/x/../ann/"), "/srv/conf/ann/velquin/", "/tmp/",
+         "/home/ann/Library/Preferences/"},
+        {"relative XDG_CONFIG_HOME is ignored", facts("/home/ann", "conf"),
+         "/home/ann/.config/velquin/", "/tmp/", "/home/ann/Library/Preferences/"},
+        {"empty XDG_CONFIG_HOME is ignored", facts("/home/ann", ""), "/home/ann/.config/velquin/",
+         "/tmp/", "/home/ann/Library/Preferences/"},
+        {"home with trailing slashes", facts("/home/ann//", std::nullopt),
+         "/home/ann/.config/velquin/", "/tmp/", "/home/ann/Library/Preferences/"},
+        {"home is /", facts("/", std::nullopt), "/.config/velquin/", "/tmp/",
+         "/Library/Preferences/"},
+        {"private runtime folder", facts("/home/ann", std::nullopt, true),
+         "/home/ann/.config/velquin/", "/run/user/1000/", "/home/ann/Library/Preferences/"},
+        {"the tests' staging folder wins", facts("/home/ann", std::nullopt, true, "/t/stage//"),
+         "/home/ann/.config/velquin/", "/t/stage/", "/home/ann/Library/Preferences/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PreferenceLocations where = decidePreferenceLocations(c.facts);
+        EXPECT_EQ(where.userFolder, c.userFolder);
+        EXPECT_EQ(where.systemFolder, "/etc/velquin/");
+        EXPECT_EQ(where.stagingFolder, c.stagingFolder);
+        EXPECT_EQ(where.earlierUserFolder, std::optional<std::string>(c.earlierUserFolder));
+        EXPECT_EQ(where.userFile(), c.userFolder + "com.tamsk.Orbenst.plist");
+        EXPECT_EQ(where.systemFile(), "/etc/velquin/com.tamsk.Orbenst.plist");
+        EXPECT_EQ(where.stagingFile(), c.stagingFolder + "com.tamsk.Orbenst.plist");
+    }
+}
+#endif
+
+using LocationsOfThisProcess = CoreTest;
+
+TEST_F(LocationsOfThisProcess, FollowTheEnvironment) {
+    EXPECT_EQ(platform::userPreferenceFile(), home_ + "/.config/velquin/com.tamsk.Orbenst.plist");
+    EXPECT_EQ(platform::stagingDirectory(), staging_ + "/");
+    {
+        testsupport::ScopedEnvironment configHome("XDG_CONFIG_HOME", folder_ + "/config");
+        EXPECT_EQ(platform::userPreferenceFile(),
+                  folder_ + "/config/velquin/com.tamsk.Orbenst.plist");
+        EXPECT_EQ(PreferenceStore::getReadPreferencePath(), platform::userPreferenceFile());
+    }
+    testsupport::ScopedEnvironment relative("XDG_CONFIG_HOME", "config");
+    EXPECT_EQ(platform::userPreferenceFile(), home_ + "/.config/velquin/com.tamsk.Orbenst.plist");
+}
+
+// What an earlier release saved in ~/Library/Preferences is read while there is no user copy,
+// and only then: once a save has placed the user copy, that copy alone counts, even when it
+// cannot be read.
+TEST_F(LocationsOfThisProcess, AnEarlierCopyIsReadOnlyWhileThereIsNoUserCopy) {
+    const std::string earlier = home_ + "/Library/Preferences/com.tamsk.Orbenst.plist";
+    fs::remove_all(home_ + "/.config");
+    writeDefaults(plistOfStrings({}));
+    writeFile(earlier, plistOfStrings({{"UID", "111"}, {"ServerPort", "8443"}}));
+
+    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), earlier);
+    EXPECT_EQ(PreferenceStore::getPrintUID(), "111");
+    EXPECT_EQ(PreferenceStore::getServerPort(), "8443");
+    // The user copy's place is the new one, whatever is read meanwhile.
+    EXPECT_EQ(platform::userPreferenceFile(), userPreferencePath());
+    EXPECT_EQ(PreferenceStore::getReadPreferenceDirectory(), home_ + "/.config/velquin/");
+
+    writeUserPreferences(plistOfStrings({{"UID", "222"}}));
+    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), userPreferencePath());
+    EXPECT_EQ(PreferenceStore::getPrintUID(), "222");
+    EXPECT_EQ(PreferenceStore::getServerPort(), "80");  // not mixed with the earlier copy
+
+    writeUserPreferences("not a property list");
+    EXPECT_EQ(PreferenceStore::getPrintUID(), "");
+
+    fs::remove(userPreferencePath());
+    fs::create_symlink(home_ + "/nowhere", userPreferencePath());  // a user copy all the same
+    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), userPreferencePath());
+    EXPECT_EQ(PreferenceStore::getPrintUID(), "");
+}
+
+TEST_F(LocationsOfThisProcess, WithNeitherCopyTheUserCopyIsReadAndDefaultsApply) {
+    writeDefaults(plistOfStrings({}));
+    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), userPreferencePath());
+    EXPECT_EQ(PreferenceStore::getServerPort(), "80");
+}
+
+}  // namespace
+}  // namespace velquin::test
