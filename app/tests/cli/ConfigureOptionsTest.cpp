@@ -83,7 +83,7 @@ TEST_F(ConfigureOptions, TheHttpsSwitchFillsThePortUnlessOneIsGiven) {
         {{"--no-https"}, false, "80"},
         {{"--https", "--port", "8443"}, true, "8443"},
         {{"--port", "8443", "--no-https"}, false, "8443"},
-        {{}, true, "80"},  // the defaults file's values, as the window opens them
+        {{}, true, "443"},  // the defaults file's values, as the window opens them
     };
     for (const Case& c : cases) {
         const auto request = parse(c.arguments);
