@@ -88,11 +88,11 @@ void CliWorld::storeSettings(
 }
 
 fs::path CliWorld::userPreferenceFile() const {
-    return home_ / "Library" / "Preferences" / "com.tamsk.Orbenst.plist";
+    return home_ / ".config" / "velquin" / "com.tamsk.Orbenst.plist";
 }
 
 fs::path CliWorld::systemPreferenceFile() const {
-    return root_ / "Library" / "Preferences" / "com.tamsk.Orbenst.plist";
+    return root_ / "etc" / "velquin" / "com.tamsk.Orbenst.plist";
 }
 
 std::string CliWorld::scriptArguments() const {

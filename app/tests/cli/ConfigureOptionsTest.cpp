@@ -33,6 +33,7 @@ class ConfigureOptions : public ::testing::Test {
 
     testsupport::TemporaryFolder folder_{"velquin-cli-options"};
     testsupport::ScopedEnvironment home_{"HOME", (folder_.path() / "home").string()};
+    testsupport::ScopedEnvironment configHome_{"XDG_CONFIG_HOME", std::nullopt};
     testsupport::ScopedEnvironment resources_{"VELQUIN_RESOURCES_DIR",
                                               (folder_.path() / "resources").string()};
     const FieldFilter filter_ = [](const std::string& identifier, const std::string& text) {
@@ -44,7 +45,7 @@ class ConfigureOptions : public ::testing::Test {
 
 TEST_F(ConfigureOptions, StoredThenFileThenOptions) {
     testsupport::writePropertyList(
-        (folder_.path() / "home/Library/Preferences/com.tamsk.Orbenst.plist").string(),
+        (folder_.path() / "home/.config/velquin/com.tamsk.Orbenst.plist").string(),
         {{"ServerName", "10.0.0.1"},
          {"ServerPort", "8080"},
          {"UseHttps", "0"},

@@ -206,7 +206,7 @@ const ExitCase kExitCases[] = {
     {"CopyScriptRefusesALinkedFolder",
      [](Configure& t) {
          fs::create_directories(t.folder_.path() / "elsewhere");
-         fs::create_directory_symlink(t.folder_.path() / "elsewhere", t.root_ / "Library");
+         fs::create_directory_symlink(t.folder_.path() / "elsewhere", t.root_ / "etc");
          return t.server({"--print-user-id", kKnownUID});
      },
      7, "Placing the settings failed"},
