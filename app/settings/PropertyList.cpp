@@ -1,5 +1,7 @@
 #include "PropertyList.h"
 
+#include "TextRules.h"
+
 #include <plist/plist++.h>
 #include <plist/plist.h>
 
@@ -105,6 +107,9 @@ std::optional<std::map<std::string, std::string>> readTextDictionary(const std::
 std::optional<std::string> toXml(const std::vector<std::pair<std::string, std::string>>& entries) {
     PList::Dictionary dictionary;
     for (const auto& [key, value] : entries) {
+        if (!isStorableText(key) || !isStorableText(value)) {
+            return std::nullopt;
+        }
         dictionary.Set(key, PList::String(value));
     }
     std::string xml = dictionary.ToXml();

@@ -18,6 +18,8 @@ namespace velquin::plist {
 std::optional<std::map<std::string, std::string>> readTextDictionary(const std::string& path);
 
 // An XML property list whose root dictionary holds the given strings in the given order.
+// Nothing when a key or value is not storable text (TextRules.h): the XML would be ill-formed
+// for strict readers, so no such file is ever written.
 std::optional<std::string> toXml(const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace velquin::plist

@@ -2,8 +2,10 @@
 
 #include "ui_MainWindow.h"
 
+#include "HttpClient.h"
 #include "PreferencesEntry.h"
 #include "StringTable.h"
+#include "SystemLog.h"
 #include "ViewController.h"
 #include "WindowPlacement.h"
 
@@ -14,6 +16,8 @@
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
+
+#include <chrono>
 
 namespace velquin {
 
@@ -35,10 +39,19 @@ AppDelegate::AppDelegate(LibraryCalls calls, QObject* parent) : QObject(parent),
 
 AppDelegate::~AppDelegate() = default;
 
+namespace {
+
+// How long the quit waits for the transfers it has ended to leave libcurl. They end within
+// milliseconds; the limit only keeps a fault from hanging the quit.
+constexpr std::chrono::milliseconds kTransferEndLimit{2000};
+
+}  // namespace
+
 void AppDelegate::applicationWillFinishLaunching() {
     calls_.sslLoadErrorStrings();
     calls_.sslLibraryInit();
     calls_.curlGlobalInit();
+    HttpClient::openTransfers();
 }
 
 void AppDelegate::openInitialWindow() {
@@ -81,6 +94,16 @@ void AppDelegate::applicationWillTerminate() {
         return;
     }
     terminated_ = true;
+    // Every transfer still running ends now, on whatever thread, and none starts from here on.
+    HttpClient::closeTransfers();
+    // Windows with workers end and join them as they close: the QR sign-in window goes with
+    // the preferences window.
+    closePreferencesWindow();
+    // libcurl's global clean-up must not run under a transfer.
+    if (!HttpClient::waitForTransfers(kTransferEndLimit)) {
+        platform::systemLog("[ERROR] A transfer did not end at quit; libcurl is not released.");
+        return;
+    }
     calls_.curlGlobalCleanup();
 }
 
