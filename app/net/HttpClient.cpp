@@ -297,7 +297,8 @@ int HttpClient::perform(void* easy) {
     CURLM* m = multi.get();
     {
         std::lock_guard lock(g.mutex);
-        if (g.closed) {
+        // Nothing goes out for a client that was stopped before its transfer began.
+        if (g.closed || stop_.stop_requested()) {
             return CURLE_ABORTED_BY_CALLBACK;
         }
         g.waiting.insert(m);
