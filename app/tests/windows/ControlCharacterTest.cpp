@@ -3,6 +3,7 @@
 // reader other than libplist (Qt's QXmlStreamReader). The print user ID stays out of the log.
 #include "PrintServiceDouble.h"
 
+#include "HttpClient.h"
 #include "SetupFieldRules.h"
 #include "ViewController.h"
 #include "WindowsTestSupport.h"
@@ -104,7 +105,14 @@ TEST(SetupFieldRulesControlCharacters, EveryFieldDropsEveryControlCharacter) {
     EXPECT_EQ(correctedCursorPosition("txtFldUserName", "a\tb\tc", 4, "abc"), 2);
 }
 
-class ControlCharacterTest : public testsupport::WindowsTest {};
+class ControlCharacterTest : public testsupport::WindowsTest {
+  protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        // An app frame test earlier in this program may have quit, which closes the gate.
+        HttpClient::openTransfers();
+    }
+};
 
 TEST_F(ControlCharacterTest, SetupFieldsDropThemAndTheSavedFileIsWellFormed) {
     PrintServiceDouble service;
