@@ -50,10 +50,19 @@ std::optional<std::string> readFile(const std::string& path) {
 std::optional<std::string> textOf(plist_t value) {
     switch (plist_get_node_type(value)) {
         case PLIST_STRING: {
-            char* raw = nullptr;
-            plist_get_string_val(value, &raw);
-            CText text(raw);
-            return text ? std::optional<std::string>(text.get()) : std::nullopt;
+            // Read in place with its length: libplist's copying getter aborts the process on a
+            // string that holds a NUL, which a binary property list can carry (in its UTF-16
+            // form). No setting can hold one, so such a value counts as absent.
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(value, &length);
+            if (text == nullptr) {
+                return std::nullopt;
+            }
+            std::string result(text, static_cast<std::size_t>(length));
+            if (result.find('\0') != std::string::npos) {
+                return std::nullopt;
+            }
+            return result;
         }
         case PLIST_UINT: {
             // libplist 2.2 keeps every integer as 64 unsigned bits; a negative one written

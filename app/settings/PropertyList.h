@@ -12,8 +12,8 @@
 namespace velquin::plist {
 
 // The root dictionary of the file at `path` with every value that reads as text: strings as
-// they stand, integers as their decimal digits, booleans as "1"/"0". Entries of any other type
-// are left out. Nothing when the file is missing, unreadable, not a property list or its root
+// they stand, integers as their decimal digits, booleans as "1"/"0". Entries of any other type,
+// and strings that hold a NUL, are left out. Nothing when the file is missing, unreadable, not a property list or its root
 // is not a dictionary.
 std::optional<std::map<std::string, std::string>> readTextDictionary(const std::string& path);
 
