@@ -128,8 +128,57 @@ void setProxyOptions(CURL* curl, const Proxy& proxy) {
     }
 }
 
+// Answers nested deeper than this are refused as if they were not JSON. The app reads members
+// at most two levels down, and copying or printing a value recurses once per level: an answer of
+// a few hundred kilobytes of brackets would otherwise overflow the stack.
+constexpr std::size_t kMaximumAnswerDepth = 64;
+
+// A first pass over the answer that checks its syntax and its depth and builds nothing.
+class AnswerCheck : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    std::string error;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return leave(); }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& exception) override {
+        error = exception.what();
+        return false;
+    }
+
+  private:
+    bool enter() {
+        if (++depth_ > kMaximumAnswerDepth) {
+            error = "the answer is nested deeper than " + std::to_string(kMaximumAnswerDepth) +
+                    " levels";
+            return false;
+        }
+        return true;
+    }
+    bool leave() {
+        --depth_;
+        return true;
+    }
+    std::size_t depth_ = 0;
+};
+
 std::optional<nlohmann::json> parseJson(const HttpClient::Response& data, std::string& parseError) {
     if (!data) {
+        return std::nullopt;
+    }
+    AnswerCheck check;
+    if (!nlohmann::json::sax_parse(*data, &check)) {
+        parseError = check.error.empty() ? "the answer is not JSON" : check.error;
         return std::nullopt;
     }
     try {

@@ -64,7 +64,8 @@ class HttpClient {
                                   const nlohmann::json& postJSON, Response& response);
 
     // Member `key` of the top-level JSON object, type kept; nothing when the data is absent,
-    // not JSON, not an object or lacks the member. Logs "dic->..." on a parse error.
+    // not JSON, not an object or lacks the member. Logs "dic->..." on a parse error. An answer
+    // nested more than 64 levels deep counts as not JSON.
     static std::optional<nlohmann::json> GetValueFromJSONData(const Response& data,
                                                               const std::string& key);
     // Member `key2` of the object in member `key1`; nothing in the same cases.
