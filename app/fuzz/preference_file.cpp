@@ -109,12 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const fs::path copy = root / "tmp/roundtrip.plist";
         writeFile(copy, reinterpret_cast<const std::uint8_t*>(xml->data()), xml->size());
-        const auto back = velquin::plist::readTextDictionary(copy.string());
-        FUZZ_CHECK(back.has_value());
-        FUZZ_CHECK(back->size() == written->size());
         for (const auto& [key, value] : *written) {
-            const auto found = back->find(key);
-            FUZZ_CHECK(found != back->end() && found->second == value);
+            const auto back = velquin::plist::readTextValue(copy.string(), key);
+            FUZZ_CHECK(back.readable);
+            FUZZ_CHECK(back.value == value);
         }
     }
     return 0;

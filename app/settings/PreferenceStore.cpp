@@ -148,15 +148,7 @@ std::string PreferenceStore::getWritePreferencePath() {
 }
 
 std::optional<std::string> PreferenceStore::getConfigValue(const std::string& key) {
-    const auto dictionary = plist::readTextDictionary(getReadPreferencePath());
-    if (!dictionary) {
-        return std::nullopt;
-    }
-    const auto found = dictionary->find(key);
-    if (found == dictionary->end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return plist::readTextValue(getReadPreferencePath(), key).value;
 }
 
 std::string PreferenceStore::getInitConfigValue(const std::string& key) {
@@ -164,13 +156,12 @@ std::string PreferenceStore::getInitConfigValue(const std::string& key) {
     if (!path) {
         return {};
     }
-    const auto dictionary = plist::readTextDictionary(*path);
-    if (!dictionary) {
+    const auto lookup = plist::readTextValue(*path, key);
+    if (!lookup.readable) {
         return {};
     }
-    const auto found = dictionary->find(key);
-    if (found != dictionary->end()) {
-        return found->second;
+    if (lookup.value) {
+        return *lookup.value;
     }
     return builtInDefault(key);
 }

@@ -83,34 +83,25 @@ std::optional<std::string> textOf(plist_t value) {
 
 }  // namespace
 
-std::optional<std::map<std::string, std::string>> readTextDictionary(const std::string& path) {
+TextLookup readTextValue(const std::string& path, const std::string& key) {
+    TextLookup lookup;
     const auto bytes = readFile(path);
     if (!bytes || bytes->empty()) {
-        return std::nullopt;
+        return lookup;
     }
     plist_t raw = nullptr;
     plist_from_memory(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &raw);
     PlistHandle root(raw);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
-        return std::nullopt;
+        return lookup;
     }
-    std::map<std::string, std::string> result;
-    plist_dict_iter iter = nullptr;
-    plist_dict_new_iter(root.get(), &iter);
-    std::unique_ptr<void, decltype(&std::free)> iterOwner(iter, &std::free);
-    for (;;) {
-        char* rawKey = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(root.get(), iter, &rawKey, &value);
-        CText key(rawKey);
-        if (!key || value == nullptr) {
-            break;
-        }
-        if (auto text = textOf(value)) {
-            result.emplace(key.get(), std::move(*text));
-        }
+    lookup.readable = true;
+    // Looked up by name, never by walking the keys: libplist's key getter aborts the process on
+    // a key that holds a NUL, which a binary property list can carry.
+    if (const plist_t value = plist_dict_get_item(root.get(), key.c_str())) {
+        lookup.value = textOf(value);
     }
-    return result;
+    return lookup;
 }
 
 std::optional<std::string> toXml(const std::vector<std::pair<std::string, std::string>>& entries) {

@@ -295,9 +295,9 @@ TEST_F(PreferenceStoreTest, ReadsBinaryPropertyLists) {
     EXPECT_EQ(PreferenceStore::getCorpName(), "Acme Corp");
 }
 
-// Found by the preference-file fuzz target: a binary property list whose string (in its UTF-16
-// form, as other tools write non-ASCII text) holds a NUL made libplist's string getter abort the
-// whole app. Such a value now counts as absent; the file's other values still read.
+// Found by the preference-file fuzz target: a binary property list whose string or key (in its
+// UTF-16 form, as other tools write non-ASCII text) holds a NUL made libplist's getters abort the
+// whole app. Such a value counts as absent; the file's other values still read.
 TEST_F(PreferenceStoreTest, StringsHoldingANulCountAsAbsent) {
     writeDefaults(plistWithBody("<dict/>"));
     const struct {
@@ -320,6 +320,13 @@ TEST_F(PreferenceStoreTest, StringsHoldingANulCountAsAbsent) {
                      "\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
                      "\x00\x00\x00\x00\x28",
                      77)},
+        // {"CorpName": "Acme", "é\0k": "v"}: the NUL in a key aborted the walk over the keys.
+        {"UTF-16 key",
+         std::string("bplist00\xd2\x01\x02\x03\x04\x58\x43\x6f\x72\x70\x4e\x61\x6d\x65\x63"
+                     "\x00\xe9\x00\x00\x00\x6b\x54\x41\x63\x6d\x65\x51\x76\x08\x0d\x16\x1d"
+                     "\x22\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x05"
+                     "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x24",
+                     73)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
