@@ -1,18 +1,21 @@
 #include "HttpClient.h"
 
 #include <curl/curl.h>
-#include <iconv.h>
 
-#include <cerrno>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <mutex>
+#include <set>
 
 #include "Locations.h"
 #include "PreferenceStore.h"
 #include "SystemLog.h"
+#include "TextRules.h"
 
 namespace velquin {
 
@@ -24,6 +27,60 @@ constexpr const char* kJsonContentType = "Content-Type:application/json;charset=
 constexpr long kTransferTimeoutSeconds = 10;
 constexpr long kConnectTimeoutSeconds = 3;
 
+// Every transfer of the process passes this gate. It counts the running ones, ends them all
+// when the app quits and refuses new ones from then on, so that libcurl's global clean-up never
+// runs under a transfer. Never destroyed: a thread may still pass it while the process exits.
+struct TransferGate {
+    std::mutex mutex;
+    std::condition_variable idle;
+    bool closed = false;
+    std::atomic<bool> closing{false};  // `closed`, for the transfer loops to read without the lock
+    int running = 0;
+    std::set<CURLM*> waiting;  // multi handles of running transfers, to wake their waits
+};
+
+TransferGate& gate() {
+    static TransferGate* const instance = new TransferGate;
+    return *instance;
+}
+
+// A running request's place in the gate, from before its handle is made until after it is
+// released.
+class TransferTicket {
+  public:
+    TransferTicket() {
+        TransferGate& g = gate();
+        std::lock_guard lock(g.mutex);
+        admitted_ = !g.closed;
+        if (admitted_) {
+            ++g.running;
+        }
+    }
+    ~TransferTicket() {
+        if (!admitted_) {
+            return;
+        }
+        TransferGate& g = gate();
+        {
+            std::lock_guard lock(g.mutex);
+            --g.running;
+        }
+        g.idle.notify_all();
+    }
+    TransferTicket(const TransferTicket&) = delete;
+    TransferTicket& operator=(const TransferTicket&) = delete;
+
+    bool admitted() const { return admitted_; }
+
+  private:
+    bool admitted_ = false;
+};
+
+struct MultiCleanup {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
+
 struct EasyCleanup {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -31,12 +88,17 @@ using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 
 // What every request does before its options: refuse an empty URL, empty the answer, make the
 // handle. Returns CURLE_OK with the handle made, else the request's result.
-int openRequest(const std::string& url, HttpClient::Response& response, EasyHandle& curl) {
+int openRequest(const std::string& url, HttpClient::Response& response, EasyHandle& curl,
+                const TransferTicket& ticket) {
     if (url.empty()) {
         platform::systemLog("ERROR: Invalid _urlText passed.");
         return CURLE_URL_MALFORMAT;
     }
     response = std::string();
+    if (!ticket.admitted()) {
+        platform::systemLog("ERROR: the app is quitting; no request is sent.");
+        return CURLE_ABORTED_BY_CALLBACK;
+    }
     curl.reset(curl_easy_init());
     if (!curl) {
         platform::systemLog("failed to init curl_easy_init");
@@ -49,36 +111,6 @@ struct SlistFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
-
-struct IconvClose {
-    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
-};
-
-// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates); glibc's
-// converter is the judge.
-bool isUtf8(const std::string& bytes) {
-    if (bytes.empty()) {
-        return true;
-    }
-    iconv_t raw = iconv_open("UTF-8", "UTF-8");
-    if (raw == reinterpret_cast<iconv_t>(-1)) {
-        return false;
-    }
-    std::unique_ptr<void, IconvClose> cd(raw);
-    std::string input = bytes;
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        if (iconv(raw, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) &&
-            errno != E2BIG) {
-            return false;  // EILSEQ or EINVAL (a sequence cut off at the end)
-        }
-    }
-    return true;
-}
 
 // The authorities a request trusts: "cacert.pem" of the resources when the app ships one (the
 // macOS bundle; tests put their CA there), else on Linux the system's bundle, which the
@@ -112,8 +144,57 @@ void setProxyOptions(CURL* curl, const Proxy& proxy) {
     }
 }
 
+// Answers nested deeper than this are refused as if they were not JSON. The app reads members
+// at most two levels down, and copying or printing a value recurses once per level: an answer of
+// a few hundred kilobytes of brackets would otherwise overflow the stack.
+constexpr std::size_t kMaximumAnswerDepth = 64;
+
+// A first pass over the answer that checks its syntax and its depth and builds nothing.
+class AnswerCheck : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    std::string error;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return leave(); }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& exception) override {
+        error = exception.what();
+        return false;
+    }
+
+  private:
+    bool enter() {
+        if (++depth_ > kMaximumAnswerDepth) {
+            error = "the answer is nested deeper than " + std::to_string(kMaximumAnswerDepth) +
+                    " levels";
+            return false;
+        }
+        return true;
+    }
+    bool leave() {
+        --depth_;
+        return true;
+    }
+    std::size_t depth_ = 0;
+};
+
 std::optional<nlohmann::json> parseJson(const HttpClient::Response& data, std::string& parseError) {
     if (!data) {
+        return std::nullopt;
+    }
+    AnswerCheck check;
+    if (!nlohmann::json::sax_parse(*data, &check)) {
+        parseError = check.error.empty() ? "the answer is not JSON" : check.error;
         return std::nullopt;
     }
     try {
@@ -206,8 +287,12 @@ int HttpClient::PostJSONPartUseUISettings(const std::string& url, const std::str
 
 int HttpClient::get(const std::string& url, const Proxy& proxy, Response& response,
                     bool keepStatus) {
+    const TransferTicket ticket;
     EasyHandle curl;
-    if (const int failure = openRequest(url, response, curl); failure != CURLE_OK) {
+    if (const int failure = openRequest(url, response, curl, ticket); failure != CURLE_OK) {
+        if (keepStatus && failure == CURLE_ABORTED_BY_CALLBACK) {
+            response_code = 0;  // no response arrived
+        }
         return failure;
     }
     _dataReceived.clear();
@@ -227,7 +312,7 @@ int HttpClient::get(const std::string& url, const Proxy& proxy, Response& respon
         curl_easy_setopt(h, CURLOPT_CAINFO, caInfo->c_str());
     }
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    const int result = curl_easy_perform(h);
+    const int result = perform(h);
     finish(result, response);
     if (keepStatus) {
         long status = 0;
@@ -239,8 +324,9 @@ int HttpClient::get(const std::string& url, const Proxy& proxy, Response& respon
 
 int HttpClient::post(const std::string& url, const Proxy& proxy, const std::string& body,
                      bool jsonHeader, Response& response) {
+    const TransferTicket ticket;
     EasyHandle curl;
-    if (const int failure = openRequest(url, response, curl); failure != CURLE_OK) {
+    if (const int failure = openRequest(url, response, curl, ticket); failure != CURLE_OK) {
         return failure;
     }
     _dataReceived.clear();
@@ -263,8 +349,94 @@ int HttpClient::post(const std::string& url, const Proxy& proxy, const std::stri
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &HttpClient::write_data);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    const int result = curl_easy_perform(h);
+    const int result = perform(h);
     return finish(result, response);
+}
+
+int HttpClient::perform(void* easy) {
+    TransferGate& g = gate();
+    MultiHandle multi(curl_multi_init());
+    if (!multi) {
+        return CURLE_FAILED_INIT;
+    }
+    CURLM* m = multi.get();
+    {
+        std::lock_guard lock(g.mutex);
+        // Nothing goes out for a client that was stopped before its transfer began.
+        if (g.closed || stop_.stop_requested()) {
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
+        g.waiting.insert(m);
+    }
+    const auto cancelled = [this, &g] {
+        return stop_.stop_requested() || g.closing.load();
+    };
+    int result = CURLE_OK;
+    {
+        // A stop asked for by the client's owner wakes the wait below at once; the callback is
+        // gone before the multi handle is.
+        const std::stop_callback wake(stop_, [m] { curl_multi_wakeup(m); });
+        curl_multi_add_handle(m, easy);
+        for (;;) {
+            int stillRunning = 0;
+            if (curl_multi_perform(m, &stillRunning) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            bool done = false;
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(m, &queued)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                    result = message->data.result;
+                    done = true;
+                }
+            }
+            if (done) {
+                break;
+            }
+            if (cancelled()) {
+                result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            // libcurl shortens the wait to its own next deadline (the time limits included).
+            curl_multi_poll(m, nullptr, 0, 1000, nullptr);
+        }
+        curl_multi_remove_handle(m, easy);
+    }
+    {
+        std::lock_guard lock(g.mutex);
+        g.waiting.erase(m);
+    }
+    return result;
+}
+
+void HttpClient::closeTransfers() {
+    TransferGate& g = gate();
+    std::lock_guard lock(g.mutex);
+    g.closed = true;
+    g.closing = true;
+    for (CURLM* waiting : g.waiting) {
+        curl_multi_wakeup(waiting);
+    }
+}
+
+void HttpClient::openTransfers() {
+    TransferGate& g = gate();
+    std::lock_guard lock(g.mutex);
+    g.closed = false;
+    g.closing = false;
+}
+
+bool HttpClient::waitForTransfers(std::chrono::milliseconds limit) {
+    TransferGate& g = gate();
+    std::unique_lock lock(g.mutex);
+    return g.idle.wait_for(lock, limit, [&g] { return g.running == 0; });
+}
+
+int HttpClient::runningTransfers() {
+    TransferGate& g = gate();
+    std::lock_guard lock(g.mutex);
+    return g.running;
 }
 
 int HttpClient::finish(int result, Response& response) {
@@ -276,7 +448,7 @@ int HttpClient::finish(int result, Response& response) {
         platform::systemLog("ERROR: " + text);
         return result;
     }
-    if (isUtf8(_dataReceived)) {
+    if (isWellFormedUtf8(_dataReceived)) {
         response = _dataReceived;
     } else {
         response.reset();

@@ -9,12 +9,16 @@
 //
 // The answer out-argument: absent when nothing usable arrived (transfer failed: present and
 // empty; body not valid UTF-8: absent), else the body. An empty URL leaves it untouched.
-// The process must have called curl_global_init before the first request.
+// The process must have called curl_global_init before the first request. A transfer is
+// cancellable: through the stop token a client is made with, and for every client at once
+// through the gate that the app closes when it quits.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +30,9 @@ class HttpClient {
     using Response = std::optional<std::string>;
 
     HttpClient() = default;
+    // A client whose transfer ends as soon as `stop` is requested, with the result 42
+    // (CURLE_ABORTED_BY_CALLBACK) and an empty answer.
+    explicit HttpClient(std::stop_token stop) : stop_(std::move(stop)) {}
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
@@ -57,7 +64,8 @@ class HttpClient {
                                   const nlohmann::json& postJSON, Response& response);
 
     // Member `key` of the top-level JSON object, type kept; nothing when the data is absent,
-    // not JSON, not an object or lacks the member. Logs "dic->..." on a parse error.
+    // not JSON, not an object or lacks the member. Logs "dic->..." on a parse error. An answer
+    // nested more than 64 levels deep counts as not JSON.
     static std::optional<nlohmann::json> GetValueFromJSONData(const Response& data,
                                                               const std::string& key);
     // Member `key2` of the object in member `key1`; nothing in the same cases.
@@ -73,6 +81,16 @@ class HttpClient {
     // The HTTP status of the most recent GetPartResponseCode transfer, process-wide, 0 at start.
     static std::int64_t response_code;
 
+    // The process-wide gate of transfers, for the app's start and quit. closeTransfers() ends
+    // every running transfer at once (result 42) and makes every later request end the same
+    // way before it touches libcurl; openTransfers() lets requests through again (the app calls
+    // it after curl_global_init). waitForTransfers() waits until no request is running and
+    // tells whether that happened within `limit`.
+    static void closeTransfers();
+    static void openTransfers();
+    static bool waitForTransfers(std::chrono::milliseconds limit);
+    static int runningTransfers();
+
   private:
     struct Proxy {
         bool use = false;
@@ -86,8 +104,11 @@ class HttpClient {
     int get(const std::string& url, const Proxy& proxy, Response& response, bool keepStatus);
     int post(const std::string& url, const Proxy& proxy, const std::string& body, bool jsonHeader,
              Response& response);
+    // Runs the transfer until it ends, the client's stop is requested or the gate closes.
+    int perform(void* easy);
     int finish(int result, Response& response);
 
+    std::stop_token stop_;
     std::string _dataReceived;
 };
 

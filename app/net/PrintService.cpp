@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <utility>
 
 #include "HttpClient.h"
 #include "SystemLog.h"
@@ -67,13 +68,20 @@ void logCodeAndMessage(const std::optional<json>& code, const std::optional<json
     platform::systemLog("code=" + jsonDescription(code) + ",message=" + jsonDescription(msg));
 }
 
-// Both sign-in stages send their query as the form body too and read "code" and "msg".
-SignInResult postSignIn(const std::string& url, const std::string& query,
-                        const ProxySettings& proxy, HttpClient::Response& answer) {
+// Both sign-in stages send their query as the form body too.
+std::pair<int, HttpClient::Response> postSignIn(const std::string& url, const std::string& query,
+                                                const ProxySettings& proxy) {
     HttpClient client;
+    HttpClient::Response answer;
+    const int result = client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
+                                                    proxy.userNameAndPasswd, query, answer, false);
+    return {result, std::move(answer)};
+}
+
+// Both stages read "code" and "msg" and log them whenever the transfer completed.
+SignInResult judgeSignIn(int result, const Answer& answer) {
     SignInResult outcome;
-    outcome.result = client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
-                                                  proxy.userNameAndPasswd, query, answer, false);
+    outcome.result = result;
     outcome.answerPresent = answer.has_value();
     if (outcome.result == 0) {
         outcome.code = HttpClient::GetValueFromJSONData(answer, "code");
@@ -133,10 +141,15 @@ CorpInfoResult getCorpInfoByDriver(const std::string& ip1, const std::string& ip
                             "/GetCorpInfoByDriver?corp_name=" + corp;
     HttpClient client;
     HttpClient::Response answer;
-    CorpInfoResult outcome;
-    outcome.result =
+    const int result =
         client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
                                      proxy.userNameAndPasswd, "corp_name=" + corp, answer, false);
+    return judgeCorpInfo(result, answer);
+}
+
+CorpInfoResult judgeCorpInfo(int result, const Answer& answer) {
+    CorpInfoResult outcome;
+    outcome.result = result;
     outcome.answerPresent = answer.has_value();
     if (outcome.result == 0 && outcome.answerPresent) {
         outcome.succeeded = true;
@@ -170,14 +183,19 @@ QRCodeLoginResult fetchQRCodeLoginPage(const std::string& scheme, const std::str
 
 UidByCodeResult getUidByCode(const std::string& scheme, const std::string& serverHost,
                              const std::string& corpName, const std::string& dcode,
-                             const ProxySettings& proxy) {
+                             const ProxySettings& proxy, std::stop_token stop) {
     const json body = {{"accesskey", UidByCodeAccessKey}, {"cname", corpName}, {"dcode", dcode}};
-    HttpClient client;
+    HttpClient client(std::move(stop));
     HttpClient::Response answer;
+    const int result = client.PostJSONPartUseUISettings(
+        scheme + "://" + serverHost + "/getUidByCode", proxy.isUseProxy, proxy.proxyIPAndPort,
+        proxy.userNameAndPasswd, body, answer);
+    return judgeUidByCode(result, answer);
+}
+
+UidByCodeResult judgeUidByCode(int result, const Answer& answer) {
     UidByCodeResult outcome;
-    outcome.result = client.PostJSONPartUseUISettings(scheme + "://" + serverHost + "/getUidByCode",
-                                                      proxy.isUseProxy, proxy.proxyIPAndPort,
-                                                      proxy.userNameAndPasswd, body, answer);
+    outcome.result = result;
     outcome.answerPresent = answer.has_value();
     if (outcome.result != 0 || !outcome.answerPresent) {
         return outcome;
@@ -199,9 +217,13 @@ UserLoginResult userLogin(bool useHttps, const std::string& serverName,
     const std::string query = signInQuery(printUID, true);
     const std::string url = std::string(useHttps ? "https" : "http") + "://" + serverName + ":" +
                             serverPort + "/Share/UserLogin?" + query;
-    HttpClient::Response answer;
+    const auto [result, answer] = postSignIn(url, query, proxy);
+    return judgeUserLogin(result, answer);
+}
+
+UserLoginResult judgeUserLogin(int result, const Answer& answer) {
     UserLoginResult outcome;
-    static_cast<SignInResult&>(outcome) = postSignIn(url, query, proxy, answer);
+    static_cast<SignInResult&>(outcome) = judgeSignIn(result, answer);
     if (outcome.result != 0) {
         return outcome;
     }
@@ -219,8 +241,12 @@ BantorLoginResult bantorUserLogin(const std::string& distributedIP,
     const std::string scheme = distributedPort == "443" ? "https" : "http";
     const std::string url =
         scheme + "://" + distributedIP + ":" + distributedPort + "/bantorUserLogin?" + query;
-    HttpClient::Response answer;
-    BantorLoginResult outcome = postSignIn(url, query, proxy, answer);
+    const auto [result, answer] = postSignIn(url, query, proxy);
+    return judgeBantorUserLogin(result, answer);
+}
+
+BantorLoginResult judgeBantorUserLogin(int result, const Answer& answer) {
+    BantorLoginResult outcome = judgeSignIn(result, answer);
     if (outcome.result != 0) {
         return outcome;
     }

@@ -9,11 +9,15 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace velquin::printservice {
+
+// The transport's answer: absent when nothing usable arrived (HttpClient::Response).
+using Answer = std::optional<std::string>;
 
 // The proxy arguments of the caller-form requests, as the windows build them from their fields.
 struct ProxySettings {
@@ -55,6 +59,8 @@ CorpInfoResult getCorpInfoByDriver(const std::string& ip1, const std::string& ip
                                    const std::string& ip3, const std::string& ip4,
                                    const std::string& port, const std::string& corpName,
                                    const ProxySettings& proxy);
+// How request 2's answer is judged, given the transfer result and the answer.
+CorpInfoResult judgeCorpInfo(int result, const Answer& answer);
 
 // 3. QR login page: the URL the web view loads afterwards, and its trial fetch (GET).
 std::string qrCodeLoginUrl(const std::string& scheme, const std::string& serverHost,
@@ -77,9 +83,11 @@ struct UidByCodeResult {
     std::optional<nlohmann::json> userid, name, email;  // members of "data", type kept
     bool signedIn = false;  // requestSucceeded and all three data members present
 };
+// The request ends early, with result 42, when `stop` is requested.
 UidByCodeResult getUidByCode(const std::string& scheme, const std::string& serverHost,
                              const std::string& corpName, const std::string& dcode,
-                             const ProxySettings& proxy);
+                             const ProxySettings& proxy, std::stop_token stop = {});
+UidByCodeResult judgeUidByCode(int result, const Answer& answer);
 
 // What both sign-in stages answer.
 struct SignInResult {
@@ -100,6 +108,8 @@ struct UserLoginResult : SignInResult {
 UserLoginResult userLogin(bool useHttps, const std::string& serverName,
                           const std::string& serverPort, const std::string& printUID,
                           const ProxySettings& proxy);
+// Logs "code=%@,message=%@" when the transfer completed.
+UserLoginResult judgeUserLogin(int result, const Answer& answer);
 
 // 6. Sign-in, second stage at the distributed server: https only when the port is "443".
 //    Succeeded: result 0 and "code" the number 200.
@@ -107,5 +117,6 @@ using BantorLoginResult = SignInResult;
 BantorLoginResult bantorUserLogin(const std::string& distributedIP,
                                   const std::string& distributedPort, const std::string& printUID,
                                   const ProxySettings& proxy);
+BantorLoginResult judgeBantorUserLogin(int result, const Answer& answer);
 
 }  // namespace velquin::printservice

@@ -12,6 +12,7 @@
 #include "Locations.h"
 #include "PropertyList.h"
 #include "SystemLog.h"
+#include "TextRules.h"
 
 namespace velquin {
 
@@ -151,15 +152,7 @@ std::string PreferenceStore::getWritePreferencePath() {
 }
 
 std::optional<std::string> PreferenceStore::getConfigValue(const std::string& key) {
-    const auto dictionary = plist::readTextDictionary(getReadPreferencePath());
-    if (!dictionary) {
-        return std::nullopt;
-    }
-    const auto found = dictionary->find(key);
-    if (found == dictionary->end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return plist::readTextValue(getReadPreferencePath(), key).value;
 }
 
 std::string PreferenceStore::getInitConfigValue(const std::string& key) {
@@ -167,13 +160,12 @@ std::string PreferenceStore::getInitConfigValue(const std::string& key) {
     if (!path) {
         return {};
     }
-    const auto dictionary = plist::readTextDictionary(*path);
-    if (!dictionary) {
+    const auto lookup = plist::readTextValue(*path, key);
+    if (!lookup.readable) {
         return {};
     }
-    const auto found = dictionary->find(key);
-    if (found != dictionary->end()) {
-        return found->second;
+    if (lookup.value) {
+        return *lookup.value;
     }
     return builtInDefault(key);
 }
@@ -365,8 +357,20 @@ bool PreferenceStore::savePreferences(const PreferencesForm& form,
 
 bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {
     const std::string target = getWritePreferencePath();
+    // A control character or broken UTF-8 would make the file ill-formed XML, which strict
+    // readers reject whole: nothing is written. The value itself may be a secret, so only its
+    // key is named.
+    for (const auto& [key, value] : settings) {
+        if (!isStorableText(key) || !isStorableText(value)) {
+            platform::systemLogf("[ERROR] The setting %s holds a control character or broken "
+                                 "text; %s is not written.",
+                                 isStorableText(key) ? key.c_str() : "(unnamed)", target.c_str());
+            return false;
+        }
+    }
     const auto xml = plist::toXml(settings);
     if (!xml) {
+        platform::systemLogf("[ERROR] Cannot render %s.", target.c_str());
         return false;
     }
     // The file carries the proxy password in clear text and the staging folder may be shared
@@ -399,12 +403,26 @@ bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {
     return ok;
 }
 
+std::string PreferenceStore::maskPrintUID(const std::string& printUID) {
+    // Long enough IDs keep their last two characters so that a support log still tells two
+    // users apart; a short one shows its length only.
+    constexpr std::size_t kShownTail = 2;
+    constexpr std::size_t kShortestWithTail = 6;
+    if (printUID.size() < kShortestWithTail) {
+        return std::string(printUID.size(), '*');
+    }
+    return std::string(printUID.size() - kShownTail, '*') +
+           printUID.substr(printUID.size() - kShownTail);
+}
+
 std::string PreferenceStore::describeForLog(const OrderedSettings& settings) {
     std::string text = "{";
-    for (const auto& [key, value] : settings) {
+    for (const auto& [key, stored] : settings) {
         if (key == "Password") {
             continue;
         }
+        // The print user ID is the user's PIN at sign-in: never logged in the clear.
+        const std::string value = key == "UID" ? maskPrintUID(stored) : stored;
         text += key + " = \"";
         for (const char c : value) {
             switch (c) {

@@ -144,11 +144,16 @@ class PreferenceStore {
     static bool savePreferences(const PreferencesForm& form, const std::function<bool()>& copyStep);
 
     // Replaces the staging copy whole with these settings as an XML property list, readable
-    // by its owner only; never follows a link planted at the staging path. False on failure.
+    // by its owner only; never follows a link planted at the staging path. False on failure,
+    // and when a key or value holds a control character or broken UTF-8 (nothing is written).
     static bool writeStagingCopy(const OrderedSettings& settings);
 
-    // The logged form of a settings dictionary; the "Password" entry is left out.
+    // The logged form of a settings dictionary: the "Password" entry is left out and the
+    // print user ID ("UID", the user's PIN) is masked.
     static std::string describeForLog(const OrderedSettings& settings);
+    // The print user ID as logged: every character but the last two replaced by "*" (all of
+    // them for an ID shorter than six characters).
+    static std::string maskPrintUID(const std::string& printUID);
 };
 
 }  // namespace velquin

@@ -1,5 +1,7 @@
 #include "PropertyList.h"
 
+#include "TextRules.h"
+
 #include <plist/plist++.h>
 #include <plist/plist.h>
 
@@ -48,10 +50,19 @@ std::optional<std::string> readFile(const std::string& path) {
 std::optional<std::string> textOf(plist_t value) {
     switch (plist_get_node_type(value)) {
         case PLIST_STRING: {
-            char* raw = nullptr;
-            plist_get_string_val(value, &raw);
-            CText text(raw);
-            return text ? std::optional<std::string>(text.get()) : std::nullopt;
+            // Read in place with its length: libplist's copying getter aborts the process on a
+            // string that holds a NUL, which a binary property list can carry (in its UTF-16
+            // form). No setting can hold one, so such a value counts as absent.
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(value, &length);
+            if (text == nullptr) {
+                return std::nullopt;
+            }
+            std::string result(text, static_cast<std::size_t>(length));
+            if (result.find('\0') != std::string::npos) {
+                return std::nullopt;
+            }
+            return result;
         }
         case PLIST_UINT: {
             // libplist 2.2 keeps every integer as 64 unsigned bits; a negative one written
@@ -72,39 +83,33 @@ std::optional<std::string> textOf(plist_t value) {
 
 }  // namespace
 
-std::optional<std::map<std::string, std::string>> readTextDictionary(const std::string& path) {
+TextLookup readTextValue(const std::string& path, const std::string& key) {
+    TextLookup lookup;
     const auto bytes = readFile(path);
     if (!bytes || bytes->empty()) {
-        return std::nullopt;
+        return lookup;
     }
     plist_t raw = nullptr;
     plist_from_memory(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &raw);
     PlistHandle root(raw);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
-        return std::nullopt;
+        return lookup;
     }
-    std::map<std::string, std::string> result;
-    plist_dict_iter iter = nullptr;
-    plist_dict_new_iter(root.get(), &iter);
-    std::unique_ptr<void, decltype(&std::free)> iterOwner(iter, &std::free);
-    for (;;) {
-        char* rawKey = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(root.get(), iter, &rawKey, &value);
-        CText key(rawKey);
-        if (!key || value == nullptr) {
-            break;
-        }
-        if (auto text = textOf(value)) {
-            result.emplace(key.get(), std::move(*text));
-        }
+    lookup.readable = true;
+    // Looked up by name, never by walking the keys: libplist's key getter aborts the process on
+    // a key that holds a NUL, which a binary property list can carry.
+    if (const plist_t value = plist_dict_get_item(root.get(), key.c_str())) {
+        lookup.value = textOf(value);
     }
-    return result;
+    return lookup;
 }
 
 std::optional<std::string> toXml(const std::vector<std::pair<std::string, std::string>>& entries) {
     PList::Dictionary dictionary;
     for (const auto& [key, value] : entries) {
+        if (!isStorableText(key) || !isStorableText(value)) {
+            return std::nullopt;
+        }
         dictionary.Set(key, PList::String(value));
     }
     std::string xml = dictionary.ToXml();

@@ -1,5 +1,5 @@
-// The one place that speaks libplist: reads a property-list file (XML or binary) as a
-// dictionary of texts and renders ordered text settings as an XML property list. Keeping
+// The one place that speaks libplist: reads text values of a property-list file (XML or
+// binary) and renders ordered text settings as an XML property list. Keeping
 // libplist behind this adapter confines its API changes between versions to one module.
 #pragma once
 
@@ -11,13 +11,19 @@
 
 namespace velquin::plist {
 
-// The root dictionary of the file at `path` with every value that reads as text: strings as
-// they stand, integers as their decimal digits, booleans as "1"/"0". Entries of any other type
-// are left out. Nothing when the file is missing, unreadable, not a property list or its root
-// is not a dictionary.
-std::optional<std::map<std::string, std::string>> readTextDictionary(const std::string& path);
+// One value of the root dictionary of the file at `path`, read as text: a string as it stands,
+// an integer as its decimal digits, a boolean as "1"/"0". `readable` is false when the file is
+// missing, unreadable, not a property list or its root is not a dictionary; `value` is nothing
+// when the key is absent or holds another type or a string with a NUL.
+struct TextLookup {
+    bool readable = false;
+    std::optional<std::string> value;
+};
+TextLookup readTextValue(const std::string& path, const std::string& key);
 
 // An XML property list whose root dictionary holds the given strings in the given order.
+// Nothing when a key or value is not storable text (TextRules.h): the XML would be ill-formed
+// for strict readers, so no such file is ever written.
 std::optional<std::string> toXml(const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace velquin::plist

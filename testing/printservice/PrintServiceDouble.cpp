@@ -1,5 +1,9 @@
 #include "PrintServiceDouble.h"
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
 #include <stdexcept>
 
 #ifndef VELQUIN_TEST_CA_DIR
@@ -156,16 +160,86 @@ std::vector<RecordedRequest> PrintServiceDouble::requestsTo(const std::string& p
 void PrintServiceDouble::clearRequests() {
     std::lock_guard lock(mutex_);
     requests_.clear();
+    ids_.clear();
 }
 
-bool PrintServiceDouble::waitOrStop(std::chrono::milliseconds delay, bool untilStopped) {
-    std::unique_lock lock(mutex_);
-    if (untilStopped) {
-        stopped_.wait(lock, [this] { return stopping_; });
-    } else {
-        stopped_.wait_for(lock, delay, [this] { return stopping_; });
+namespace {
+
+// Whether the client's end of a loopback connection to `serverPort` from `clientPort` is still
+// open, read from the kernel's table of IPv4 TCP sockets: once the client has closed, the
+// server's socket sits in CLOSE_WAIT, or is gone. Without the table the answer is "open".
+bool clientStillConnected(int serverPort, int clientPort) {
+    std::ifstream table("/proc/net/tcp");
+    if (!table) {
+        return true;
     }
-    return !stopping_;
+    std::string line;
+    std::getline(table, line);  // header
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        const auto localColon = local.find(':');
+        const auto remoteColon = remote.find(':');
+        if (localColon == std::string::npos || remoteColon == std::string::npos) {
+            continue;
+        }
+        const int localPort = std::stoi(local.substr(localColon + 1), nullptr, 16);
+        const int remotePort = std::stoi(remote.substr(remoteColon + 1), nullptr, 16);
+        if (localPort != serverPort || remotePort != clientPort) {
+            continue;
+        }
+        return state == "01";  // ESTABLISHED
+    }
+    return false;
+}
+
+}  // namespace
+
+PrintServiceDouble::HoldEnd PrintServiceDouble::holdAnswer(const httplib::Request& request,
+                                                           std::chrono::milliseconds delay,
+                                                           bool untilStopped) {
+    constexpr std::chrono::milliseconds kWatchStep{10};
+    const auto until = std::chrono::steady_clock::now() + delay;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (stopping_) {
+            return HoldEnd::Stopped;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!untilStopped && now >= until) {
+            return HoldEnd::Elapsed;
+        }
+        lock.unlock();
+        const bool connected = clientStillConnected(port_, request.remote_port);
+        lock.lock();
+        if (!connected) {
+            return HoldEnd::ClientLeft;
+        }
+        const auto next = untilStopped ? now + kWatchStep : std::min(until, now + kWatchStep);
+        stopped_.wait_until(lock, next, [this] { return stopping_; });
+    }
+}
+
+void PrintServiceDouble::markEnded(std::size_t id, bool clientLeft) {
+    {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < ids_.size(); ++i) {
+            if (ids_[i] == id) {
+                requests_[i].ended = std::chrono::steady_clock::now();
+                requests_[i].clientLeft = clientLeft;
+            }
+        }
+    }
+    ended_.notify_all();
+}
+
+bool PrintServiceDouble::waitUntilAllEnded(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return ended_.wait_for(lock, limit, [this] {
+        return std::all_of(requests_.begin(), requests_.end(),
+                           [](const RecordedRequest& request) { return request.ended.has_value(); });
+    });
 }
 
 void PrintServiceDouble::handle(const httplib::Request& request, httplib::Response& response) {
@@ -179,23 +253,33 @@ void PrintServiceDouble::handle(const httplib::Request& request, httplib::Respon
     }
     record.headers = request.headers;
     record.body = request.body;
+    record.received = std::chrono::steady_clock::now();
 
     std::optional<Answer> fixed;
+    std::size_t id = 0;
     {
         std::lock_guard lock(mutex_);
+        id = nextId_++;
         requests_.push_back(record);
+        ids_.push_back(id);
         if (const auto found = answers_.find(record.path); found != answers_.end()) {
             fixed = found->second;
         }
     }
     if (!fixed) {
         builtIn(record, response);
+        markEnded(id, false);
         return;
     }
-    if ((fixed->never || fixed->delay.count() > 0) && !waitOrStop(fixed->delay, fixed->never)) {
-        response.status = 503;
-        return;
+    if (fixed->never || fixed->delay.count() > 0) {
+        const HoldEnd end = holdAnswer(request, fixed->delay, fixed->never);
+        if (end != HoldEnd::Elapsed) {
+            response.status = 503;
+            markEnded(id, end == HoldEnd::ClientLeft);
+            return;
+        }
     }
+    markEnded(id, false);
     response.status = fixed->status;
     if (!fixed->location.empty()) {
         response.set_header("Location", fixed->location);

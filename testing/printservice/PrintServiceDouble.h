@@ -33,6 +33,13 @@ struct RecordedRequest {
     httplib::Headers headers;
     std::string body;
 
+    // When the double received the request, and when the exchange ended for it: the answer
+    // was handed over, or the client went away while the double held the answer back (a
+    // transfer the client cancelled or gave up). Nothing while the exchange is still open.
+    std::chrono::steady_clock::time_point received;
+    std::optional<std::chrono::steady_clock::time_point> ended;
+    bool clientLeft = false;
+
     // Decoded values of the query ("+" and %XX decoded as a standard server does).
     std::optional<std::string> queryParam(const std::string& name) const;
     // Decoded values of a form body (application/x-www-form-urlencoded).
@@ -53,8 +60,10 @@ struct Answer {
     std::string body;
     std::string contentType = "application/json";
     std::string location;                // sets a Location header (for 3xx)
-    std::chrono::milliseconds delay{0};  // wait this long before answering
-    bool never = false;                  // hold the request until the double stops
+    // Wait this long before answering; the double watches the connection meanwhile and stops
+    // waiting when the client goes away.
+    std::chrono::milliseconds delay{0};
+    bool never = false;  // hold the request until the double stops or the client goes away
 };
 
 class PrintServiceDouble {
@@ -117,11 +126,18 @@ class PrintServiceDouble {
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string& path) const;
     void clearRequests();
+    // Waits until every recorded exchange has ended or `limit` passes; true when all ended.
+    bool waitUntilAllEnded(std::chrono::milliseconds limit) const;
 
   private:
     void handle(const httplib::Request& request, httplib::Response& response);
     void builtIn(const RecordedRequest& request, httplib::Response& response);
-    bool waitOrStop(std::chrono::milliseconds delay, bool untilStopped);
+    // Holds an answer back for `delay` (or until the double stops, when untilStopped), while
+    // the client stays connected; tells why the wait ended.
+    enum class HoldEnd { Elapsed, Stopped, ClientLeft };
+    HoldEnd holdAnswer(const httplib::Request& request, std::chrono::milliseconds delay,
+                       bool untilStopped);
+    void markEnded(std::size_t id, bool clientLeft);
 
     Options options_;
     std::unique_ptr<httplib::Server> server_;
@@ -131,6 +147,9 @@ class PrintServiceDouble {
 
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
+    mutable std::condition_variable ended_;
+    std::size_t nextId_ = 0;
+    std::vector<std::size_t> ids_;  // ids_[i] belongs to requests_[i]
     bool stopping_ = false;
     std::map<std::string, Answer> answers_;
     std::vector<RecordedRequest> requests_;

@@ -290,6 +290,45 @@ TEST_F(HttpClientTest, JsonLookupsKeepTheMembersType) {
     }
 }
 
+// Found by replaying a deep answer through the print-service answer fuzz target: a member
+// nested a few hundred thousand levels deep overflowed the stack when the lookup copied it.
+// Answers deeper than 64 levels count as not JSON; the depth the app reads is unaffected.
+TEST_F(HttpClientTest, DeeplyNestedAnswersCountAsNotJson) {
+    const auto nested = [](std::size_t depth, const char* open, const char* close) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) {
+            text += open;
+        }
+        text += "1";
+        for (std::size_t i = 0; i < depth; ++i) {
+            text += close;
+        }
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string answer;
+        bool readable;
+    } cases[] = {
+        {"63 arrays under the object", R"({"code":)" + nested(63, "[", "]") + "}", true},
+        {"64 arrays under the object", R"({"code":)" + nested(64, "[", "]") + "}", false},
+        {"200000 arrays", R"({"code":)" + nested(200000, "[", "]") + "}", false},
+        {"200000 objects", R"({"code":200,"data":)" + nested(200000, R"({"a":)", "}") + "}",
+         false},
+        {"brackets inside a string", R"({"code":")" + std::string(100000, '[') + R"("})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StderrCapture log;
+        const auto code = HttpClient::GetValueFromJSONData(c.answer, "code");
+        EXPECT_EQ(code.has_value(), c.readable);
+        EXPECT_EQ(HttpClient::GetValueFromJSONData2(c.answer, "data", "a").has_value(), false);
+        if (!c.readable) {
+            EXPECT_THAT(log.text(), HasSubstr("dic->the answer is nested deeper than 64 levels"));
+        }
+    }
+}
+
 TEST_F(HttpClientTest, JsonDescriptionsAsTheLogShowsThem) {
     EXPECT_EQ(jsonDescription(json(200)), "200");
     EXPECT_EQ(jsonDescription(json(443.0)), "443");

@@ -295,6 +295,48 @@ TEST_F(PreferenceStoreTest, ReadsBinaryPropertyLists) {
     EXPECT_EQ(PreferenceStore::getCorpName(), "Acme Corp");
 }
 
+// Found by the preference-file fuzz target: a binary property list whose string or key (in its
+// UTF-16 form, as other tools write non-ASCII text) holds a NUL made libplist's getters abort the
+// whole app. Such a value counts as absent; the file's other values still read.
+TEST_F(PreferenceStoreTest, StringsHoldingANulCountAsAbsent) {
+    writeDefaults(plistWithBody("<dict/>"));
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        // {"CorpName": "Acme", "UserName": "é\0b"} as Python's plistlib writes it.
+        {"UTF-16 string",
+         std::string("bplist00\xd2\x01\x02\x03\x04\x58\x43\x6f\x72\x70\x4e\x61\x6d\x65\x58\x55"
+                     "\x73\x65\x72\x4e\x61\x6d\x65\x54\x41\x63\x6d\x65\x63\x00\xe9\x00\x00\x00"
+                     "\x62\x08\x0d\x16\x1f\x24\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00"
+                     "\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                     "\x00\x2b",
+                     80)},
+        // {"CorpName": "Acme", "UserName": "a\0b"}, an ASCII string with its length.
+        {"ASCII string",
+         std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd2\x01\x02\x03\x04\x58\x43\x6f\x72\x70"
+                     "\x4e\x61\x6d\x65\x58\x55\x73\x65\x72\x4e\x61\x6d\x65\x54\x41\x63\x6d\x65"
+                     "\x53\x61\x00\x62\x08\x0d\x16\x1f\x24\x00\x00\x00\x00\x00\x00\x01\x01\x00"
+                     "\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                     "\x00\x00\x00\x00\x28",
+                     77)},
+        // {"CorpName": "Acme", "é\0k": "v"}: the NUL in a key aborted the walk over the keys.
+        {"UTF-16 key",
+         std::string("bplist00\xd2\x01\x02\x03\x04\x58\x43\x6f\x72\x70\x4e\x61\x6d\x65\x63"
+                     "\x00\xe9\x00\x00\x00\x6b\x54\x41\x63\x6d\x65\x51\x76\x08\x0d\x16\x1d"
+                     "\x22\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x05"
+                     "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x24",
+                     73)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeUserPreferences(c.file);
+        EXPECT_EQ(PreferenceStore::getCorpName(), "Acme");
+        const auto userName = PreferenceStore::getConfigValue("UserName");
+        EXPECT_TRUE(!userName || userName->find('\0') == std::string::npos);
+    }
+}
+
 TEST_F(PreferenceStoreTest, EveryCallReadsTheFileAfresh) {
     writeUserPreferences(plistOfStrings({{"CorpName", "First"}}));
     EXPECT_EQ(PreferenceStore::getCorpName(), "First");

@@ -23,6 +23,10 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 using namespace std::chrono_literals;
@@ -422,6 +426,67 @@ TEST_F(QRCodeOpenerTest, ClosingThePreferencesWindowClosesTheQRWindow) {
     QTest::qWait(1000);
     EXPECT_TRUE(service.requestsTo("/getUidByCode").empty());
     EXPECT_FALSE(QFile::exists(folders.stagedPath()));
+}
+
+// Closing during a slow identity request (the double holds its answer back for 8 s) returns to
+// the event loop at once: the request ends with its watch, and the double sees the client go.
+TEST_F(QRCodeOpenerTest, ClosingDuringTheIdentityRequestReturnsAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(SettingWindow&, QRCodeWindow&)> close;
+    };
+    const Case cases[] = {
+        {"the QR window", [](SettingWindow&, QRCodeWindow& qr) { qr.widget()->close(); }},
+        {"the preferences window", [](SettingWindow& preferences, QRCodeWindow&) {
+             preferences.close();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        Answer slow = test::answer<Answer>(
+            200, R"({"errcode":0,"data":{"userid":"u","name":"n","email":"e"}})");
+        slow.delay = 8s;
+        service.setAnswer("/getUidByCode", slow);
+        scenario.redirectTarget = callback("abc");
+        service.setQRScenario(scenario);
+        folders.writeUserPreferences({{"CorpName", "Acme"},
+                                      {"ServerIP1", "127"},
+                                      {"ServerIP2", "0"},
+                                      {"ServerIP3", "0"},
+                                      {"ServerIP4", "1"},
+                                      {"ServerPort", std::to_string(service.port())},
+                                      {"UseHttps", "0"},
+                                      {"UseProxy", "0"}});
+        auto preferences = std::make_unique<SettingWindow>();
+        preferences->setQRCodeWindowSetup([](QRCodeWindow& qr) { qr.setWatchPeriod(100ms); });
+        preferences->windowDidLoad();
+        preferences->show();
+        preferences->clickScanQRCodeButton();
+        QRCodeWindow* qr = preferences->qrCodeWindow();
+        ASSERT_NE(qr, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsTo("/getUidByCode").empty(); },
+                                    15000));
+
+        const auto start = std::chrono::steady_clock::now();
+        c.close(*preferences, *qr);
+        const double closeReturned =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->qrCodeWindow() == nullptr; }, 5000));
+        const double windowGone =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("[ figures ] closing %s: close() returned after %.1f ms, window deleted "
+                    "after %.1f ms\n",
+                    c.name, closeReturned * 1000, windowGone * 1000);
+        EXPECT_LT(closeReturned, 1.0);
+        EXPECT_LT(windowGone, 1.0);
+        ASSERT_TRUE(service.waitUntilAllEnded(1s));
+        const auto asked = service.requestsTo("/getUidByCode");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].clientLeft);
+        // Nothing of the ended scan reaches the opener.
+        EXPECT_EQ(preferences->ui().txtFldDingUID->text(), "");
+    }
 }
 
 }  // namespace

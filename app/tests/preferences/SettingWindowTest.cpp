@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -323,6 +324,98 @@ TEST_F(SettingWindowTest, OkReplacesTheFileWithTheWindowsKeysAndCarriesDingUIDOv
     EXPECT_EQ(sortedSaved, sortedExpected);
     EXPECT_THAT(log.text(), HasSubstr("Succeeded to copy file com.tamsk.Orbenst.plist"));
     EXPECT_THAT(log.text(), Not(HasSubstr("s3cret-Pass"))) << "the log shows the proxy password";
+}
+
+// Qt's own XML reader, not libplist: the string of every key of the file's root dictionary, or
+// nothing when the file is not well-formed XML.
+std::optional<std::map<QString, QString>> readWithXmlStreamReader(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QXmlStreamReader xml(&file);
+    std::map<QString, QString> values;
+    QString key;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("key")) {
+            key = xml.readElementText();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("string")) {
+            values[key] = xml.readElementText();
+        }
+    }
+    if (xml.hasError()) {
+        ADD_FAILURE() << xml.errorString().toStdString();
+        return std::nullopt;
+    }
+    return values;
+}
+
+// Types `text` key by key; a control character arrives as a key event carrying it as its
+// text, the way a keyboard or an input method can deliver one.
+void typeText(QLineEdit* field, const QString& text) {
+    field->clear();
+    field->setFocus();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        } else {
+            QTest::keyClicks(field, QString(c));
+        }
+    }
+}
+
+TEST_F(SettingWindowTest, FieldsDropControlCharactersAndTheSavedFileIsWellFormed) {
+    auto window = open(storedSettings());
+    auto& ui = window->ui();
+    struct Case {
+        const char* name;
+        QLineEdit* field;
+        QString entered;
+        bool paste;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"corporate name, pasted", ui.txtFldCorpName, QString::fromUtf8("Acme\tCorp\x01 北京\n"),
+         true, QString::fromUtf8("AcmeCorp 北京")},
+        {"corporate name, typed", ui.txtFldCorpName, "A\x1b" "cme", false, "Acme"},
+        {"user name, pasted", ui.txtFldUserName, "proxy\x7fuser\r", true, "proxyuser"},
+        {"user name, typed", ui.txtFldUserName, "us\x02" "er", false, "user"},
+        {"password, pasted", ui.txtFldPassword, "pa\x1fss\x0bword", true, "password"},
+        {"password, typed", ui.txtFldPassword, "se\x07" "cret", false, "secret"},
+        {"address, pasted", ui.txtFldServerIP1, "1\t2", true, "12"},
+        {"port, pasted", ui.txtFldProxyPort, "80\n80", true, "8080"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.paste) {
+            pasteInto(c.field, c.entered);
+        } else {
+            typeText(c.field, c.entered);
+        }
+        EXPECT_EQ(c.field->text(), c.kept);
+        EXPECT_EQ(c.field->cursorPosition(), c.kept.size());
+    }
+    // A paste into the middle keeps the insertion point behind the pasted text.
+    ui.txtFldUserName->setText("ab");
+    ui.txtFldUserName->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText("X\tY");
+    QTest::keySequence(ui.txtFldUserName, QKeySequence::Paste);
+    EXPECT_EQ(ui.txtFldUserName->text(), "aXYb");
+    EXPECT_EQ(ui.txtFldUserName->cursorPosition(), 3);
+
+    QTest::mouseClick(ui.btnOK, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    for (const QString& path : {folders.stagedPath(), folders.userPreferencePath()}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto values = readWithXmlStreamReader(path);
+        ASSERT_TRUE(values.has_value());
+        EXPECT_EQ(values->at("CorpName"), "Acme");  // the last entry of the table
+        EXPECT_EQ(values->at("UserName"), "aXYb");
+        EXPECT_EQ(values->at("Password"), "secret");
+        EXPECT_EQ(values->at("ServerIP1"), "12");
+        EXPECT_EQ(values->at("ProxyPort"), "8080");
+    }
 }
 
 TEST_F(SettingWindowTest, AQRModuleThatCannotLoadShowsAnAlertAndLoadsNoWebEngine) {

@@ -9,10 +9,12 @@
 #include "ViewController2.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -252,6 +254,50 @@ TEST_F(InstallViewTest, FinishQuitsTheAppAfterSuccessAndAfterFailure) {
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
         guard.start(5000);
         EXPECT_EQ(QApplication::exec(), 0);
+    }
+}
+
+// The title-bar close, as the window manager sends it: ignored while the script runs (the
+// view stays, nothing quits), Finish once the outcome is shown (the app quits, so no invisible
+// process is left on the install road).
+TEST_F(InstallViewTest, TitleBarCloseIsIgnoredDuringTheRunAndIsFinishAfterIt) {
+    const auto titleBarClose = [](QWidget& window) {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::instance()->notify(&window, &close);
+        return close.isAccepted();
+    };
+    for (int status : {0, 1}) {
+        SCOPED_TRACE(status);
+        auto shown = view(prompt(UnelevatedAdminPrompt::Answer::Authorise, status, true));
+        QSignalSpy outcome(shown.get(), &ViewController2::installOutcomeShown);
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(record()); }, 10000));
+
+        // During the run: refused, twice over, through close() as well.
+        QTimer::singleShot(0, [&] {
+            EXPECT_FALSE(titleBarClose(*shown));
+            EXPECT_FALSE(shown->close());
+            EXPECT_TRUE(shown->isVisible());
+            writeFile(gate(), "");
+        });
+        QTimer::singleShot(100, [&] {
+            if (outcome.isEmpty()) {
+                EXPECT_TRUE(outcome.wait(10000));
+            }
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_TRUE(titleBarClose(*shown));
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        // Only the close after the outcome ends the loop, the way Finish does.
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_EQ(outcome.size(), 1);
+        EXPECT_FALSE(shown->isVisible());
+        fs::remove(gate());
+        fs::remove(record());
     }
 }
 

@@ -3,8 +3,10 @@
 #include "ui_MainWindow.h"
 
 #include "DiagnosisWindow.h"
+#include "HttpClient.h"
 #include "PreferencesEntry.h"
 #include "StringTable.h"
+#include "SystemLog.h"
 #include "ViewController.h"
 #include "WindowPlacement.h"
 
@@ -15,6 +17,8 @@
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
+
+#include <chrono>
 
 namespace velquin {
 
@@ -36,10 +40,19 @@ AppDelegate::AppDelegate(LibraryCalls calls, QObject* parent) : QObject(parent),
 
 AppDelegate::~AppDelegate() = default;
 
+namespace {
+
+// How long the quit waits for the transfers it has ended to leave libcurl. They end within
+// milliseconds; the limit only keeps a fault from hanging the quit.
+constexpr std::chrono::milliseconds kTransferEndLimit{2000};
+
+}  // namespace
+
 void AppDelegate::applicationWillFinishLaunching() {
     calls_.sslLoadErrorStrings();
     calls_.sslLibraryInit();
     calls_.curlGlobalInit();
+    HttpClient::openTransfers();
 }
 
 void AppDelegate::openInitialWindow() {
@@ -84,6 +97,16 @@ void AppDelegate::applicationWillTerminate() {
         return;
     }
     terminated_ = true;
+    // Every transfer still running ends now, on whatever thread, and none starts from here on.
+    HttpClient::closeTransfers();
+    // Windows with workers end and join them as they close: the QR sign-in window goes with
+    // the preferences window.
+    closePreferencesWindow();
+    // libcurl's global clean-up must not run under a transfer.
+    if (!HttpClient::waitForTransfers(kTransferEndLimit)) {
+        platform::systemLog("[ERROR] A transfer did not end at quit; libcurl is not released.");
+        return;
+    }
     calls_.curlGlobalCleanup();
 }
 

@@ -1,6 +1,7 @@
 // AppDelegate: the app's start and end. It starts OpenSSL and libcurl before the first window
 // opens, opens the initial window (the setup view with the application menu), and releases
-// libcurl exactly once when the app quits, whichever way it quits.
+// libcurl exactly once when the app quits, whichever way it quits, after every transfer and
+// every window's worker has ended.
 #pragma once
 
 #include <QObject>
@@ -38,7 +39,9 @@ class AppDelegate : public QObject {
     // Opens the initial window: the setup view under the application menu.
     void openInitialWindow();
     void applicationDidFinishLaunching();
-    // libcurl clean-up; runs once however often it is called.
+    // The quit: ends every running transfer and refuses new ones, closes the windows that
+    // have workers (they end and join them), waits until no transfer is left, then releases
+    // libcurl. Runs once however often it is called.
     void applicationWillTerminate();
 
     // The initial window and its setup view (after openInitialWindow()).

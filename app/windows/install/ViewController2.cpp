@@ -7,6 +7,7 @@
 #include "SystemLog.h"
 #include "WindowPlacement.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QShowEvent>
@@ -120,7 +121,22 @@ void ViewController2::installPkg() {
         this, [this, succeeded] { showInstallOutcome(succeeded); }, Qt::QueuedConnection);
 }
 
+void ViewController2::closeEvent(QCloseEvent* event) {
+    // The install road has no other window left: closing this one must not leave an invisible
+    // process. While the script runs nothing may interrupt it, so the close is refused; once
+    // the outcome is shown, closing is Finish.
+    if (runStarted_ && !outcomeShown_) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+    if (outcomeShown_) {
+        cliackButtonFinish();
+    }
+}
+
 void ViewController2::showInstallOutcome(bool succeeded) {
+    outcomeShown_ = true;
     ui_->lblInstallInfor->setText(
         platform::localizedString(succeeded ? "InforInstallSuccess" : "InforInstallFail"));
     stopProgressAnimation();

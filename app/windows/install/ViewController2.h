@@ -66,6 +66,8 @@ class ViewController2 : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // The title-bar close: refused while the script runs, Finish once the outcome is shown.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void viewDidLoad();
@@ -85,6 +87,7 @@ class ViewController2 : public QWidget {
     QString UrlProtocol_;
     QString runUserID_;
     bool runStarted_ = false;
+    bool outcomeShown_ = false;
     std::thread worker_;
 };
 

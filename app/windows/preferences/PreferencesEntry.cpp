@@ -6,8 +6,18 @@
 
 namespace velquin {
 
-SettingWindow* openPreferencesWindow() {
+namespace {
+
+// The open preferences window; windows open and close on the GUI thread only.
+QPointer<SettingWindow>& openWindow() {
     static QPointer<SettingWindow> open;
+    return open;
+}
+
+}  // namespace
+
+SettingWindow* openPreferencesWindow() {
+    QPointer<SettingWindow>& open = openWindow();
     if (open) {
         open->raise();
         open->activateWindow();
@@ -19,6 +29,11 @@ SettingWindow* openPreferencesWindow() {
     window->show();
     open = window;
     return window;
+}
+
+void closePreferencesWindow() {
+    // Deleted at once rather than later: the caller relies on the workers having ended.
+    delete openWindow().data();
 }
 
 }  // namespace velquin

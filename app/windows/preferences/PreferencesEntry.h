@@ -9,4 +9,8 @@ class SettingWindow;
 // to the front. The window deletes itself when it closes.
 SettingWindow* openPreferencesWindow();
 
+// Closes and deletes the open preferences window, if any, now; with it goes its QR sign-in
+// window, whose watches are ended and joined first. For the app's quit.
+void closePreferencesWindow();
+
 }  // namespace velquin

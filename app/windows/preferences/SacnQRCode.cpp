@@ -79,11 +79,17 @@ SacnQRCode::SacnQRCode(QWidget* parent)
 }
 
 SacnQRCode::~SacnQRCode() {
+    endAndJoinWatches();
+}
+
+void SacnQRCode::endAndJoinWatches() {
     endWatch();
     for (auto& watch : endedWatches_) {
         watch->thread.request_stop();
     }
-    endedWatches_.clear();  // joins
+    // Joins. A stopped watch leaves every wait at once (its sleep, a read of the address, its
+    // identity request), so this returns as soon as the threads have noticed.
+    endedWatches_.clear();
 }
 
 void SacnQRCode::setInputs(const QRCodeInputs& inputs) {
@@ -302,9 +308,10 @@ void SacnQRCode::checkUrlChange(std::stop_token stop, const ScanInputs& inputs,
 
 void SacnQRCode::getUserIDForDingPrint(std::stop_token stop, const ScanInputs& inputs,
                                        const std::string& code) {
+    // Ending the watch ends the request at once: closing the window never waits for it.
     const auto answer = printservice::getUidByCode(
         inputs.scheme, inputs.serverHost, inputs.corpName, code,
-        {inputs.useProxy, inputs.proxyIPAndPort, inputs.userNameAndPasswd});
+        {inputs.useProxy, inputs.proxyIPAndPort, inputs.userNameAndPasswd}, stop);
     if (!answer.requestSucceeded) {
         platform::systemLogf("[ERROR] res_code=%d errcode=%s when getUidByCode", answer.result,
                              jsonDescription(answer.errcode).c_str());
@@ -365,8 +372,9 @@ void SacnQRCode::clickScanAgainButton() {
 }
 
 void SacnQRCode::closeEvent(QCloseEvent* event) {
-    // A closed window has no scan: its watch ends and nothing reaches the opener.
-    endWatch();
+    // A closed window has no scan: its watches end (a running identity request with them) and
+    // are joined, and nothing reaches the opener.
+    endAndJoinWatches();
     QWidget::closeEvent(event);
 }
 

@@ -39,8 +39,8 @@ class SacnQRCode : public QWidget, public QRCodeWindow {
 
   public:
     explicit SacnQRCode(QWidget* parent = nullptr);
-    // Ends every watch of this window and waits for their threads; a watch in the middle of
-    // an identity request holds this up to the request's time limit.
+    // Ends every watch of this window and waits for their threads; a running identity request
+    // ends at once with its watch.
     ~SacnQRCode() override;
 
     QWidget* widget() override { return this; }
@@ -124,6 +124,8 @@ class SacnQRCode : public QWidget, public QRCodeWindow {
     ScanInputs scanInputs() const;
     void startWatch(const ScanInputs& inputs);
     void endWatch();
+    // Ends the current watch and every ended one still finishing, and joins their threads.
+    void endAndJoinWatches();
     void loadInWebView(const QUrl& url);
     std::optional<std::string> currentAddress() const;
 

@@ -4,7 +4,9 @@
 
 #include "Alert.h"
 #include "KVPDFInstaller.h"
+#include "FieldText.h"
 #include "PreferenceStore.h"
+#include "PreferencesFieldRules.h"
 #include "PrintService.h"
 #include "QRCodeModule.h"
 #include "QRCodeWindow.h"
@@ -12,6 +14,8 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace velquin {
 
@@ -59,27 +63,6 @@ bool isOn(const QCheckBox* box) {
     return box->isChecked();
 }
 
-// The three filter steps, in this order: cut to maxLength characters, drop every character
-// that is not an ASCII digit, cap the value at maxValue. Each step that changes the text
-// replaces the field's text at once.
-void filterDigits(QLineEdit* field, int maxLength, int maxValue) {
-    if (field->text().size() > maxLength) {
-        field->setText(field->text().left(maxLength));
-    }
-    QString digits;
-    for (const QChar c : field->text()) {
-        if (c >= u'0' && c <= u'9') {
-            digits.append(c);
-        }
-    }
-    if (digits != field->text()) {
-        field->setText(digits);
-    }
-    if (field->text().toInt() > maxValue) {
-        field->setText(QString::number(maxValue));
-    }
-}
-
 }  // namespace
 
 SettingWindow::SettingWindow(QWidget* parent)
@@ -89,14 +72,9 @@ SettingWindow::SettingWindow(QWidget* parent)
     ui_->setupUi(this);
     setWindowFlag(Qt::Window);
 
-    // The controller hears every change of the filtered fields' text, typed or pasted.
-    const QList<QLineEdit*> filtered = {
-        ui_->txtFldServerIP1,      ui_->txtFldServerIP2,      ui_->txtFldServerIP3,
-        ui_->txtFldServerIP4,      ui_->txtFldServerPort,     ui_->txtFldProxyIP1,
-        ui_->txtFldProxyIP2,       ui_->txtFldProxyIP3,       ui_->txtFldProxyIP4,
-        ui_->txtFldProxyPort,      ui_->txtFldLocalServerIP1, ui_->txtFldLocalServerIP2,
-        ui_->txtFldLocalServerIP3, ui_->txtFldLocalServerIP4, ui_->txtFldLocalServerPort};
-    for (QLineEdit* field : filtered) {
+    // The controller hears every change a user makes to a field's text (typing, pasting,
+    // dropping, undo); texts set by the program do not arrive, so loaded values stay as stored.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
         connect(field, &QLineEdit::textEdited, this,
                 [this, field] { controlTextDidChange(field); });
     }
@@ -158,15 +136,16 @@ void SettingWindow::windowDidLoad() {
 }
 
 void SettingWindow::controlTextDidChange(QLineEdit* field) {
-    const QString id = field->objectName();
-    if (id.startsWith(QLatin1String("txtFldServerIP")) ||
-        id.startsWith(QLatin1String("txtFldLocalServerIP")) ||
-        id.startsWith(QLatin1String("txtFldProxyIP"))) {
-        filterDigits(field, 3, 255);
-    } else if (id == QLatin1String("txtFldServerPort") || id == QLatin1String("txtFldProxyPort") ||
-               id == QLatin1String("txtFldLocalServerPort")) {
-        filterDigits(field, 5, 65535);
+    const QString before = field->text();
+    const QString after = preferencesFieldText(field->objectName(), before);
+    if (after == before) {
+        return;
     }
+    // The insertion point stays behind what was kept of the text in front of it.
+    const qsizetype keptInFront =
+        platform::withoutControlCharacters(before.left(field->cursorPosition())).size();
+    field->setText(after);
+    field->setCursorPosition(static_cast<int>(std::min(keptInFront, after.size())));
 }
 
 void SettingWindow::clickUseLocalServerChkBox(QCheckBox* sender) {

@@ -49,7 +49,8 @@ class SettingWindow : public QWidget {
     void setQRCodeModuleDirectory(const QString& directory) { qrModuleDirectory_ = directory; }
 
   public slots:
-    // Filters the address and port fields after every change of their text.
+    // Corrects a field after every change of its text: address and port fields keep digits
+    // within range, every field drops control characters (PreferencesFieldRules.h).
     void controlTextDidChange(QLineEdit* field);
     void clickUseLocalServerChkBox(QCheckBox* sender);
     void clickOKButton();

@@ -1,6 +1,7 @@
 #include "SetupFieldRules.h"
 
 #include "SetupChecks.h"
+#include "FieldText.h"
 
 #include <QStringList>
 
@@ -39,8 +40,11 @@ bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Which characters a rule keeps.
+// Which characters a rule keeps. No field keeps a control character.
 bool keeps(Rule rule, QChar c) {
+    if (platform::isControlCharacter(c)) {
+        return false;
+    }
     switch (rule) {
         case Rule::PrinterName:
             return c != QLatin1Char('"') && c != QLatin1Char('\'') && c != QLatin1Char('\\');

@@ -14,7 +14,8 @@ namespace velquin {
 //   "txtFldServerPort", "txtFldProxyPort", "txtFldLocalServerPort"
 //                                         digits only, at most 5, capped at "65535"
 //   "txtServerName"                       digits and dots only, at most 20
-// Any other identifier leaves the text as it is. Digits are the ASCII digits only.
+// Every field, whatever its identifier, drops control characters (below U+0020, and DEL); any
+// other identifier keeps the rest of the text as it is. Digits are the ASCII digits only.
 QString correctedFieldText(const QString& identifier, const QString& text);
 
 // Where the insertion point belongs after `before` was corrected to `after`: behind the
