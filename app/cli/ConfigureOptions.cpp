@@ -219,12 +219,18 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile
             }
         }
     } else {
-        const auto dictionary = plist::readTextDictionary(path);
+        // Read by the settings' names: walking a binary property list's keys is not safe
+        // (libplist aborts on a key holding a NUL), so other keys are only counted.
+        const auto dictionary = plist::readTextEntries(path, settingsFileKeys());
         if (!dictionary) {
             error = badArguments("CliErrorSettingsFile", path);
             return std::nullopt;
         }
-        entries.assign(dictionary->begin(), dictionary->end());
+        if (dictionary->dictionarySize != dictionary->entries.size()) {
+            error = badArguments("CliErrorUnknownKeyInFile", path);
+            return std::nullopt;
+        }
+        entries = dictionary->entries;
     }
     for (const auto& entry : entries) {
         bool known = false;

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -381,12 +382,15 @@ class Diagnosis {
             return fail("no settings file " + path,
                         "Set up printing first: the setup window's Save, or velquin --configure.");
         }
-        const auto dictionary = plist::readTextDictionary(path);
-        if (!dictionary) {
+        const auto read = plist::readTextEntries(
+            path, {"ServerName", "ServerPort", "UID", "UseHttps", "UseProxy", "ProxyPort"});
+        if (!read) {
             return fail(
                 path + " is not a property list with a dictionary",
                 "Save the settings again: the setup window's Save, or velquin --configure.");
         }
+        const std::map<std::string, std::string> values(read->entries.begin(), read->entries.end());
+        const auto* dictionary = &values;
         std::vector<std::string> problems;
         for (const char* key : {"ServerName", "ServerPort", "UID"}) {
             const auto found = dictionary->find(key);
@@ -416,7 +420,7 @@ class Diagnosis {
                 "Save the settings again: the setup window's Save, or velquin --configure.");
         }
         settingsUsable_ = true;
-        return pass(path + ", " + std::to_string(dictionary->size()) + " keys");
+        return pass(path + ", " + std::to_string(read->dictionarySize) + " keys");
     }
 
     CheckResult networkAddress() {

@@ -81,18 +81,27 @@ std::optional<std::string> textOf(plist_t value) {
     }
 }
 
-}  // namespace
-
-TextLookup readTextValue(const std::string& path, const std::string& key) {
-    TextLookup lookup;
+// The root dictionary of the file at `path`, or nothing.
+PlistHandle readRootDictionary(const std::string& path) {
     const auto bytes = readFile(path);
     if (!bytes || bytes->empty()) {
-        return lookup;
+        return nullptr;
     }
     plist_t raw = nullptr;
     plist_from_memory(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &raw);
     PlistHandle root(raw);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
+        return nullptr;
+    }
+    return root;
+}
+
+}  // namespace
+
+TextLookup readTextValue(const std::string& path, const std::string& key) {
+    TextLookup lookup;
+    const PlistHandle root = readRootDictionary(path);
+    if (!root) {
         return lookup;
     }
     lookup.readable = true;
@@ -102,6 +111,24 @@ TextLookup readTextValue(const std::string& path, const std::string& key) {
         lookup.value = textOf(value);
     }
     return lookup;
+}
+
+std::optional<TextEntries> readTextEntries(const std::string& path,
+                                           const std::vector<std::string>& keys) {
+    const PlistHandle root = readRootDictionary(path);
+    if (!root) {
+        return std::nullopt;
+    }
+    TextEntries result;
+    result.dictionarySize = plist_dict_get_size(root.get());
+    for (const std::string& key : keys) {
+        if (const plist_t value = plist_dict_get_item(root.get(), key.c_str())) {
+            if (auto text = textOf(value)) {
+                result.entries.emplace_back(key, std::move(*text));
+            }
+        }
+    }
+    return result;
 }
 
 std::optional<std::string> toXml(const std::vector<std::pair<std::string, std::string>>& entries) {

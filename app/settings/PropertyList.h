@@ -21,6 +21,17 @@ struct TextLookup {
 };
 TextLookup readTextValue(const std::string& path, const std::string& key);
 
+// The values of `keys` in the root dictionary of the file at `path`, read as readTextValue reads
+// one (absent keys and values of other types left out), in the order of `keys`, and how many
+// entries the dictionary holds in all, so a caller can tell that it holds other keys without
+// walking them. Nothing when the file is not readable as readTextValue says.
+struct TextEntries {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::size_t dictionarySize = 0;
+};
+std::optional<TextEntries> readTextEntries(const std::string& path,
+                                           const std::vector<std::string>& keys);
+
 // An XML property list whose root dictionary holds the given strings in the given order.
 // Nothing when a key or value is not storable text (TextRules.h): the XML would be ill-formed
 // for strict readers, so no such file is ever written.

@@ -149,6 +149,13 @@ const ExitCase kExitCases[] = {
          return t.server({"--from", file.string()});
      },
      2, "CorpName is not a setting"},
+    {"UnknownKeyInASettingsPropertyList",
+     [](Configure& t) {
+         const fs::path file = t.folder_.path() / "settings.plist";
+         testsupport::writePropertyList(file.string(), {{"UID", "1"}, {"CorpName", "X"}});
+         return t.server({"--from", file.string()});
+     },
+     2, "settings.plist holds a key that is not a setting"},
     {"UnreadableSettingsFile",
      [](Configure& t) {
          return t.server({"--from", (t.folder_.path() / "none").string()});

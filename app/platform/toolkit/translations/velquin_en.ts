@@ -255,6 +255,10 @@
         <source>The option %1 needs a value.</source>
         <translation>The option %1 needs a value.</translation>
     </message>
+    <message id="CliErrorUnknownKeyInFile">
+        <source>%1 holds a key that is not a setting of the setup window.</source>
+        <translation>%1 holds a key that is not a setting of the setup window.</translation>
+    </message>
     <message id="CliErrorUnknownKey">
         <source>%1 is not a setting of the setup window.</source>
         <translation>%1 is not a setting of the setup window.</translation>

@@ -255,6 +255,10 @@
         <source>The option %1 needs a value.</source>
         <translation>选项 %1 需要一个值。</translation>
     </message>
+    <message id="CliErrorUnknownKeyInFile">
+        <source>%1 holds a key that is not a setting of the setup window.</source>
+        <translation>%1 中有不是设置窗口设置项的键。</translation>
+    </message>
     <message id="CliErrorUnknownKey">
         <source>%1 is not a setting of the setup window.</source>
         <translation>%1 不是设置窗口中的设置项。</translation>
