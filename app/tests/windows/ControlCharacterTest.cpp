@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -169,7 +170,9 @@ TEST_F(ControlCharacterTest, SetupFieldsDropThemAndTheSavedFileIsWellFormed) {
     QTest::mouseClick(view->buttonOkay(), Qt::LeftButton);
     ASSERT_TRUE(alerts().shown().empty());
     EXPECT_EQ(quits, 1);
-    for (const std::string& path : {stagedPreferencePath(), userPreferencePath()}) {
+    // The copy step placed both copies and removed the staged file.
+    EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
+    for (const std::string& path : {systemPreferencePath(), userPreferencePath()}) {
         SCOPED_TRACE(path);
         const auto values = readWithXmlStreamReader(path);
         ASSERT_TRUE(values.has_value());
