@@ -38,7 +38,7 @@ IndependentReading readWithPlistlib(const std::string& path) {
         "for k,v in d.items(): print(k+'='+v.encode('unicode_escape').decode('ascii'))\n";
     const std::string scriptPath = fs::path(path).parent_path() / "read_plist.py";
     writeFile(scriptPath, script);
-    const std::string command = "python3 '" + scriptPath + "' '" + path + "' 2>&1";
+    const std::string command = "/usr/bin/python3 '" + scriptPath + "' '" + path + "' 2>&1";
     IndependentReading reading;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
