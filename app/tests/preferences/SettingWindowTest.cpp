@@ -1,6 +1,7 @@
 // The preferences window driven as a user would: loading, typing and pasting into the filtered
 // fields, the local-server HTTPS box, the checks and the save of OK, and both connection tests
 // against the print-service double and a real tinyproxy.
+#include "XmlPropertyList.h"
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
@@ -19,7 +20,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -326,31 +326,6 @@ TEST_F(SettingWindowTest, OkReplacesTheFileWithTheWindowsKeysAndCarriesDingUIDOv
     EXPECT_THAT(log.text(), Not(HasSubstr("s3cret-Pass"))) << "the log shows the proxy password";
 }
 
-// Qt's own XML reader, not libplist: the string of every key of the file's root dictionary, or
-// nothing when the file is not well-formed XML.
-std::optional<std::map<QString, QString>> readWithXmlStreamReader(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QXmlStreamReader xml(&file);
-    std::map<QString, QString> values;
-    QString key;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("key")) {
-            key = xml.readElementText();
-        } else if (xml.isStartElement() && xml.name() == QLatin1String("string")) {
-            values[key] = xml.readElementText();
-        }
-    }
-    if (xml.hasError()) {
-        ADD_FAILURE() << xml.errorString().toStdString();
-        return std::nullopt;
-    }
-    return values;
-}
-
 // Types `text` key by key; a control character arrives as a key event carrying it as its
 // text, the way a keyboard or an input method can deliver one.
 void typeText(QLineEdit* field, const QString& text) {
@@ -408,7 +383,7 @@ TEST_F(SettingWindowTest, FieldsDropControlCharactersAndTheSavedFileIsWellFormed
     EXPECT_FALSE(window->isVisible());
     for (const QString& path : {folders.stagedPath(), folders.userPreferencePath()}) {
         SCOPED_TRACE(path.toStdString());
-        const auto values = readWithXmlStreamReader(path);
+        const auto values = testsupport::readWithXmlStreamReader(path);
         ASSERT_TRUE(values.has_value());
         EXPECT_EQ(values->at("CorpName"), "Acme");  // the last entry of the table
         EXPECT_EQ(values->at("UserName"), "aXYb");

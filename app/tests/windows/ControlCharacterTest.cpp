@@ -1,6 +1,7 @@
 // Control characters typed or pasted into the setup view's text fields are dropped as the other
 // characters a field does not take are, and the file the view saves is well-formed XML for a
 // reader other than libplist (Qt's QXmlStreamReader). The print user ID stays out of the log.
+#include "XmlPropertyList.h"
 #include "PrintServiceDouble.h"
 
 #include "HttpClient.h"
@@ -11,11 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #include <filesystem>
 #include <map>
@@ -50,30 +49,6 @@ void paste(QLineEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-}
-
-// The string of every key of the root dictionary, or nothing when the XML is not well-formed.
-std::optional<std::map<QString, QString>> readWithXmlStreamReader(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QXmlStreamReader xml(&file);
-    std::map<QString, QString> values;
-    QString key;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("key")) {
-            key = xml.readElementText();
-        } else if (xml.isStartElement() && xml.name() == QLatin1String("string")) {
-            values[key] = xml.readElementText();
-        }
-    }
-    if (xml.hasError()) {
-        ADD_FAILURE() << xml.errorString().toStdString();
-        return std::nullopt;
-    }
-    return values;
 }
 
 // The rule itself, for every kind of field and every control character.
@@ -174,7 +149,7 @@ TEST_F(ControlCharacterTest, SetupFieldsDropThemAndTheSavedFileIsWellFormed) {
     EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
     for (const std::string& path : {systemPreferencePath(), userPreferencePath()}) {
         SCOPED_TRACE(path);
-        const auto values = readWithXmlStreamReader(path);
+        const auto values = testsupport::readWithXmlStreamReader(QString::fromStdString(path));
         ASSERT_TRUE(values.has_value());
         EXPECT_EQ(values->at("PrinterDescription"), "Floor3");
         EXPECT_EQ(values->at("UserName"), QString::fromUtf8("böb"));
