@@ -9,7 +9,6 @@
 #include <cstdarg>
 #include <cstring>
 
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 

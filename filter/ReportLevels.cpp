@@ -369,8 +369,8 @@ int GetSupplyInfoByUSB(SupplyInfo* info, int color_type, double timeout) {
         writeRequestFailed(status);
         return status;
     }
-    const int read = readDeviceIdLevels(std::string_view(device_id, static_cast<size_t>(len)),
-                                        color_type, info);
+    const int read =
+        readDeviceIdLevels(std::string_view(device_id, static_cast<size_t>(len)), color_type, info);
     if (read < 0) {
         schedulerLine("DEBUG: Unexpected Device-ID format\n");
         return 0;

@@ -12,7 +12,6 @@
 #include <new>
 #include <strings.h>
 
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 

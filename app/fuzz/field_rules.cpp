@@ -17,10 +17,14 @@
 namespace {
 
 const char* const kIdentifiers[] = {
-    "txtPortName",     "txtUserID",          "txtFldServerIP1",      "txtFldLocalServerIP4",
-    "txtFldProxyIP2",  "txtFldServerPort",   "txtFldProxyPort",      "txtFldLocalServerPort",
-    "txtServerName",   "txtFldUserName",     "txtFldPassword",       "txtFldCorpName",
-    "txtPrintUserID",  "",                   "txtFldServerIP",       "txtFldServerPortX",
+    "txtPortName",     "txtUserID",
+    "txtFldServerIP1", "txtFldLocalServerIP4",
+    "txtFldProxyIP2",  "txtFldServerPort",
+    "txtFldProxyPort", "txtFldLocalServerPort",
+    "txtServerName",   "txtFldUserName",
+    "txtFldPassword",  "txtFldCorpName",
+    "txtPrintUserID",  "",
+    "txtFldServerIP",  "txtFldServerPortX",
 };
 
 bool holdsControl(const QString& text) {

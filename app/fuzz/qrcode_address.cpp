@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(velquin::qrcode::isUndecidedAddress(std::nullopt, address, host));
     FUZZ_CHECK(velquin::qrcode::isUndecidedAddress(address, address, host));
     const bool undecided = velquin::qrcode::isUndecidedAddress(address, "", host);
-    FUZZ_CHECK(undecided == (address.empty() ||
-                             (!host.empty() && address.find(host) != std::string::npos)));
+    FUZZ_CHECK(undecided ==
+               (address.empty() || (!host.empty() && address.find(host) != std::string::npos)));
     return 0;
 }

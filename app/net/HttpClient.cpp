@@ -368,9 +368,7 @@ int HttpClient::perform(void* easy) {
         }
         g.waiting.insert(m);
     }
-    const auto cancelled = [this, &g] {
-        return stop_.stop_requested() || g.closing.load();
-    };
+    const auto cancelled = [this, &g] { return stop_.stop_requested() || g.closing.load(); };
     int result = CURLE_OK;
     {
         // A stop asked for by the client's owner wakes the wait below at once; the callback is

@@ -362,9 +362,10 @@ bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {
     // key is named.
     for (const auto& [key, value] : settings) {
         if (!isStorableText(key) || !isStorableText(value)) {
-            platform::systemLogf("[ERROR] The setting %s holds a control character or broken "
-                                 "text; %s is not written.",
-                                 isStorableText(key) ? key.c_str() : "(unnamed)", target.c_str());
+            platform::systemLogf(
+                "[ERROR] The setting %s holds a control character or broken "
+                "text; %s is not written.",
+                isStorableText(key) ? key.c_str() : "(unnamed)", target.c_str());
             return false;
         }
     }

@@ -147,8 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::string argvText[] = {"strandle", "1", user, title, copies, optionsText};
-    char* argv[] = {argvText[0].data(), argvText[1].data(), argvText[2].data(),
-                    argvText[3].data(), argvText[4].data(), argvText[5].data(), nullptr};
+    char* argv[] = {argvText[0].data(),
+                    argvText[1].data(),
+                    argvText[2].data(),
+                    argvText[3].data(),
+                    argvText[4].data(),
+                    argvText[5].data(),
+                    nullptr};
 
     JobInfo job;
     job.userName = argv[2];
@@ -209,8 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t quote = line.find('"');
         if (quote != std::string_view::npos &&
             (line.back() != '"' || line.size() < quote + 2 ||
-             line.substr(quote + 1, line.size() - quote - 2).find('"') !=
-                 std::string_view::npos)) {
+             line.substr(quote + 1, line.size() - quote - 2).find('"') != std::string_view::npos)) {
             fail("a quoted value that holds a quote or does not end its line", stream);
         }
         if (number == 0) {

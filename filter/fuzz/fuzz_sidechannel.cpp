@@ -189,8 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Answer> answers;
     for (std::size_t at = 3; at + 3 <= size;) {
         const int flags = data[at];
-        const std::size_t length = std::min<std::size_t>((data[at + 1] << 8) | data[at + 2],
-                                                         size - at - 3);
+        const std::size_t length =
+            std::min<std::size_t>((data[at + 1] << 8) | data[at + 2], size - at - 3);
         Answer answer;
         answer.raw = (flags & 1) != 0;
         answer.complete = (flags & 2) != 0;

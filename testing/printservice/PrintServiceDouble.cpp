@@ -237,8 +237,9 @@ void PrintServiceDouble::markEnded(std::size_t id, bool clientLeft) {
 bool PrintServiceDouble::waitUntilAllEnded(std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     return ended_.wait_for(lock, limit, [this] {
-        return std::all_of(requests_.begin(), requests_.end(),
-                           [](const RecordedRequest& request) { return request.ended.has_value(); });
+        return std::all_of(requests_.begin(), requests_.end(), [](const RecordedRequest& request) {
+            return request.ended.has_value();
+        });
     });
 }
 

@@ -59,7 +59,7 @@ struct Answer {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
-    std::string location;                // sets a Location header (for 3xx)
+    std::string location;  // sets a Location header (for 3xx)
     // Wait this long before answering; the double watches the connection meanwhile and stops
     // waiting when the client goes away.
     std::chrono::milliseconds delay{0};

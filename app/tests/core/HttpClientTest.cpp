@@ -313,8 +313,7 @@ TEST_F(HttpClientTest, DeeplyNestedAnswersCountAsNotJson) {
         {"63 arrays under the object", R"({"code":)" + nested(63, "[", "]") + "}", true},
         {"64 arrays under the object", R"({"code":)" + nested(64, "[", "]") + "}", false},
         {"200000 arrays", R"({"code":)" + nested(200000, "[", "]") + "}", false},
-        {"200000 objects", R"({"code":200,"data":)" + nested(200000, R"({"a":)", "}") + "}",
-         false},
+        {"200000 objects", R"({"code":200,"data":)" + nested(200000, R"({"a":)", "}") + "}", false},
         {"brackets inside a string", R"({"code":")" + std::string(100000, '[') + R"("})", true},
     };
     for (const auto& c : cases) {

@@ -72,7 +72,8 @@ TEST_F(TransferCancellationTest, StoppingAClientEndsItsTransferAtOnce) {
                                                      json{{"dcode", "c"}}, answer);
          },
          "/getUidByCode"},
-        {"GET", [this](HttpClient& client, HttpClient::Response& answer) {
+        {"GET",
+         [this](HttpClient& client, HttpClient::Response& answer) {
              return client.GetPartUseUISettings(service_.url("/slow"), "0", "", ":", answer);
          },
          "/slow"},
@@ -117,8 +118,8 @@ TEST_F(TransferCancellationTest, StoppingAClientEndsItsTransferAtOnce) {
     // The identity request of the QR window ends the same way through its stop token.
     std::stop_source identityStop;
     auto identity = std::async(std::launch::async, [&] {
-        return printservice::getUidByCode("http", service_.hostAndPort(), "Acme", "code", {"0", "", ":"},
-                                          identityStop.get_token());
+        return printservice::getUidByCode("http", service_.hostAndPort(), "Acme", "code",
+                                          {"0", "", ":"}, identityStop.get_token());
     });
     ASSERT_TRUE(waitForRequests(service_, "/getUidByCode", 1));
     identityStop.request_stop();

@@ -437,9 +437,8 @@ TEST_F(QRCodeOpenerTest, ClosingDuringTheIdentityRequestReturnsAtOnce) {
     };
     const Case cases[] = {
         {"the QR window", [](SettingWindow&, QRCodeWindow& qr) { qr.widget()->close(); }},
-        {"the preferences window", [](SettingWindow& preferences, QRCodeWindow&) {
-             preferences.close();
-         }},
+        {"the preferences window",
+         [](SettingWindow& preferences, QRCodeWindow&) { preferences.close(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,8 +464,8 @@ TEST_F(QRCodeOpenerTest, ClosingDuringTheIdentityRequestReturnsAtOnce) {
         preferences->clickScanQRCodeButton();
         QRCodeWindow* qr = preferences->qrCodeWindow();
         ASSERT_NE(qr, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsTo("/getUidByCode").empty(); },
-                                    15000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !service.requestsTo("/getUidByCode").empty(); }, 15000));
 
         const auto start = std::chrono::steady_clock::now();
         c.close(*preferences, *qr);
@@ -475,9 +474,10 @@ TEST_F(QRCodeOpenerTest, ClosingDuringTheIdentityRequestReturnsAtOnce) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->qrCodeWindow() == nullptr; }, 5000));
         const double windowGone =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("[ figures ] closing %s: close() returned after %.1f ms, window deleted "
-                    "after %.1f ms\n",
-                    c.name, closeReturned * 1000, windowGone * 1000);
+        std::printf(
+            "[ figures ] closing %s: close() returned after %.1f ms, window deleted "
+            "after %.1f ms\n",
+            c.name, closeReturned * 1000, windowGone * 1000);
         EXPECT_LT(closeReturned, 1.0);
         EXPECT_LT(windowGone, 1.0);
         ASSERT_TRUE(service.waitUntilAllEnded(1s));

@@ -98,8 +98,8 @@ TEST(QuitWhileBusyTest, QuitDuringTheIdentityRequestEndsAtOnceAndReleasesLibcurl
     ASSERT_NE(preferences, nullptr);
     preferences->setQRCodeWindowSetup([](QRCodeWindow& qr) { qr.setWatchPeriod(100ms); });
     QTest::mouseClick(preferences->ui().btnScanQRCode, Qt::LeftButton);
-    QPointer<QWidget> qr = preferences->qrCodeWindow() ? preferences->qrCodeWindow()->widget()
-                                                       : nullptr;
+    QPointer<QWidget> qr =
+        preferences->qrCodeWindow() ? preferences->qrCodeWindow()->widget() : nullptr;
     ASSERT_NE(qr, nullptr);
 
     // Quit from the menu as soon as the identity request has reached the double.
@@ -127,9 +127,10 @@ TEST(QuitWhileBusyTest, QuitDuringTheIdentityRequestEndsAtOnceAndReleasesLibcurl
     ASSERT_TRUE(quitAt.has_value());
     const double untilLoopEnded = msBetween(*quitAt, loopEnded);
     const double untilDelegateGone = msBetween(*quitAt, delegateGone);
-    std::printf("[ figures ] quit during the identity request: event loop ended after %.1f ms, "
-                "clean-up after %.1f ms, delegate gone after %.1f ms\n",
-                untilLoopEnded, msBetween(*quitAt, cleanup.at), untilDelegateGone);
+    std::printf(
+        "[ figures ] quit during the identity request: event loop ended after %.1f ms, "
+        "clean-up after %.1f ms, delegate gone after %.1f ms\n",
+        untilLoopEnded, msBetween(*quitAt, cleanup.at), untilDelegateGone);
     EXPECT_LT(untilDelegateGone, 1000.0);
     // The windows with workers went before libcurl did.
     EXPECT_EQ(preferences, nullptr);

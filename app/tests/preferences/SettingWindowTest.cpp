@@ -353,11 +353,20 @@ TEST_F(SettingWindowTest, FieldsDropControlCharactersAndTheSavedFileIsWellFormed
     const Case cases[] = {
         {"corporate name, pasted", ui.txtFldCorpName, QString::fromUtf8("Acme\tCorp\x01 北京\n"),
          true, QString::fromUtf8("AcmeCorp 北京")},
-        {"corporate name, typed", ui.txtFldCorpName, "A\x1b" "cme", false, "Acme"},
+        {"corporate name, typed", ui.txtFldCorpName,
+         "A\x1b"
+         "cme",
+         false, "Acme"},
         {"user name, pasted", ui.txtFldUserName, "proxy\x7fuser\r", true, "proxyuser"},
-        {"user name, typed", ui.txtFldUserName, "us\x02" "er", false, "user"},
+        {"user name, typed", ui.txtFldUserName,
+         "us\x02"
+         "er",
+         false, "user"},
         {"password, pasted", ui.txtFldPassword, "pa\x1fss\x0bword", true, "password"},
-        {"password, typed", ui.txtFldPassword, "se\x07" "cret", false, "secret"},
+        {"password, typed", ui.txtFldPassword,
+         "se\x07"
+         "cret",
+         false, "secret"},
         {"address, pasted", ui.txtFldServerIP1, "1\t2", true, "12"},
         {"port, pasted", ui.txtFldProxyPort, "80\n80", true, "8080"},
     };

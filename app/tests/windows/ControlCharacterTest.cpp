@@ -69,9 +69,13 @@ TEST(SetupFieldRulesControlCharacters, EveryFieldDropsEveryControlCharacter) {
         {"txtUserID", "12\n34", "1234"},
         {"txtServerName", "1.2\r.3.4", "1.2.3.4"},
         {"txtFldProxyIP1", "2\t5\t5", "255"},
-        {"txtFldProxyPort", "80\x7f" "80", "8080"},
+        {"txtFldProxyPort",
+         "80\x7f"
+         "80",
+         "8080"},
         // What is not a control character stays: DEL's neighbours, a line separator, NBSP.
-        {"txtFldUserName", QString::fromUtf8("~\u0080\u2028\u00a0"), QString::fromUtf8("~\u0080\u2028\u00a0")},
+        {"txtFldUserName", QString::fromUtf8("~\u0080\u2028\u00a0"),
+         QString::fromUtf8("~\u0080\u2028\u00a0")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.identifier);
@@ -114,13 +118,23 @@ TEST_F(ControlCharacterTest, SetupFieldsDropThemAndTheSavedFileIsWellFormed) {
         QString kept;
     };
     const Case cases[] = {
-        {"printer name, pasted", view->txtPortName(), "Floor\t3\x01 \"East\"\n", true, "Floor3 East"},
-        {"printer name, typed", view->txtPortName(), "Floor\x1b" "3", false, "Floor3"},
-        {"user name, typed", view->txtFldUserName(), "b\x02o\x7f" "b", false, "bob"},
+        {"printer name, pasted", view->txtPortName(), "Floor\t3\x01 \"East\"\n", true,
+         "Floor3 East"},
+        {"printer name, typed", view->txtPortName(),
+         "Floor\x1b"
+         "3",
+         false, "Floor3"},
+        {"user name, typed", view->txtFldUserName(),
+         "b\x02o\x7f"
+         "b",
+         false, "bob"},
         {"user name, pasted", view->txtFldUserName(), QString::fromUtf8("b\x0bö\tb\r\n"), true,
          QString::fromUtf8("böb")},
         {"password, typed", view->txtFldPassword(), "hun\x07ter2", false, "hunter2"},
-        {"password, pasted", view->txtFldPassword(), "hun\x1fter\x08" "2", true, "hunter2"},
+        {"password, pasted", view->txtFldPassword(),
+         "hun\x1fter\x08"
+         "2",
+         true, "hunter2"},
         {"server address, pasted", view->txtServerName(), "127.0.0.1\n", true, "127.0.0.1"},
         {"print user ID, pasted", view->txtPrintUserID(), "2024\t0601", true, "20240601"},
     };

@@ -337,15 +337,15 @@ QString ViewController::getIPAddress() const {
 bool ViewController::isServerIPAddressAccesible() {
     const checks::SignInResult signIn = checks::signIn(currentForm(), localAddress_);
     switch (signIn.outcome) {
-    case checks::SignInOutcome::NoNetworkAddress:
-        // No request, no alert, no log line.
-        return false;
-    case checks::SignInOutcome::Unreachable:
-    case checks::SignInOutcome::Refused:
-        showAlert("ErrorTitle", "ErrorPleaseCheckSettings");
-        return false;
-    case checks::SignInOutcome::SignedIn:
-        break;
+        case checks::SignInOutcome::NoNetworkAddress:
+            // No request, no alert, no log line.
+            return false;
+        case checks::SignInOutcome::Unreachable:
+        case checks::SignInOutcome::Refused:
+            showAlert("ErrorTitle", "ErrorPleaseCheckSettings");
+            return false;
+        case checks::SignInOutcome::SignedIn:
+            break;
     }
     if (signIn.distributedIP && signIn.distributedPort) {
         DistributedIP_ = QString::fromStdString(*signIn.distributedIP);
@@ -361,17 +361,17 @@ bool ViewController::testDistributeIP(const QString& testIP, const QString& test
 
 bool ViewController::blankFieldChecks() {
     switch (checks::firstBlankField(currentForm())) {
-    case checks::BlankField::ServerPort:
-        showAlert("WarnningTitleServerPort", "WarnningInforServerPort");
-        return false;
-    case checks::BlankField::ProxyPort:
-        showAlert("WarnningTitleProxyPort", "WarnningInforProxyPort");
-        return false;
-    case checks::BlankField::PrintUserID:
-        showAlert("WarnningTitleUIDPort", "WarnningInforUIDPort");
-        return false;
-    case checks::BlankField::None:
-        break;
+        case checks::BlankField::ServerPort:
+            showAlert("WarnningTitleServerPort", "WarnningInforServerPort");
+            return false;
+        case checks::BlankField::ProxyPort:
+            showAlert("WarnningTitleProxyPort", "WarnningInforProxyPort");
+            return false;
+        case checks::BlankField::PrintUserID:
+            showAlert("WarnningTitleUIDPort", "WarnningInforUIDPort");
+            return false;
+        case checks::BlankField::None:
+            break;
     }
     return true;
 }

@@ -490,7 +490,9 @@ TEST_F(Reporter, UriUserInfoIsRemovedWhereLibcupsFindsIt) {
         const std::string uri = c.uri;
         const size_t start = uri.find("//");
         const std::string authority =
-            start == std::string::npos ? "" : uri.substr(start + 2, uri.find('/', start + 2) - start - 2);
+            start == std::string::npos
+                ? ""
+                : uri.substr(start + 2, uri.find('/', start + 2) - start - 2);
         const bool oneAt = std::count(authority.begin(), authority.end(), '@') <= 1;
         if (original.status >= HTTP_URI_STATUS_OK && oneAt) {
             const UriParts logged = splitUri(shown);
@@ -615,7 +617,6 @@ TEST_F(Reporter, StateAnswersOfEveryLength) {
     }
     EXPECT_EQ(current_state, 0) << "the empty answer was the last one";
 }
-
 
 TEST_F(Reporter, WithoutStateQueriesOnlyLevelsAreAsked) {
     current_cupsSNMPSupplies = false;
