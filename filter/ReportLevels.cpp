@@ -437,12 +437,14 @@ void ProcReportLevels(ReportLevelsThread* handle) {
     while (!sideChannelStopRequested()) {
         int status =
             GetCurrentSupplyInfo(handle->info.get(), handle->device_type, handle->color_type);
-        if (sideChannelStopRequested()) {
-            break;
-        }
+        // A stop interrupts a request, which then fails; a cycle whose answers all arrived is
+        // reported even when the job ended meanwhile, since its levels are the printer's latest.
         if (status == CUPS_SC_STATUS_OK) {
             SendSupplyInfo(handle->info.get(), handle->color_type);
         } else if (status == CUPS_SC_STATUS_NOT_IMPLEMENTED) {
+            break;
+        }
+        if (sideChannelStopRequested()) {
             break;
         }
         if (!sideChannelSleep(handle->period)) {
