@@ -34,11 +34,20 @@ int wakeDescriptor() {
 
 enum class Wait { Ready, TimedOut, Stopped, Failed };
 
+// True when fd has input waiting now.
+bool inputWaiting(int fd) {
+    pollfd pfd{fd, POLLIN, 0};
+    return poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN) != 0;
+}
+
 // Waits until fd is ready for `events`, the deadline passes or the watched stop is requested.
+// An answer that has already arrived is taken even when the stop came meanwhile: it ends an
+// exchange asked before the stop. A stop never lets a new request go out.
 Wait waitFor(int fd, short events, Clock::time_point deadline) {
+    const bool answer = (events & POLLIN) != 0;
     for (;;) {
         if (sideChannelStopRequested()) {
-            return Wait::Stopped;
+            return answer && inputWaiting(fd) ? Wait::Ready : Wait::Stopped;
         }
         pollfd fds[2] = {{fd, events, 0}, {wakeDescriptor(), POLLIN, 0}};
         int n = poll(fds, 2, millisecondsLeft(deadline));
@@ -48,11 +57,14 @@ Wait waitFor(int fd, short events, Clock::time_point deadline) {
             }
             return Wait::Failed;
         }
-        if (fds[1].revents != 0) {
-            return Wait::Stopped;
-        }
         if (fds[0].revents & (POLLERR | POLLNVAL)) {
             return Wait::Failed;
+        }
+        if (answer && (fds[0].revents & POLLIN) != 0) {
+            return Wait::Ready;
+        }
+        if (fds[1].revents != 0) {
+            return Wait::Stopped;
         }
         if (fds[0].revents != 0) {
             return Wait::Ready;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +36,8 @@ std::string snmpData(const std::string& oid, const std::string& value) {
 // set.
 class Peer {
   public:
-    Peer(std::string early, std::vector<std::string> answers, bool close = false) {
+    Peer(std::string early, std::vector<std::string> answers, bool close = false,
+         std::function<void()> afterAnswers = {}) {
         int sv[2];
         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
         // away from descriptor 4, which is about to be replaced
@@ -50,22 +52,28 @@ class Peer {
         if (!early.empty()) {
             EXPECT_EQ(write(peer_, early.data(), early.size()), ssize_t(early.size()));
         }
-        thread_ = std::thread([this, answers = std::move(answers), close] {
-            pollfd pfd{peer_, POLLIN, 0};
-            if (poll(&pfd, 1, 5000) == 1) {
-                char request[2048];
-                if (read(peer_, request, sizeof(request)) > 0) {
-                    for (const std::string& bytes : answers) {
-                        (void)!write(peer_, bytes.data(), bytes.size());
-                        std::this_thread::sleep_for(5ms);  // one message per read
+        thread_ = std::thread(
+            [this, answers = std::move(answers), close, afterAnswers = std::move(afterAnswers)] {
+                pollfd pfd{peer_, POLLIN, 0};
+                if (poll(&pfd, 1, 5000) == 1) {
+                    char request[2048];
+                    if (read(peer_, request, sizeof(request)) > 0) {
+                        for (std::size_t k = 0; k < answers.size(); ++k) {
+                            (void)!write(peer_, answers[k].data(), answers[k].size());
+                            if (k + 1 < answers.size()) {
+                                std::this_thread::sleep_for(5ms);  // one message per read
+                            }
+                        }
+                        if (afterAnswers) {
+                            afterAnswers();
+                        }
                     }
                 }
-            }
-            if (close) {
-                ::close(peer_);
-                peer_ = -1;
-            }
-        });
+                if (close) {
+                    ::close(peer_);
+                    peer_ = -1;
+                }
+            });
     }
     ~Peer() {
         thread_.join();
@@ -179,6 +187,34 @@ TEST(SideChannel, ClosedOrMissingChannel) {
     EXPECT_EQ(sideChannelExchange(CUPS_SC_CMD_GET_DEVICE_ID, nullptr, 0, area, &length, 1.0),
               CUPS_SC_STATUS_IO_ERROR);
     close(CUPS_SC_FD);
+}
+
+// The job may end, and the reporter be stopped, just after the printer answered: an answer that
+// has arrived still ends its exchange, whoever is scheduled first.
+TEST(SideChannel, AnAnswerThatArrivedBeforeTheStopIsTaken) {
+    SideChannelStop stop;
+    const std::string answer = snmpData(kOid, "42");
+    Peer peer("", {message(CUPS_SC_CMD_SNMP_GET, CUPS_SC_STATUS_OK, answer)}, false,
+              [&stop] { requestSideChannelStop(&stop); });
+    ASSERT_TRUE(openSideChannelStop(&stop));
+    int status = -1;
+    char value[kSideChannelAnswerSize] = {};
+    int length = 0;
+    std::thread reporter([&] {
+        watchSideChannelStop(&stop);
+        status = sideChannelSNMPGet(kOid.c_str(), value, &length, 30.0);
+    });
+    reporter.join();
+    EXPECT_EQ(status, CUPS_SC_STATUS_OK);
+    EXPECT_EQ(std::string(value, static_cast<size_t>(length)), "42");
+
+    // Stopped now: no new request goes out.
+    std::thread late([&] {
+        watchSideChannelStop(&stop);
+        EXPECT_EQ(sideChannelSNMPGet(kOid.c_str(), value, &length, 30.0), kSideChannelStopped);
+    });
+    late.join();
+    closeSideChannelStop(&stop);
 }
 
 TEST(SideChannel, AStopEndsWaitsAndSleepsAtOnce) {
