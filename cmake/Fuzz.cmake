@@ -12,10 +12,8 @@ if(VELQUIN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VELQUIN_FUZZ needs clang (libFuzzer); use the fuzz preset")
   endif()
-  # Everything the targets link is instrumented for coverage and the sanitizers.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
-                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # The instrumentation of everything the targets link comes with velquin_flags
+  # (cmake/ProjectFlags.cmake).
   add_custom_target(fuzzers)
   set_property(GLOBAL PROPERTY VELQUIN_FUZZER_LIST "")
 endif()
@@ -30,7 +28,7 @@ function(velquin_add_fuzzer name)
   endif()
   get_filename_component(corpus "${F_CORPUS}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   add_executable(${name} ${F_SOURCES})
-  target_link_libraries(${name} PRIVATE ${F_LIBRARIES})
+  target_link_libraries(${name} PRIVATE velquin_flags ${F_LIBRARIES})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers ${name})
   set_property(GLOBAL APPEND PROPERTY VELQUIN_FUZZER_LIST "${name} $<TARGET_FILE:${name}> ${corpus}")
