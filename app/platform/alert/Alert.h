@@ -16,7 +16,7 @@ struct AlertRequest {
 };
 
 class AlertPresenter {
-public:
+  public:
     virtual ~AlertPresenter() = default;
     // Blocks until the user ends the alert; returns the index of the button that ended it
     // (0 for the first button added).

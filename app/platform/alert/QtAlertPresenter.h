@@ -6,7 +6,7 @@
 namespace velquin::platform {
 
 class QtAlertPresenter : public AlertPresenter {
-public:
+  public:
     int runModal(const AlertRequest& request) override;
 };
 

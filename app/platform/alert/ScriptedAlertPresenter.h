@@ -9,7 +9,7 @@
 namespace velquin::platform {
 
 class ScriptedAlertPresenter : public AlertPresenter {
-public:
+  public:
     // Answers to give, in order; when the script runs out, the first button (0) is chosen.
     void queueAnswer(int buttonIndex) { answers_.push_back(buttonIndex); }
 
@@ -21,7 +21,7 @@ public:
         answers_.clear();
     }
 
-private:
+  private:
     std::deque<int> answers_;
     std::vector<AlertRequest> shown_;
 };
