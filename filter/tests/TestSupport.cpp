@@ -1,12 +1,15 @@
 #include "TestSupport.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cups/sidechannel.h>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +41,74 @@ std::string readFile(const fs::path& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+StderrCapture::StderrCapture(const fs::path& file) : path_(file) {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    if (saved_ < 0 || fd < 0) {
+        throw std::runtime_error("cannot capture standard error in " + path_.string());
+    }
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+}
+
+StderrCapture::~StderrCapture() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+}
+
+std::string StderrCapture::text() const {
+    return readFile(path_);
+}
+
+std::vector<std::string> StderrCapture::lines() const {
+    static const char* const kPrefixes[] = {
+        "ALERT: ", "ATTR: ",   "CRIT: ", "DEBUG: ", "DEBUG2: ", "EMERG: ",  "ERROR: ",
+        "INFO: ",  "NOTICE: ", "PAGE: ", "PPD: ",   "STATE: ",  "WARNING: "};
+    std::vector<std::string> kept;
+    for (const std::string& line : linesOf(text())) {
+        for (const char* prefix : kPrefixes) {
+            if (line.rfind(prefix, 0) == 0) {
+                kept.push_back(line);
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+int moveAboveLowDescriptors(int fd) {
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    close(fd);
+    if (high < 0) {
+        throw std::runtime_error("cannot move a descriptor above 9");
+    }
+    return high;
+}
+
+int openSideChannelPair() {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        throw std::runtime_error("no socket pair");
+    }
+    // Away from descriptor 4 before it is replaced.
+    const int ours = moveAboveLowDescriptors(ends[0]);
+    const int peer = moveAboveLowDescriptors(ends[1]);
+    dup2(ours, CUPS_SC_FD);
+    close(ours);
+    return peer;
 }
 
 fs::path writeJobPpd(const TempDir& dir,

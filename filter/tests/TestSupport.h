@@ -1,5 +1,7 @@
-// Shared helpers of the filter's tests: a private temporary folder, the filter run as the
-// scheduler runs it, the test PPD, and the independent AES computation by the openssl program.
+// Shared helpers of the filter's tests: a private temporary folder, file reading, standard error
+// of the test process captured, a socket pair in place of the side channel, the filter run as
+// the scheduler runs it, the test PPD, and the independent AES computation by the openssl
+// program.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +28,38 @@ class TempDir {
 };
 
 std::string readFile(const std::filesystem::path& path);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
+
+// Standard error of this process goes to a file while the capture lives, readable at any time
+// (a thread of the filter may write while the test watches).
+class StderrCapture {
+  public:
+    explicit StderrCapture(const std::filesystem::path& file);
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    std::string text() const;
+    // The lines meant for the scheduler, those that begin with one of its message prefixes
+    // ("ATTR: ", "DEBUG: ", "STATE: ", ...); left out are the copies of system-log lines that
+    // a log opened with LOG_PERROR writes there too.
+    std::vector<std::string> lines() const;
+
+  private:
+    std::filesystem::path path_;
+    int saved_ = -1;
+};
+
+// Moves a descriptor above the standard ones and the side channel's (to 10 or higher),
+// close-on-exec, and returns its new number.
+int moveAboveLowDescriptors(int fd);
+
+// A socket pair in place of the side channel: one end becomes descriptor 4 of this process,
+// where the filter looks for it; the other end, the peer's, is returned (close-on-exec, above
+// the low descriptors). The caller closes both.
+int openSideChannelPair();
 
 // The test PPD with each "from" text replaced by its "to" text, written into dir.
 std::filesystem::path writeJobPpd(

@@ -2,12 +2,12 @@
 // program, started with its descriptor 4 on one end of a socket pair whose other end is this
 // process's descriptor 4, answering from a scenario file.
 #include "ReportLevels.h"
+#include "TestSupport.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using strandle_test::linesOf;
+using strandle_test::readFile;
+using strandle_test::StderrCapture;
+using strandle_test::TempDir;
 
 // ---- Allocations that fail on demand ----
 //
@@ -117,34 +120,6 @@ std::string levelOID(int n) {
     return kLevelOID + "." + std::to_string(n);
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The lines meant for the scheduler, without the system-log copies that LOG_PERROR adds.
-std::vector<std::string> schedulerLines(const std::string& text) {
-    std::vector<std::string> kept;
-    for (const std::string& line : linesOf(text)) {
-        if (line.rfind("ATTR: ", 0) == 0 || line.rfind("STATE: ", 0) == 0 ||
-            line.rfind("DEBUG: ", 0) == 0) {
-            kept.push_back(line);
-        }
-    }
-    return kept;
-}
-
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -156,70 +131,28 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return condition();
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "reporter.XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-// Standard error of this process goes to a file while the capture lives, readable at any
-// time (the reporter thread writes while the test watches).
-class StderrCapture {
-  public:
-    explicit StderrCapture(const fs::path& file) : path_(file) {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-        dup2(fd, STDERR_FILENO);
-        close(fd);
-    }
-    ~StderrCapture() {
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    std::string text() const { return readFile(path_); }
-    std::vector<std::string> lines() const { return schedulerLines(text()); }
-
-  private:
-    fs::path path_;
-    int saved_ = -1;
-};
-
 // The test backend as the peer on descriptor 4. Ends when the object goes: its job input
 // is closed, it finishes, and descriptor 4 is closed again.
 class SideChannelPeer {
   public:
     SideChannelPeer(const fs::path& dir, const std::string& scenario) : dir_(dir) {
         std::ofstream(dir_ / "reporter.scenario") << scenario;
-        int sv[2];
+        const int backend_end = strandle_test::openSideChannelPair();
         int input[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0 ||
-            pipe2(input, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "no socket pair";
+        if (pipe2(input, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe";
+            close(backend_end);
             return;
         }
-        // Away from descriptor 4 and below, which are about to be rearranged.
-        for (int* fd : {&sv[0], &sv[1], &input[0], &input[1]}) {
-            int high = fcntl(*fd, F_DUPFD_CLOEXEC, 10);
-            close(*fd);
-            *fd = high;
+        // Away from the standard descriptors, which are about to be rearranged.
+        for (int& fd : input) {
+            fd = strandle_test::moveAboveLowDescriptors(fd);
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, sv[1], 4);
+        posix_spawn_file_actions_adddup2(&actions, backend_end, 4);
         std::vector<std::string> env_text = {"TESTBACKEND_DIR=" + dir_.string(),
                                              "PRINTER=reporter"};
         for (char** e = environ; *e != nullptr; ++e) {
@@ -238,10 +171,8 @@ class SideChannelPeer {
         }
         posix_spawn_file_actions_destroy(&actions);
         close(input[0]);
-        close(sv[1]);
+        close(backend_end);
         job_input_ = input[1];
-        dup2(sv[0], 4);
-        close(sv[0]);
     }
 
     ~SideChannelPeer() {

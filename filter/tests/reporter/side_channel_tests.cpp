@@ -1,11 +1,11 @@
 // The side-channel transport against a peer in this process that answers each request with
 // given bytes, well formed or not, on the other end of descriptor 4.
 #include "SideChannel.h"
+#include "TestSupport.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,17 +38,7 @@ class Peer {
   public:
     Peer(std::string early, std::vector<std::string> answers, bool close = false,
          std::function<void()> afterAnswers = {}) {
-        int sv[2];
-        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-        // away from descriptor 4, which is about to be replaced
-        for (int& fd : sv) {
-            const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-            ::close(fd);
-            fd = high;
-        }
-        dup2(sv[0], CUPS_SC_FD);
-        ::close(sv[0]);
-        peer_ = sv[1];
+        peer_ = strandle_test::openSideChannelPair();
         if (!early.empty()) {
             EXPECT_EQ(write(peer_, early.data(), early.size()), ssize_t(early.size()));
         }
