@@ -1,17 +1,17 @@
 #include "SetupChecks.h"
 
+#include "LogLines.h"
 #include "SystemLog.h"
 
 namespace velquin::checks {
 
 BlankField firstBlankField(const SetupViewForm& form) {
     if (form.serverPort.empty()) {
-        platform::systemLog("[ERROR] Server port should not be blank.");
+        platform::systemLog(kLogServerPortBlank);
         return BlankField::ServerPort;
     }
     if (form.useProxy && form.proxyPort.empty()) {
-        platform::systemLog(
-            "[ERROR] Proxy port should not be blank when \"Use Proxy\" is selected.");
+        platform::systemLog(kLogProxyPortBlank);
         return BlankField::ProxyPort;
     }
     if (form.printUID.empty()) {
@@ -61,12 +61,6 @@ bool isWellFormedServerAddress(const std::string& text) {
 std::string ipAddressOrError(const LocalAddressSource& source) {
     const std::optional<std::string> address = source ? source() : std::nullopt;
     return address ? *address : std::string("error");
-}
-
-printservice::ProxySettings proxyOf(const SetupViewForm& form) {
-    return printservice::proxyFromFields(form.useProxy, form.proxyIP1, form.proxyIP2, form.proxyIP3,
-                                         form.proxyIP4, form.proxyPort, form.userName,
-                                         form.password);
 }
 
 FirstStageResult signInAtCloudServer(const SetupViewForm& form) {

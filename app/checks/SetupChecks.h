@@ -29,8 +29,14 @@ bool isWellFormedServerAddress(const std::string& text);
 // The address `source` gives, or "error" when there is none.
 std::string ipAddressOrError(const LocalAddressSource& source);
 
-// The proxy arguments of the form's fields, as both sign-in stages send them.
-printservice::ProxySettings proxyOf(const SetupViewForm& form);
+// The proxy arguments of a form's eight proxy fields, as the requests send them: the setup
+// view's form (both sign-in stages, the diagnosis) or the preferences window's (its server test).
+template <class Form>
+printservice::ProxySettings proxyOf(const Form& form) {
+    return printservice::proxyFromFields(form.useProxy, form.proxyIP1, form.proxyIP2, form.proxyIP3,
+                                         form.proxyIP4, form.proxyPort, form.userName,
+                                         form.password);
+}
 
 // First stage at the cloud print server.
 enum class FirstStage {

@@ -3,13 +3,16 @@
 #include "ui_SettingWindow.h"
 
 #include "Alert.h"
-#include "KVPDFInstaller.h"
 #include "FieldText.h"
+#include "FormFields.h"
+#include "KVPDFInstaller.h"
+#include "LogLines.h"
 #include "PreferenceStore.h"
 #include "PreferencesFieldRules.h"
 #include "PrintService.h"
 #include "QRCodeModule.h"
 #include "QRCodeWindow.h"
+#include "SetupChecks.h"
 #include "SystemLog.h"
 
 #include <QCloseEvent>
@@ -44,7 +47,6 @@ constexpr AlertText kLocalNotConnected{
 constexpr AlertText kQRCodeUnavailable{"无法打开扫码窗口",
                                        "扫码登录组件加载失败，请重新安装本程序。"};
 
-constexpr const char* kLogServerPortBlank = "[ERROR] Server port should not be blank.";
 constexpr const char* kLogLocalPortBlank =
     "[ERROR] Local server port should not be blank when \"Use Local Server\" is selected.";
 
@@ -53,15 +55,42 @@ void showAlert(const AlertText& text) {
     platform::runAlert(QString::fromUtf8(text.message), QString::fromUtf8(text.informative), {});
 }
 
-std::string text(const QLineEdit* field) {
-    return field->text().toStdString();
-}
 QString qtext(const std::string& value) {
     return QString::fromStdString(value);
 }
 bool isOn(const QCheckBox* box) {
     return box->isChecked();
 }
+
+// The window's fields and the settings behind them: what the window loads and saves. The
+// DingTalk identifier is not among them: it is shown, but saved only from a QR sign-in.
+using UiWindow = Ui::SettingWindow;
+using Form = PreferencesForm;
+constexpr form::Field<UiWindow, Form> kFields[] = {
+    {&UiWindow::txtFldCorpName, &Form::corpName, &Store::getCorpName},
+    {&UiWindow::txtFldServerIP1, &Form::serverIP1, &Store::getServerIPAddress1},
+    {&UiWindow::txtFldServerIP2, &Form::serverIP2, &Store::getServerIPAddress2},
+    {&UiWindow::txtFldServerIP3, &Form::serverIP3, &Store::getServerIPAddress3},
+    {&UiWindow::txtFldServerIP4, &Form::serverIP4, &Store::getServerIPAddress4},
+    {&UiWindow::txtFldServerPort, &Form::serverPort, &Store::getServerPort},
+    {&UiWindow::btnChkHttps, &Form::useHttps, &Store::getUseHttps},
+    {&UiWindow::btnChkProxy, &Form::useProxy, &Store::getUseProxy},
+    {&UiWindow::txtFldProxyIP1, &Form::proxyIP1, &Store::getProxyIPAddress1},
+    {&UiWindow::txtFldProxyIP2, &Form::proxyIP2, &Store::getProxyIPAddress2},
+    {&UiWindow::txtFldProxyIP3, &Form::proxyIP3, &Store::getProxyIPAddress3},
+    {&UiWindow::txtFldProxyIP4, &Form::proxyIP4, &Store::getProxyIPAddress4},
+    {&UiWindow::txtFldProxyPort, &Form::proxyPort, &Store::getProxyPort},
+    {&UiWindow::txtFldUserName, &Form::userName, &Store::getUserName},
+    {&UiWindow::txtFldPassword, &Form::password, &Store::getPassword},
+    {&UiWindow::btnChkLocalServer, &Form::useLocalServer, &Store::getUseLocalServer},
+    {&UiWindow::btnChkHttpsForLocalServer, &Form::useHttpsForLocalServer,
+     &Store::getUseHttpsForLocalServer},
+    {&UiWindow::txtFldLocalServerIP1, &Form::localServerIP1, &Store::getLocalServerIPAddress1},
+    {&UiWindow::txtFldLocalServerIP2, &Form::localServerIP2, &Store::getLocalServerIPAddress2},
+    {&UiWindow::txtFldLocalServerIP3, &Form::localServerIP3, &Store::getLocalServerIPAddress3},
+    {&UiWindow::txtFldLocalServerIP4, &Form::localServerIP4, &Store::getLocalServerIPAddress4},
+    {&UiWindow::txtFldLocalServerPort, &Form::localServerPort, &Store::getLocalServerPort},
+};
 
 }  // namespace
 
@@ -96,36 +125,9 @@ QRCodeWindow* SettingWindow::qrCodeWindow() const {
 }
 
 void SettingWindow::windowDidLoad() {
-    ui_->txtFldCorpName->setText(qtext(Store::getCorpName()));
-    ui_->txtFldServerIP1->setText(qtext(Store::getServerIPAddress1()));
-    ui_->txtFldServerIP2->setText(qtext(Store::getServerIPAddress2()));
-    ui_->txtFldServerIP3->setText(qtext(Store::getServerIPAddress3()));
-    ui_->txtFldServerIP4->setText(qtext(Store::getServerIPAddress4()));
-    ui_->txtFldServerPort->setText(qtext(Store::getServerPort()));
-
+    form::loadFields(*ui_, kFields);
     ui_->btnCancel->setHidden(true);
-
-    ui_->btnChkHttps->setChecked(Store::isCheckedFlag(Store::getUseHttps()));
-    ui_->btnChkProxy->setChecked(Store::isCheckedFlag(Store::getUseProxy()));
-
-    ui_->txtFldProxyIP1->setText(qtext(Store::getProxyIPAddress1()));
-    ui_->txtFldProxyIP2->setText(qtext(Store::getProxyIPAddress2()));
-    ui_->txtFldProxyIP3->setText(qtext(Store::getProxyIPAddress3()));
-    ui_->txtFldProxyIP4->setText(qtext(Store::getProxyIPAddress4()));
-    ui_->txtFldProxyPort->setText(qtext(Store::getProxyPort()));
-    ui_->txtFldUserName->setText(qtext(Store::getUserName()));
-    ui_->txtFldPassword->setText(qtext(Store::getPassword()));
-
-    ui_->btnChkLocalServer->setChecked(Store::isCheckedFlag(Store::getUseLocalServer()));
-    ui_->btnChkHttpsForLocalServer->setChecked(
-        Store::isCheckedFlag(Store::getUseHttpsForLocalServer()));
     ui_->txtFldLocalServerPort->setEnabled(!ui_->btnChkHttpsForLocalServer->isChecked());
-
-    ui_->txtFldLocalServerIP1->setText(qtext(Store::getLocalServerIPAddress1()));
-    ui_->txtFldLocalServerIP2->setText(qtext(Store::getLocalServerIPAddress2()));
-    ui_->txtFldLocalServerIP3->setText(qtext(Store::getLocalServerIPAddress3()));
-    ui_->txtFldLocalServerIP4->setText(qtext(Store::getLocalServerIPAddress4()));
-    ui_->txtFldLocalServerPort->setText(qtext(Store::getLocalServerPort()));
 
     // The DingTalk identity row shows the stored identifier until a QR sign-in replaces it.
     ui_->txtFldDingUID->setText(qtext(Store::getDingUID()));
@@ -160,13 +162,12 @@ void SettingWindow::clickUseLocalServerChkBox(QCheckBox* sender) {
 
 bool SettingWindow::checkPortsBeforeSaving() const {
     if (ui_->txtFldServerPort->text().isEmpty()) {
-        platform::systemLog(kLogServerPortBlank);
+        platform::systemLog(checks::kLogServerPortBlank);
         showAlert(kServerPortBlank);
         return false;
     }
     if (isOn(ui_->btnChkProxy) && ui_->txtFldProxyPort->text().isEmpty()) {
-        platform::systemLog(
-            "[ERROR] Proxy port should not be blank when \"Use Proxy\" is selected.");
+        platform::systemLog(checks::kLogProxyPortBlank);
         showAlert(kProxyPortBlank);
         return false;
     }
@@ -190,35 +191,13 @@ void SettingWindow::clickOKButton() {
     if (!checkPortsBeforeSaving()) {
         return;
     }
-    PreferencesForm form;
-    form.corpName = text(ui_->txtFldCorpName);
-    form.serverIP1 = text(ui_->txtFldServerIP1);
-    form.serverIP2 = text(ui_->txtFldServerIP2);
-    form.serverIP3 = text(ui_->txtFldServerIP3);
-    form.serverIP4 = text(ui_->txtFldServerIP4);
-    form.serverPort = text(ui_->txtFldServerPort);
-    form.useHttps = isOn(ui_->btnChkHttps);
-    form.useProxy = isOn(ui_->btnChkProxy);
-    form.proxyIP1 = text(ui_->txtFldProxyIP1);
-    form.proxyIP2 = text(ui_->txtFldProxyIP2);
-    form.proxyIP3 = text(ui_->txtFldProxyIP3);
-    form.proxyIP4 = text(ui_->txtFldProxyIP4);
-    form.proxyPort = text(ui_->txtFldProxyPort);
-    form.userName = text(ui_->txtFldUserName);
-    form.password = text(ui_->txtFldPassword);
-    form.useLocalServer = isOn(ui_->btnChkLocalServer);
-    form.useHttpsForLocalServer = isOn(ui_->btnChkHttpsForLocalServer);
-    form.localServerIP1 = text(ui_->txtFldLocalServerIP1);
-    form.localServerIP2 = text(ui_->txtFldLocalServerIP2);
-    form.localServerIP3 = text(ui_->txtFldLocalServerIP3);
-    form.localServerIP4 = text(ui_->txtFldLocalServerIP4);
-    form.localServerPort = text(ui_->txtFldLocalServerPort);
-    form.dingUID = scannedDingUID_;
+    PreferencesForm shown = form::readFields(*ui_, kFields);
+    shown.dingUID = scannedDingUID_;
 
     if (!installer_) {
         installer_ = std::make_unique<KVPrinterInstaller>();
     }
-    Store::savePreferences(form, [this] { return installer_->runShellCopyPlist(); });
+    Store::savePreferences(shown, [this] { return installer_->runShellCopyPlist(); });
     // The window closes whether or not the copy succeeded; the log tells which.
     close();
 }
@@ -229,20 +208,17 @@ void SettingWindow::clickCancelButton() {
 
 void SettingWindow::testServerConnection() {
     if (ui_->txtFldServerPort->text().isEmpty()) {
-        platform::systemLog(kLogServerPortBlank);
+        platform::systemLog(checks::kLogServerPortBlank);
         showAlert(kServerPortBlank);
         return;
     }
-    // The proxy as typed in the window, saved or not.
-    const auto proxy = printservice::proxyFromFields(
-        isOn(ui_->btnChkProxy), text(ui_->txtFldProxyIP1), text(ui_->txtFldProxyIP2),
-        text(ui_->txtFldProxyIP3), text(ui_->txtFldProxyIP4), text(ui_->txtFldProxyPort),
-        text(ui_->txtFldUserName), text(ui_->txtFldPassword));
+    // The server and the proxy as typed in the window, saved or not.
+    const PreferencesForm shown = form::readFields(*ui_, kFields);
     const auto answer = printservice::getCorpInfoByDriver(
-        text(ui_->txtFldServerIP1), text(ui_->txtFldServerIP2), text(ui_->txtFldServerIP3),
-        text(ui_->txtFldServerIP4), text(ui_->txtFldServerPort), text(ui_->txtFldCorpName), proxy);
+        shown.serverIP1, shown.serverIP2, shown.serverIP3, shown.serverIP4, shown.serverPort,
+        shown.corpName, checks::proxyOf(shown));
     if (answer.succeeded) {
-        platform::systemLog("[SUCCEED] Connected to server successfully.");
+        platform::systemLog(checks::kLogServerConnected);
         showAlert(kServerConnected);
         return;
     }
@@ -258,10 +234,10 @@ void SettingWindow::testLocalServerConnection() {
         return;
     }
     // The stored proxy applies here, not the window's proxy fields.
+    const PreferencesForm shown = form::readFields(*ui_, kFields);
     const auto probe = printservice::probeLocalServer(
-        isOn(ui_->btnChkHttpsForLocalServer), text(ui_->txtFldLocalServerIP1),
-        text(ui_->txtFldLocalServerIP2), text(ui_->txtFldLocalServerIP3),
-        text(ui_->txtFldLocalServerIP4), text(ui_->txtFldLocalServerPort));
+        shown.useHttpsForLocalServer, shown.localServerIP1, shown.localServerIP2,
+        shown.localServerIP3, shown.localServerIP4, shown.localServerPort);
     if (probe.succeeded) {
         platform::systemLog("[SUCCEED] Connected to local server successfully.");
         showAlert(kLocalConnected);

@@ -3,7 +3,9 @@
 #include "ui_ViewController.h"
 
 #include "Alert.h"
+#include "FormFields.h"
 #include "KVPDFInstaller.h"
+#include "LogLines.h"
 #include "NetworkInterfaces.h"
 #include "SetupChecks.h"
 #include "SetupFieldRules.h"
@@ -36,9 +38,26 @@ std::string str(const QLineEdit* field) {
     return field->text().toStdString();
 }
 
-const char* flag(const QCheckBox* box) {
-    return box->isChecked() ? "1" : "0";
-}
+// The view's fields and the settings behind them: what the view loads, saves and compares on
+// Cancel.
+using UiView = Ui::ViewController;
+using Form = SetupViewForm;
+using Store = PreferenceStore;
+constexpr form::Field<UiView, Form> kFields[] = {
+    {&UiView::txtPortName, &Form::printerDescription, &Store::getPortName},
+    {&UiView::txtServerName, &Form::serverName, &Store::getServerName},
+    {&UiView::btnChkHttps, &Form::useHttps, &Store::getUseHttps},
+    {&UiView::txtFldServerPort, &Form::serverPort, &Store::getServerPort},
+    {&UiView::btnChkProxy, &Form::useProxy, &Store::getUseProxy},
+    {&UiView::txtFldProxyIP1, &Form::proxyIP1, &Store::getProxyIPAddress1},
+    {&UiView::txtFldProxyIP2, &Form::proxyIP2, &Store::getProxyIPAddress2},
+    {&UiView::txtFldProxyIP3, &Form::proxyIP3, &Store::getProxyIPAddress3},
+    {&UiView::txtFldProxyIP4, &Form::proxyIP4, &Store::getProxyIPAddress4},
+    {&UiView::txtFldProxyPort, &Form::proxyPort, &Store::getProxyPort},
+    {&UiView::txtFldUserName, &Form::userName, &Store::getUserName},
+    {&UiView::txtFldPassword, &Form::password, &Store::getPassword},
+    {&UiView::txtPrintUserID, &Form::printUID, &Store::getPrintUID},
+};
 
 }  // namespace
 
@@ -200,31 +219,16 @@ void ViewController::initWindow() {
     ui_->btnInstall->setText(text("TitleInstallButton"));
     ui_->buttonOkay->setText(text("TitleSaveButton"));
 
-    ui_->txtPortName->setText(QString::fromStdString(getPortName()));
-    ui_->txtServerName->setText(QString::fromStdString(getServerName()));
-    ui_->txtFldServerPort->setText(QString::fromStdString(getServerPort()));
+    form::loadFields(*ui_, kFields);
 
     // The port keeps its stored text whatever the box shows.
-    const bool useHttps = isCheckedFlag(getUseHttps());
-    ui_->btnChkHttps->setChecked(useHttps);
-    ui_->txtFldServerPort->setEnabled(!useHttps);
-
-    const bool useProxy = isCheckedFlag(getUseProxy());
-    ui_->btnChkProxy->setChecked(useProxy);
+    ui_->txtFldServerPort->setEnabled(!ui_->btnChkHttps->isChecked());
+    const bool useProxy = ui_->btnChkProxy->isChecked();
     for (QLineEdit* field :
          {ui_->txtFldProxyIP1, ui_->txtFldProxyIP2, ui_->txtFldProxyIP3, ui_->txtFldProxyIP4,
           ui_->txtFldProxyPort, ui_->txtFldUserName, ui_->txtFldPassword}) {
         field->setEnabled(useProxy);
     }
-
-    ui_->txtFldProxyIP1->setText(QString::fromStdString(getProxyIPAddress1()));
-    ui_->txtFldProxyIP2->setText(QString::fromStdString(getProxyIPAddress2()));
-    ui_->txtFldProxyIP3->setText(QString::fromStdString(getProxyIPAddress3()));
-    ui_->txtFldProxyIP4->setText(QString::fromStdString(getProxyIPAddress4()));
-    ui_->txtFldProxyPort->setText(QString::fromStdString(getProxyPort()));
-    ui_->txtFldUserName->setText(QString::fromStdString(getUserName()));
-    ui_->txtFldPassword->setText(QString::fromStdString(getPassword()));
-    ui_->txtPrintUserID->setText(QString::fromStdString(getPrintUID()));
 }
 
 void ViewController::showEvent(QShowEvent* event) {
@@ -384,28 +388,14 @@ void ViewController::testServerConnection() {
     if (!commonChecks()) {
         return;
     }
-    platform::systemLog("[SUCCEED] Connected to server successfully.");
+    platform::systemLog(checks::kLogServerConnected);
     showAlert("ErrorTitleConnectSuccess", "ErrorInforConnectSuccess");
 }
 
 // ---- Save, Install, Cancel --------------------------------------------------------------
 
 SetupViewForm ViewController::currentForm() const {
-    SetupViewForm form;
-    form.printerDescription = str(ui_->txtPortName);
-    form.serverName = str(ui_->txtServerName);
-    form.useHttps = ui_->btnChkHttps->isChecked();
-    form.serverPort = str(ui_->txtFldServerPort);
-    form.useProxy = ui_->btnChkProxy->isChecked();
-    form.proxyIP1 = str(ui_->txtFldProxyIP1);
-    form.proxyIP2 = str(ui_->txtFldProxyIP2);
-    form.proxyIP3 = str(ui_->txtFldProxyIP3);
-    form.proxyIP4 = str(ui_->txtFldProxyIP4);
-    form.proxyPort = str(ui_->txtFldProxyPort);
-    form.userName = str(ui_->txtFldUserName);
-    form.password = str(ui_->txtFldPassword);
-    form.printUID = str(ui_->txtPrintUserID);
-    return form;
+    return form::readFields(*ui_, kFields);
 }
 
 bool ViewController::saveDingUIDToConfigPlist(bool copyFlag) {
@@ -460,27 +450,7 @@ void ViewController::clickCancelButton() {
 }
 
 bool ViewController::IsSettingChanged() const {
-    const std::pair<QString, std::string> pairs[] = {
-        {ui_->txtPortName->text(), getPortName()},
-        {ui_->txtServerName->text(), getServerName()},
-        {QString::fromLatin1(flag(ui_->btnChkHttps)), getUseHttps()},
-        {ui_->txtFldServerPort->text(), getServerPort()},
-        {QString::fromLatin1(flag(ui_->btnChkProxy)), getUseProxy()},
-        {ui_->txtFldProxyIP1->text(), getProxyIPAddress1()},
-        {ui_->txtFldProxyIP2->text(), getProxyIPAddress2()},
-        {ui_->txtFldProxyIP3->text(), getProxyIPAddress3()},
-        {ui_->txtFldProxyIP4->text(), getProxyIPAddress4()},
-        {ui_->txtFldProxyPort->text(), getProxyPort()},
-        {ui_->txtFldUserName->text(), getUserName()},
-        {ui_->txtFldPassword->text(), getPassword()},
-        {ui_->txtPrintUserID->text(), getPrintUID()},
-    };
-    for (const auto& [shown, stored] : pairs) {
-        if (shown != QString::fromStdString(stored)) {
-            return true;
-        }
-    }
-    return false;
+    return form::anyFieldChanged(*ui_, kFields);
 }
 
 void ViewController::showSaveAlert() {
