@@ -10,7 +10,7 @@
 #error "VELQUIN_TEST_CA_DIR must be set by the build"
 #endif
 
-namespace velquin::testing {
+namespace velquin::doubles {
 
 namespace {
 
@@ -365,4 +365,4 @@ void PrintServiceDouble::builtIn(const RecordedRequest& request, httplib::Respon
     response.set_content("{\"code\":404,\"msg\":\"not found\"}", "application/json");
 }
 
-}  // namespace velquin::testing
+}  // namespace velquin::doubles

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace velquin::testing {
+namespace velquin::doubles {
 
 // The folder holding the generated test certificates (ca.pem, server.pem, server.key,
 // other-ca.pem, other-server.pem, other-server.key).
@@ -158,4 +158,4 @@ class PrintServiceDouble {
     QRScenario qr_;
 };
 
-}  // namespace velquin::testing
+}  // namespace velquin::doubles

@@ -30,7 +30,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using velquin::testing::PrintServiceDouble;
+    using velquin::doubles::PrintServiceDouble;
     PrintServiceDouble::Options options;
     PrintServiceDouble::QRScenario qr;
     std::vector<std::string> uids;

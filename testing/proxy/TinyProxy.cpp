@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace velquin::testing {
+namespace velquin::doubles {
 
 namespace {
 
@@ -122,4 +122,4 @@ std::string TinyProxy::log() const {
     return testsupport::readFile(folder_.path() / "tinyproxy.log");
 }
 
-}  // namespace velquin::testing
+}  // namespace velquin::doubles

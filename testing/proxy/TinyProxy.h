@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace velquin::testing {
+namespace velquin::doubles {
 
 class TinyProxy {
   public:
@@ -37,4 +37,4 @@ class TinyProxy {
     pid_t pid_ = -1;
 };
 
-}  // namespace velquin::testing
+}  // namespace velquin::doubles

@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 
+#include "InstallTestSupport.h"
 #include "PrintServiceDouble.h"
 
 #include <unistd.h>
@@ -20,8 +21,7 @@ void CliWorld::SetUp() {
     resources_ = base / "resources";
     record_ = base / "script-arguments";
     fs::create_directories(home_);
-    fs::create_directories(root_ / "tmp");
-    fs::permissions(root_ / "tmp", fs::perms::all | fs::perms::sticky_bit);
+    testsupport::makeTestRoot(root_);
     fs::create_directories(resources_ / "real");
     fs::copy(fs::path(VELQUIN_STAGED_RESOURCES_DIR) / "translations", resources_ / "translations");
     fs::copy_file(fs::path(VELQUIN_SOURCE_RESOURCES_DIR) / "InitConfig.plist",
@@ -77,7 +77,7 @@ platform::ProcessOutcome CliWorld::run(const std::vector<std::string>& arguments
 }
 
 void CliWorld::trustCA(const std::string& certificate) const {
-    fs::copy_file(fs::path(testing::certificateDirectory()) / certificate,
+    fs::copy_file(fs::path(doubles::certificateDirectory()) / certificate,
                   resources_ / "cacert.pem", fs::copy_options::overwrite_existing);
 }
 

@@ -3,6 +3,7 @@
 // every exit status reached by the situation that causes it, the placed file read back key by
 // key, the proxy password kept out of every argument vector.
 #include "CliTestSupport.h"
+#include "InstallTestSupport.h"
 #include "LoopbackPort.h"
 #include "PrintServiceDouble.h"
 #include "TinyProxy.h"
@@ -13,13 +14,12 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <sstream>
 
 namespace velquin::clitest {
 namespace {
 
-using testing::PrintServiceDouble;
-using testing::TinyProxy;
+using doubles::PrintServiceDouble;
+using doubles::TinyProxy;
 
 const char* const kKnownUID = "123456";
 
@@ -432,30 +432,10 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
         GTEST_SKIP() << "the install script installs a package and creates a queue: run as root";
     }
     fs::copy_file(VELQUIN_DRIVER_PACKAGE, resources_ / "StrandleDriver.deb");
-    const fs::path dpkg = root_ / "var" / "lib" / "dpkg";
-    fs::create_directories(dpkg / "updates");
-    fs::create_directories(dpkg / "info");
-    fs::copy_file("/var/lib/dpkg/status", dpkg / "status");
-    const auto packages =
-        platform::runProcess({"/usr/bin/dpkg-query", "-W", "-f=${binary:Package}\\n"});
-    std::istringstream names(packages.standardOutput);
-    for (std::string name; std::getline(names, name);) {
-        testsupport::writeFile(dpkg / "info" / (name + ".list"), "");
-    }
-    const fs::path state = folder_.path() / "cupsd";
-    const auto started = platform::runProcess({PRIVATE_CUPSD, "start", state.string(), "--backend",
-                                               VELQUIN_BIN_DIR "/testbackend", "--filter",
-                                               VELQUIN_BIN_DIR "/strandle"});
-    ASSERT_EQ(started.exitStatus, 0) << started.standardError;
-    std::string cups = testsupport::readFile(state / "env");
-    cups = cups.substr(std::string("CUPS_SERVER=").size());
-    while (!cups.empty() && cups.back() == '\n') {
-        cups.pop_back();
-    }
-    struct StopScheduler {
-        fs::path state;
-        ~StopScheduler() { platform::runProcess({PRIVATE_CUPSD, "stop", state.string()}); }
-    } stop{state};
+    testsupport::preparePackageDatabase(root_);
+    const testsupport::PrivateScheduler scheduler(folder_.path() / "cupsd");
+    ASSERT_TRUE(scheduler.started()) << scheduler.startError();
+    const std::string& cups = scheduler.server();
 
     const auto outcome =
         run(server({"--print-user-id", kKnownUID, "--printer-name", "Office 3", "--install"}),
@@ -478,9 +458,9 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
               (std::vector<std::string>{resources_.string(), "Office 3", "quorrel:/", "",
                                         userPreferenceFile().string(), "/", "-allowUntrusted"}));
 
-    const auto diagnosis =
-        run({"--diagnose"}, std::nullopt,
-            {"CUPS_SERVER=" + cups, "CUPS_SERVERBIN=" + (state / "bin").string()});
+    const auto diagnosis = run(
+        {"--diagnose"}, std::nullopt,
+        {"CUPS_SERVER=" + cups, "CUPS_SERVERBIN=" + (folder_.path() / "cupsd" / "bin").string()});
     EXPECT_EQ(diagnosis.exitStatus, 0) << diagnosis.standardOutput;
     EXPECT_NE(diagnosis.standardOutput.find("PASS  queue"), std::string::npos)
         << diagnosis.standardOutput;

@@ -3,6 +3,7 @@
 // credentials and a private cupsd with and without the queue: each check's outcome as it should
 // be, the JSON valid against its schema, and no secret anywhere in the report.
 #include "CliTestSupport.h"
+#include "InstallTestSupport.h"
 #include "LoopbackPort.h"
 #include "PrintServiceDouble.h"
 #include "TinyProxy.h"
@@ -11,12 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <optional>
 
 namespace velquin::clitest {
 namespace {
 
-using testing::PrintServiceDouble;
-using testing::TinyProxy;
+using doubles::PrintServiceDouble;
+using doubles::TinyProxy;
 
 const char* const kUID = "987654";
 const char* const kProxyPassword = "Very-S3cret-Word";
@@ -33,11 +35,6 @@ class Diagnose : public CliWorld {
         environment_ = {"CUPS_SERVER=127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort()),
                         "CUPS_SERVERBIN=" + (folder_.path() / "serverbin").string()};
     }
-    void TearDown() override {
-        if (!cupsd_.empty()) {
-            platform::runProcess({PRIVATE_CUPSD, "stop", cupsd_.string()});
-        }
-    }
 
     void storeServer(const PrintServiceDouble& service,
                      std::vector<std::pair<std::string, std::string>> more = {}) const {
@@ -50,6 +47,16 @@ class Diagnose : public CliWorld {
             {"UID", kUID}};
         entries.insert(entries.end(), more.begin(), more.end());
         storeSettings(entries);
+    }
+
+    // The stored settings that send the requests through `proxy` on the loopback address, as its
+    // user with this password.
+    static std::vector<std::pair<std::string, std::string>> throughProxy(
+        const TinyProxy& proxy, const std::string& password) {
+        return {{"UseProxy", "1"},          {"ProxyIP1", "127"},
+                {"ProxyIP2", "0"},          {"ProxyIP3", "0"},
+                {"ProxyIP4", "1"},          {"ProxyPort", std::to_string(proxy.port())},
+                {"UserName", proxy.user()}, {"Password", password}};
     }
 
     struct Report {
@@ -74,22 +81,16 @@ class Diagnose : public CliWorld {
 
     // Starts the private scheduler with the build's filter and test backend.
     void startScheduler() {
-        cupsd_ = folder_.path() / "cupsd";
-        const auto started = platform::runProcess({PRIVATE_CUPSD, "start", cupsd_.string(),
-                                                   "--backend", VELQUIN_BIN_DIR "/testbackend",
-                                                   "--filter", VELQUIN_BIN_DIR "/strandle"});
-        ASSERT_EQ(started.exitStatus, 0) << started.standardError;
-        std::string line = testsupport::readFile(cupsd_ / "env");
-        while (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
-        server_ = line.substr(std::string("CUPS_SERVER=").size());
-        environment_ = {"CUPS_SERVER=" + server_, "CUPS_SERVERBIN=" + (cupsd_ / "bin").string()};
+        const fs::path state = folder_.path() / "cupsd";
+        scheduler_.emplace(state);
+        ASSERT_TRUE(scheduler_->started()) << scheduler_->startError();
+        server_ = scheduler_->server();
+        environment_ = {"CUPS_SERVER=" + server_, "CUPS_SERVERBIN=" + (state / "bin").string()};
     }
 
     PrintServiceDouble double_;
     std::vector<std::string> environment_;
-    fs::path cupsd_;
+    std::optional<testsupport::PrivateScheduler> scheduler_;
     std::string server_;
 };
 
@@ -173,14 +174,7 @@ TEST_F(Diagnose, TheCertificateTrustedOrNot) {
 TEST_F(Diagnose, TheProxyWithRightAndWrongCredentials) {
     TinyProxy proxy("helpdesk", kProxyPassword);
     const auto viaProxy = [&](const std::string& password) {
-        storeServer(double_, {{"UseProxy", "1"},
-                              {"ProxyIP1", "127"},
-                              {"ProxyIP2", "0"},
-                              {"ProxyIP3", "0"},
-                              {"ProxyIP4", "1"},
-                              {"ProxyPort", std::to_string(proxy.port())},
-                              {"UserName", "helpdesk"},
-                              {"Password", password}});
+        storeServer(double_, throughProxy(proxy, password));
     };
     viaProxy(kProxyPassword);
     Report report = diagnose();
@@ -197,15 +191,8 @@ TEST_F(Diagnose, TheProxyWithRightAndWrongCredentials) {
 
 TEST_F(Diagnose, NoSecretInTheReport) {
     TinyProxy proxy("helpdesk", kProxyPassword);
-    storeServer(double_, {{"UseProxy", "1"},
-                          {"ProxyIP1", "127"},
-                          {"ProxyIP2", "0"},
-                          {"ProxyIP3", "0"},
-                          {"ProxyIP4", "1"},
-                          {"ProxyPort", std::to_string(proxy.port())},
-                          {"UserName", "helpdesk"},
-                          {"Password", kProxyPassword}});
-    const auto json = run({"--diagnose", "--json"}, std::nullopt, environment_);
+    storeServer(double_, throughProxy(proxy, kProxyPassword));
+    const auto json = diagnose().process;
     const auto text = run({"--diagnose"}, std::nullopt, environment_);
     for (const auto* output : {&json, &text}) {
         for (const std::string& out : {output->standardOutput, output->standardError}) {

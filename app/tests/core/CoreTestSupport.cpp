@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Files.h"
+#include "LoopbackPort.h"
 #include "PrintServiceDouble.h"
 
-namespace fs = std::filesystem;
-
-namespace velquin::test {
+namespace velquin::testsupport {
 
 namespace {
 
@@ -40,35 +40,20 @@ std::string xmlEscape(const std::string& text) {
 
 }  // namespace
 
-void CoreTest::SetUp() {
-    fs::create_directories(home_ + "/.config/velquin");
-    fs::create_directories(staging_);
-    fs::create_directories(resources_);
-}
-
-std::string CoreTest::userPreferencePath() const {
-    return home_ + "/.config/velquin/com.tamsk.Orbenst.plist";
-}
-
-std::string CoreTest::stagingPath() const {
-    return staging_ + "/com.tamsk.Orbenst.plist";
-}
-
 void CoreTest::writeUserPreferences(const std::string& content) const {
-    writeFile(userPreferencePath(), content);
+    writeFile(folders_.userPreferencePath(), content);
 }
 
 void CoreTest::writeDefaults(const std::string& content) const {
-    writeFile(resources_ + "/InitConfig.plist", content);
+    writeFile(folders_.defaultsPath(), content);
 }
 
 void CoreTest::installCABundle(const std::string& certificate) const {
-    fs::copy_file(testing::certificateDirectory() + "/" + certificate, resources_ + "/cacert.pem",
-                  fs::copy_options::overwrite_existing);
+    folders_.useCABundle(doubles::certificateDirectory() + "/" + certificate);
 }
 
 SilentPort::SilentPort() {
-    sockaddr_in address = testsupport::loopbackAddress(0);
+    sockaddr_in address = loopbackAddress(0);
     socklen_t length = sizeof address;
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0 ||
@@ -81,7 +66,7 @@ SilentPort::SilentPort() {
     // Fill the accept queue; further handshakes are then dropped and a client waits.
     for (int i = 0; i < 3; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        const sockaddr_in target = testsupport::loopbackAddress(port_);
+        const sockaddr_in target = loopbackAddress(port_);
         ::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target);
         fillers_.push_back(fd);
     }
@@ -113,4 +98,4 @@ std::string plistOfStrings(const std::vector<std::pair<std::string, std::string>
     return plistWithBody(body);
 }
 
-}  // namespace velquin::test
+}  // namespace velquin::testsupport

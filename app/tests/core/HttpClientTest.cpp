@@ -19,13 +19,20 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using velquin::HttpClient;
-using velquin::testing::Answer;
-using velquin::testing::PrintServiceDouble;
-using velquin::testing::RecordedRequest;
-using velquin::testing::TinyProxy;
+using velquin::doubles::Answer;
+using velquin::doubles::PrintServiceDouble;
+using velquin::doubles::RecordedRequest;
+using velquin::doubles::TinyProxy;
 
-namespace velquin::test {
+namespace velquin {
 namespace {
+
+using testsupport::CoreTest;
+using testsupport::freeLoopbackPort;
+using testsupport::plistOfStrings;
+using testsupport::plistWithBody;
+using testsupport::SilentPort;
+using testsupport::StderrCapture;
 
 // The headers the client sent (the double adds the peer's addresses of its own).
 std::set<std::string> sentHeaderNames(const RecordedRequest& request) {
@@ -340,8 +347,8 @@ TEST_F(HttpClientTest, JsonDescriptionsAsTheLogShowsThem) {
 TEST_F(HttpClientTest, CertificatesAreCheckedAgainstTheShippedBundle) {
     PrintServiceDouble secure(PrintServiceDouble::Options::https());
     auto otherOptions = PrintServiceDouble::Options::https();
-    otherOptions.certificateFile = testing::certificateDirectory() + "/other-server.pem";
-    otherOptions.keyFile = testing::certificateDirectory() + "/other-server.key";
+    otherOptions.certificateFile = doubles::certificateDirectory() + "/other-server.pem";
+    otherOptions.keyFile = doubles::certificateDirectory() + "/other-server.key";
     PrintServiceDouble foreign(otherOptions);
     HttpClient client;
     HttpClient::Response answer;
@@ -350,7 +357,7 @@ TEST_F(HttpClientTest, CertificatesAreCheckedAgainstTheShippedBundle) {
     EXPECT_EQ(client.GetPart(secure.url("/Login"), answer), 60);
 
     // The bundle the app ships (the system's authorities) does not know it either.
-    fs::copy_file(VELQUIN_STAGED_CA_BUNDLE, resources_ + "/cacert.pem");
+    fs::copy_file(VELQUIN_STAGED_CA_BUNDLE, folders_.resources() + "/cacert.pem");
     EXPECT_EQ(client.GetPart(secure.url("/Login"), answer), 60);
 
     installCABundle("ca.pem");
@@ -465,4 +472,4 @@ TEST_F(HttpClientTest, CallerProxyForHttpAndHttps) {
 }
 
 }  // namespace
-}  // namespace velquin::test
+}  // namespace velquin

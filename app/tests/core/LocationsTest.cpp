@@ -14,8 +14,12 @@
 
 namespace fs = std::filesystem;
 
-namespace velquin::test {
+namespace velquin {
 namespace {
+
+using testsupport::CoreTest;
+using testsupport::plistOfStrings;
+using testsupport::writeFile;
 
 using platform::decidePreferenceLocations;
 using platform::LocationFacts;
@@ -79,24 +83,26 @@ TEST(PreferenceLocations, FollowTheFilesystemHierarchyAndTheXdgBaseDirectories) 
 using LocationsOfThisProcess = CoreTest;
 
 TEST_F(LocationsOfThisProcess, FollowTheEnvironment) {
-    EXPECT_EQ(platform::userPreferenceFile(), home_ + "/.config/velquin/com.tamsk.Orbenst.plist");
-    EXPECT_EQ(platform::stagingDirectory(), staging_ + "/");
+    EXPECT_EQ(platform::userPreferenceFile(),
+              folders_.home() + "/.config/velquin/com.tamsk.Orbenst.plist");
+    EXPECT_EQ(platform::stagingDirectory(), folders_.staging() + "/");
     {
-        testsupport::ScopedEnvironment configHome("XDG_CONFIG_HOME", folder_ + "/config");
+        testsupport::ScopedEnvironment configHome("XDG_CONFIG_HOME", folders_.root() + "/config");
         EXPECT_EQ(platform::userPreferenceFile(),
-                  folder_ + "/config/velquin/com.tamsk.Orbenst.plist");
+                  folders_.root() + "/config/velquin/com.tamsk.Orbenst.plist");
         EXPECT_EQ(PreferenceStore::getReadPreferencePath(), platform::userPreferenceFile());
     }
     testsupport::ScopedEnvironment relative("XDG_CONFIG_HOME", "config");
-    EXPECT_EQ(platform::userPreferenceFile(), home_ + "/.config/velquin/com.tamsk.Orbenst.plist");
+    EXPECT_EQ(platform::userPreferenceFile(),
+              folders_.home() + "/.config/velquin/com.tamsk.Orbenst.plist");
 }
 
 // What an earlier release saved in ~/Library/Preferences is read while there is no user copy,
 // and only then: once a save has placed the user copy, that copy alone counts, even when it
 // cannot be read.
 TEST_F(LocationsOfThisProcess, AnEarlierCopyIsReadOnlyWhileThereIsNoUserCopy) {
-    const std::string earlier = home_ + "/Library/Preferences/com.tamsk.Orbenst.plist";
-    fs::remove_all(home_ + "/.config");
+    const std::string earlier = folders_.home() + "/Library/Preferences/com.tamsk.Orbenst.plist";
+    fs::remove_all(folders_.home() + "/.config");
     writeDefaults(plistOfStrings({}));
     writeFile(earlier, plistOfStrings({{"UID", "111"}, {"ServerPort", "8443"}}));
 
@@ -104,28 +110,29 @@ TEST_F(LocationsOfThisProcess, AnEarlierCopyIsReadOnlyWhileThereIsNoUserCopy) {
     EXPECT_EQ(PreferenceStore::getPrintUID(), "111");
     EXPECT_EQ(PreferenceStore::getServerPort(), "8443");
     // The user copy's place is the new one, whatever is read meanwhile.
-    EXPECT_EQ(platform::userPreferenceFile(), userPreferencePath());
-    EXPECT_EQ(PreferenceStore::getReadPreferenceDirectory(), home_ + "/.config/velquin/");
+    EXPECT_EQ(platform::userPreferenceFile(), folders_.userPreferencePath());
+    EXPECT_EQ(PreferenceStore::getReadPreferenceDirectory(), folders_.home() + "/.config/velquin/");
 
     writeUserPreferences(plistOfStrings({{"UID", "222"}}));
-    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), userPreferencePath());
+    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), folders_.userPreferencePath());
     EXPECT_EQ(PreferenceStore::getPrintUID(), "222");
     EXPECT_EQ(PreferenceStore::getServerPort(), "80");  // not mixed with the earlier copy
 
     writeUserPreferences("not a property list");
     EXPECT_EQ(PreferenceStore::getPrintUID(), "");
 
-    fs::remove(userPreferencePath());
-    fs::create_symlink(home_ + "/nowhere", userPreferencePath());  // a user copy all the same
-    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), userPreferencePath());
+    fs::remove(folders_.userPreferencePath());
+    fs::create_symlink(folders_.home() + "/nowhere",
+                       folders_.userPreferencePath());  // a user copy all the same
+    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), folders_.userPreferencePath());
     EXPECT_EQ(PreferenceStore::getPrintUID(), "");
 }
 
 TEST_F(LocationsOfThisProcess, WithNeitherCopyTheUserCopyIsReadAndDefaultsApply) {
     writeDefaults(plistOfStrings({}));
-    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), userPreferencePath());
+    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), folders_.userPreferencePath());
     EXPECT_EQ(PreferenceStore::getServerPort(), "80");
 }
 
 }  // namespace
-}  // namespace velquin::test
+}  // namespace velquin

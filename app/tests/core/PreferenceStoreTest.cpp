@@ -18,8 +18,15 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using velquin::PreferenceStore;
 
-namespace velquin::test {
+namespace velquin {
 namespace {
+
+using testsupport::CoreTest;
+using testsupport::plistOfStrings;
+using testsupport::plistWithBody;
+using testsupport::readFile;
+using testsupport::StderrCapture;
+using testsupport::writeFile;
 
 // Every per-key getter with its key.
 const std::vector<std::pair<std::string, std::function<std::string()>>>& getters() {
@@ -121,10 +128,10 @@ PreferencesForm samplePreferencesForm() {
 using PreferenceStoreTest = CoreTest;
 
 TEST_F(PreferenceStoreTest, LocationsFollowHomeAndStagingFolder) {
-    EXPECT_EQ(PreferenceStore::getReadPreferenceDirectory(), home_ + "/.config/velquin/");
-    EXPECT_EQ(PreferenceStore::getWritePreferenceDirectory(), staging_ + "/");
-    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), userPreferencePath());
-    EXPECT_EQ(PreferenceStore::getWritePreferencePath(), stagingPath());
+    EXPECT_EQ(PreferenceStore::getReadPreferenceDirectory(), folders_.home() + "/.config/velquin/");
+    EXPECT_EQ(PreferenceStore::getWritePreferenceDirectory(), folders_.staging() + "/");
+    EXPECT_EQ(PreferenceStore::getReadPreferencePath(), folders_.userPreferencePath());
+    EXPECT_EQ(PreferenceStore::getWritePreferencePath(), folders_.stagedPreferencePath());
 }
 
 TEST_F(PreferenceStoreTest, EmptyDefaultsFileGivesTheBuiltInDefaults) {
@@ -186,7 +193,7 @@ TEST_F(PreferenceStoreTest, DefaultsFileValuesWinOverTheBuiltInTable) {
 
 TEST_F(PreferenceStoreTest, ShippedDefaultsFileMatchesTheBuiltInTable) {
     fs::copy_file(VELQUIN_SOURCE_RESOURCES_DIR "/InitConfig.plist",
-                  resources_ + "/InitConfig.plist");
+                  folders_.resources() + "/InitConfig.plist");
     EXPECT_EQ(PreferenceStore::getServerPort(), "443");
     EXPECT_EQ(PreferenceStore::getProxyPort(), "8080");
     EXPECT_EQ(PreferenceStore::getUseHttps(), "1");
@@ -276,8 +283,8 @@ TEST_F(PreferenceStoreTest, BrokenUserFilesGiveTheDefaults) {
         EXPECT_EQ(PreferenceStore::getConfigValue("ServerPort"), std::nullopt) << name;
         EXPECT_EQ(PreferenceStore::getProxyIPAddress(), "0.0.0.0") << name;
     }
-    fs::remove(userPreferencePath());
-    fs::create_directory(userPreferencePath());  // a folder where the file should be
+    fs::remove(folders_.userPreferencePath());
+    fs::create_directory(folders_.userPreferencePath());  // a folder where the file should be
     EXPECT_EQ(PreferenceStore::getServerPort(), "80");
 }
 
@@ -346,14 +353,14 @@ TEST_F(PreferenceStoreTest, EveryCallReadsTheFileAfresh) {
 
 TEST_F(PreferenceStoreTest, SetupViewWriteSetsItsFifteenKeysInOrder) {
     ASSERT_TRUE(PreferenceStore::saveSetupView(sampleSetupForm(), "10.0.0.5", "8080", false, {}));
-    const std::string xml = readFile(stagingPath());
+    const std::string xml = readFile(folders_.stagedPreferencePath());
     EXPECT_EQ(keysInFileOrder(xml),
               (std::vector<std::string>{"PrinterDescription", "ServerName", "UseHttps",
                                         "ServerPort", "UseProxy", "ProxyIP1", "ProxyIP2",
                                         "ProxyIP3", "ProxyIP4", "ProxyPort", "UserName", "Password",
                                         "UID", "LastIP", "LastIPPort"}));
     // Read back through the store, as the app does once the copy step has placed the file.
-    ASSERT_TRUE(copyStagingToUser(stagingPath(), userPreferencePath()));
+    ASSERT_TRUE(copyStagingToUser(folders_.stagedPreferencePath(), folders_.userPreferencePath()));
     EXPECT_EQ(PreferenceStore::getPortName(), "Office Printer");
     EXPECT_EQ(PreferenceStore::getServerName(), "192.168.1.20");
     EXPECT_EQ(PreferenceStore::getUseHttps(), "0");
@@ -406,10 +413,10 @@ TEST_F(PreferenceStoreTest, PreferencesWriteSetsItsKeysInOrderAndCarriesDingUID)
     int copies = 0;
     ASSERT_TRUE(PreferenceStore::savePreferences(samplePreferencesForm(), [&] {
         ++copies;
-        return copyStagingToUser(stagingPath(), userPreferencePath());
+        return copyStagingToUser(folders_.stagedPreferencePath(), folders_.userPreferencePath());
     }));
     EXPECT_EQ(copies, 1);
-    EXPECT_EQ(keysInFileOrder(readFile(stagingPath())),
+    EXPECT_EQ(keysInFileOrder(readFile(folders_.stagedPreferencePath())),
               (std::vector<std::string>{"CorpName",
                                         "ServerIP1",
                                         "ServerIP2",
@@ -447,19 +454,20 @@ TEST_F(PreferenceStoreTest, PreferencesWriteSetsItsKeysInOrderAndCarriesDingUID)
 }
 
 TEST_F(PreferenceStoreTest, StagingCopyIsPrivateAndReplacesAPlantedLink) {
-    const std::string victim = folder_ + "/victim";
+    const std::string victim = folders_.root() + "/victim";
     writeFile(victim, "precious");
-    fs::create_symlink(victim, stagingPath());
+    fs::create_symlink(victim, folders_.stagedPreferencePath());
     ASSERT_TRUE(
         PreferenceStore::saveSetupView(sampleSetupForm(), std::nullopt, std::nullopt, false, {}));
     EXPECT_EQ(readFile(victim), "precious");
     struct stat info {};
-    ASSERT_EQ(::lstat(stagingPath().c_str(), &info), 0);
+    ASSERT_EQ(::lstat(folders_.stagedPreferencePath().c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_THAT(readFile(stagingPath()), HasSubstr("Top$ecret-Pw"));
+    EXPECT_THAT(readFile(folders_.stagedPreferencePath()), HasSubstr("Top$ecret-Pw"));
     // No temporary file is left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(staging_), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folders_.staging()), fs::directory_iterator()),
+              1);
 }
 
 TEST_F(PreferenceStoreTest, SetupViewWriteLogsWithoutThePassword) {
@@ -469,7 +477,7 @@ TEST_F(PreferenceStoreTest, SetupViewWriteLogsWithoutThePassword) {
                                                [&] { return ++copies, true; }));
     EXPECT_EQ(copies, 1);
     const std::string text = log.text();
-    EXPECT_THAT(text, HasSubstr("prePath = " + staging_ + "/\n"));
+    EXPECT_THAT(text, HasSubstr("prePath = " + folders_.staging() + "/\n"));
     EXPECT_THAT(text, HasSubstr("dicSetting = {}\n"));
     EXPECT_THAT(text, HasSubstr("UserName = \"proxy user\""));
     EXPECT_THAT(text, HasSubstr("LastIP = \"10.0.0.5       \""));
@@ -500,7 +508,7 @@ TEST_F(PreferenceStoreTest, CopyStepRunsOnlyWhenAskedAndAfterASuccessfulWrite) {
                                           "~/Library/Preferences/ ."));
     }
     // A staging folder that cannot be written: no copy, the failure line all the same.
-    fs::remove_all(staging_);
+    fs::remove_all(folders_.staging());
     {
         StderrCapture log;
         EXPECT_FALSE(PreferenceStore::saveSetupView(sampleSetupForm(), std::nullopt, std::nullopt,
@@ -530,4 +538,4 @@ TEST_F(PreferenceStoreTest, PreferencesWriteLogsSuccessWithoutPrefix) {
 }
 
 }  // namespace
-}  // namespace velquin::test
+}  // namespace velquin

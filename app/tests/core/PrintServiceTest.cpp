@@ -15,13 +15,19 @@
 using nlohmann::json;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using velquin::testing::Answer;
-using velquin::testing::PrintServiceDouble;
-using velquin::testing::TinyProxy;
+using velquin::doubles::Answer;
+using velquin::doubles::PrintServiceDouble;
+using velquin::doubles::TinyProxy;
 namespace ps = velquin::printservice;
 
-namespace velquin::test {
+namespace velquin {
 namespace {
+
+using testsupport::CoreTest;
+using testsupport::freeLoopbackPort;
+using testsupport::plistOfStrings;
+using testsupport::plistWithBody;
+using testsupport::StderrCapture;
 
 const ps::ProxySettings kNoProxy = ps::proxyFromFields(false, "0", "0", "0", "0", "8080", "", "");
 
@@ -357,9 +363,9 @@ TEST_F(PrintServiceTest, DemoSignInChain) {
 }
 
 }  // namespace
-}  // namespace velquin::test
+}  // namespace velquin
 
-namespace velquin::test {
+namespace velquin {
 namespace {
 
 // The double as a program, the way the demo runs it.
@@ -407,4 +413,4 @@ TEST_F(CoreTest, DemoProgramSignsInUserOneTwoThreeFourFiveSix) {
 }
 
 }  // namespace
-}  // namespace velquin::test
+}  // namespace velquin

@@ -19,8 +19,16 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using velquin::PreferenceStore;
 
-namespace velquin::test {
+namespace velquin {
 namespace {
+
+using testsupport::clearSyslogLines;
+using testsupport::CoreTest;
+using testsupport::plistWithBody;
+using testsupport::readFile;
+using testsupport::StderrCapture;
+using testsupport::syslogLines;
+using testsupport::writeFile;
 
 // Python's plistlib (on expat, a strict XML parser) reads the file: its string entries as
 // "key=value" lines with the values' code points escaped, or the parser's complaint.
@@ -81,7 +89,7 @@ TEST_F(StoredTextTest, WrittenFileIsWellFormedForAnIndependentReader) {
     SetupViewForm form = setupForm();
     form.userName = "名前 \"quoted\" 'single' \\ ]]> \u2028 \U0001F600";
     ASSERT_TRUE(PreferenceStore::saveSetupView(form, "10.0.0.5", "80", false, {}));
-    const auto reading = readWithPlistlib(stagingPath());
+    const auto reading = readWithPlistlib(folders_.stagedPreferencePath());
     ASSERT_TRUE(reading.wellFormed) << reading.output;
     EXPECT_THAT(reading.output, HasSubstr("PrinterDescription=Floor 3 <East> & Co\n"));
     EXPECT_THAT(reading.output,
@@ -110,7 +118,7 @@ TEST_F(StoredTextTest, WriterRefusesControlCharactersAndBrokenText) {
     };
     // A file from an earlier save, which a refused write must leave as it is.
     ASSERT_TRUE(PreferenceStore::saveSetupView(setupForm(), std::nullopt, std::nullopt, false, {}));
-    const std::string before = readFile(stagingPath());
+    const std::string before = readFile(folders_.stagedPreferencePath());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetupViewForm form = setupForm();
@@ -120,7 +128,7 @@ TEST_F(StoredTextTest, WriterRefusesControlCharactersAndBrokenText) {
         EXPECT_FALSE(PreferenceStore::saveSetupView(form, std::nullopt, std::nullopt, true,
                                                     [&] { return ++copies, true; }));
         EXPECT_EQ(copies, 0);
-        EXPECT_EQ(readFile(stagingPath()), before);
+        EXPECT_EQ(readFile(folders_.stagedPreferencePath()), before);
         const std::string text = log.text();
         EXPECT_THAT(text, HasSubstr("holds a control character or broken text"));
         EXPECT_THAT(text, HasSubstr("[saveDingUIDToConfigPlist] Failed to copy file"));
@@ -129,8 +137,9 @@ TEST_F(StoredTextTest, WriterRefusesControlCharactersAndBrokenText) {
         }
     }
     // No temporary file is left behind by a refused write.
-    EXPECT_EQ(std::distance(fs::directory_iterator(staging_), fs::directory_iterator()), 1);
-    EXPECT_TRUE(readWithPlistlib(stagingPath()).wellFormed);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folders_.staging()), fs::directory_iterator()),
+              1);
+    EXPECT_TRUE(readWithPlistlib(folders_.stagedPreferencePath()).wellFormed);
 
     // The preferences window's writer refuses the same, a key of its own included.
     PreferencesForm preferences;
@@ -138,7 +147,7 @@ TEST_F(StoredTextTest, WriterRefusesControlCharactersAndBrokenText) {
     preferences.corpName = "Acme\x02";
     EXPECT_FALSE(PreferenceStore::savePreferences(preferences, [] { return true; }));
     EXPECT_FALSE(PreferenceStore::writeStagingCopy({{"Key\x7f", "value"}}));
-    EXPECT_EQ(readFile(stagingPath()), before);
+    EXPECT_EQ(readFile(folders_.stagedPreferencePath()), before);
 }
 
 TEST_F(StoredTextTest, PrintUserIDIsMaskedInEveryLogLine) {
@@ -178,10 +187,11 @@ TEST_F(StoredTextTest, PrintUserIDIsMaskedInEveryLogLine) {
             EXPECT_THAT(text, Not(HasSubstr("Pass word!")));
         }
         // The file itself keeps the ID as typed: the sign-in needs it.
-        fs::copy_file(stagingPath(), userPreferencePath(), fs::copy_options::overwrite_existing);
+        fs::copy_file(folders_.stagedPreferencePath(), folders_.userPreferencePath(),
+                      fs::copy_options::overwrite_existing);
         EXPECT_EQ(PreferenceStore::getPrintUID(), c.uid);
     }
 }
 
 }  // namespace
-}  // namespace velquin::test
+}  // namespace velquin

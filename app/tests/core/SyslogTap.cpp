@@ -51,7 +51,7 @@ void __syslog_chk(int, int, const char* format, ...) {
 
 }  // extern "C"
 
-namespace velquin::test {
+namespace velquin::testsupport {
 
 std::vector<std::string> syslogLines() {
     std::lock_guard lock(tapMutex());
@@ -63,4 +63,4 @@ void clearSyslogLines() {
     tapLines().clear();
 }
 
-}  // namespace velquin::test
+}  // namespace velquin::testsupport

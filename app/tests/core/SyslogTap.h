@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace velquin::test {
+namespace velquin::testsupport {
 
 // The lines sent to the system log so far, and their removal.
 std::vector<std::string> syslogLines();
 void clearSyslogLines();
 
-}  // namespace velquin::test
+}  // namespace velquin::testsupport

@@ -17,11 +17,15 @@
 using namespace std::chrono_literals;
 using nlohmann::json;
 using velquin::HttpClient;
-using velquin::testing::Answer;
-using velquin::testing::PrintServiceDouble;
+using velquin::doubles::Answer;
+using velquin::doubles::PrintServiceDouble;
 
-namespace velquin::test {
+namespace velquin {
 namespace {
+
+using testsupport::CoreTest;
+using testsupport::plistWithBody;
+using testsupport::StderrCapture;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -193,4 +197,4 @@ TEST_F(TransferCancellationTest, AnUnstoppedTransferStillRunsToItsAnswer) {
 }
 
 }  // namespace
-}  // namespace velquin::test
+}  // namespace velquin

@@ -20,7 +20,7 @@
 namespace fs = std::filesystem;
 using namespace velquin;
 using namespace velquin::platform;
-using velquin::testing::decodeAppleScriptLiteral;
+using velquin::testsupport::decodeAppleScriptLiteral;
 
 namespace {
 
@@ -106,8 +106,8 @@ class ArgumentPassing : public ::testing::TestWithParam<std::tuple<Route, Texts>
         resources_ = base_ / "share" / "velquin";
         home_ = dir_.path() / "home 'of' \\ user";
         record_ = dir_.path() / "record";
-        velquin::testing::writeProbe(resources_ / "InstallPkg.sh", record_);
-        velquin::testing::writeProbe(resources_ / "CopyPlist.sh", record_);
+        velquin::testsupport::writeProbe(resources_ / "InstallPkg.sh", record_);
+        velquin::testsupport::writeProbe(resources_ / "CopyPlist.sh", record_);
         fs::create_directories(home_);
     }
 
@@ -152,7 +152,7 @@ TEST_P(ArgumentPassing, InstallScriptReceivesEachWordUnchangedInItsPlace) {
 
     ASSERT_TRUE(installer.runShellInstallPkg(texts.userID, texts.printerName, "quorrel:/"));
 
-    const auto record = velquin::testing::readRecord(record_);
+    const auto record = velquin::testsupport::readRecord(record_);
     ASSERT_TRUE(record.has_value()) << "the script did not run";
     const std::vector<std::string> expected = {
         (resources_ / "InstallPkg.sh").string(),
@@ -179,7 +179,7 @@ TEST_P(ArgumentPassing, CopyScriptReceivesTheUserPreferenceFile) {
 
     ASSERT_TRUE(installer.runShellCopyPlist());
 
-    auto record = velquin::testing::readRecord(record_);
+    auto record = velquin::testsupport::readRecord(record_);
     ASSERT_TRUE(record.has_value()) << "the script did not run";
     std::vector<std::string> expected = {(resources_ / "CopyPlist.sh").string(),
                                          userPreferenceFile(), "-allowUntrusted"};
@@ -191,7 +191,7 @@ TEST_P(ArgumentPassing, CopyScriptReceivesTheUserPreferenceFile) {
 
     ASSERT_TRUE(installer.runShellCopyPlist());
 
-    record = velquin::testing::readRecord(record_);
+    record = velquin::testsupport::readRecord(record_);
     ASSERT_TRUE(record.has_value()) << "the script did not run";
     expected[1] = configHome.string() + "/velquin/com.tamsk.Orbenst.plist";
     EXPECT_EQ(*record, expected);

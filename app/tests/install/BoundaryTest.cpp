@@ -23,10 +23,13 @@
 namespace fs = std::filesystem;
 using namespace velquin;
 using namespace velquin::platform;
-using velquin::testing::describeTree;
-using velquin::testing::PrivateScheduler;
+using velquin::testsupport::AppFolderEnvironment;
+using velquin::testsupport::copyAppScripts;
+using velquin::testsupport::describeTree;
+using velquin::testsupport::installAdminHelper;
+using velquin::testsupport::makeTestRoot;
+using velquin::testsupport::PrivateScheduler;
 using velquin::testsupport::readFile;
-using velquin::testsupport::ScopedEnvironment;
 using velquin::testsupport::TemporaryFolder;
 using velquin::testsupport::writeFile;
 
@@ -49,26 +52,19 @@ class Boundary : public ::testing::Test {
             GTEST_SKIP() << "the helper and the scripts run as root";
         }
         fs::permissions(dir_.path(), kExecutable);
-        helper_ = dir_.path() / "libexec" / "velquin" / "velquin-admin";
+        helper_ = installAdminHelper(dir_.path());
         resources_ = dir_.path() / "share" / "velquin";
         root_ = dir_.path() / "root";
         home_ = dir_.path() / "home";
         crafted_ = dir_.path() / "crafted";
-        fs::create_directories(helper_.parent_path());
-        fs::copy_file(VELQUIN_ADMIN_HELPER_SOURCE, helper_);
-        fs::create_directories(resources_);
-        for (const char* script : {"InstallPkg.sh", "CopyPlist.sh"}) {
-            fs::copy_file(fs::path(VELQUIN_SOURCE_DIR) / "app" / "resources" / script,
-                          resources_ / script);
-        }
+        copyAppScripts(resources_);
 #ifdef VELQUIN_DRIVER_PACKAGE
         fs::copy_file(VELQUIN_DRIVER_PACKAGE, resources_ / "StrandleDriver.deb");
-        velquin::testing::preparePackageDatabase(root_);
+        velquin::testsupport::preparePackageDatabase(root_);
 #else
         writeFile(resources_ / "StrandleDriver.deb", "not built in this tree");
 #endif
-        fs::create_directories(root_ / "tmp");
-        fs::permissions(root_ / "tmp", fs::perms::all | fs::perms::sticky_bit);
+        makeTestRoot(root_);
         writeFile(staged(), kSettings);
         fs::create_directories(home_);
 
@@ -289,12 +285,10 @@ TEST_F(Boundary, TheAppsOwnRequestsDoTheirWork) {
     }
     body += "PKEXEC_UID=$(id -u) exec \"$@\"\n";
     writeFile(pkexec, body, fs::perms::owner_all);
-    ScopedEnvironment resourcesEnv("VELQUIN_RESOURCES_DIR", resources_.string());
-    ScopedEnvironment homeEnv("HOME", home_.string());
-    ScopedEnvironment configHomeEnv("XDG_CONFIG_HOME", std::nullopt);
+    const AppFolderEnvironment folders(home_.string(), resources_.string());
     KVPrinterInstaller installer(
         std::make_shared<PkexecAdminPrompt>(pkexec.string(), helper_.string()));
-    const velquin::testing::MachineDpkgLog machineLog;
+    const velquin::testsupport::MachineDpkgLog machineLog;
 
     ASSERT_TRUE(installer.runShellInstallPkg("", "-h lead,x", "quorrel:/"));
     const std::string devices = scheduler_->devices();

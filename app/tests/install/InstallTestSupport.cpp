@@ -8,9 +8,7 @@
 
 namespace fs = std::filesystem;
 
-namespace velquin::testing {
-
-using testsupport::writeFile;
+namespace velquin::testsupport {
 
 namespace {
 // A bash single-quoted word, for baking test-chosen texts into a probe.
@@ -22,6 +20,26 @@ std::string quoted(const std::string& text) {
     return out + "'";
 }
 }  // namespace
+
+void makeTestRoot(const fs::path& root) {
+    fs::create_directories(root / "tmp");
+    fs::permissions(root / "tmp", fs::perms::all | fs::perms::sticky_bit);
+}
+
+void copyAppScripts(const fs::path& resources) {
+    fs::create_directories(resources);
+    for (const char* script : {"InstallPkg.sh", "CopyPlist.sh"}) {
+        fs::copy_file(fs::path(VELQUIN_SOURCE_DIR) / "app" / "resources" / script,
+                      resources / script);
+    }
+}
+
+fs::path installAdminHelper(const fs::path& base) {
+    const fs::path helper = base / "libexec" / "velquin" / "velquin-admin";
+    fs::create_directories(helper.parent_path());
+    fs::copy_file(VELQUIN_ADMIN_HELPER_SOURCE, helper);
+    return helper;
+}
 
 void writeProbe(const fs::path& script, const fs::path& record, const std::string& say,
                 int status) {
@@ -39,7 +57,7 @@ std::optional<std::vector<std::string>> readRecord(const fs::path& record) {
     if (!fs::exists(record)) {
         return std::nullopt;
     }
-    return testsupport::readNulTerminatedFields(record);
+    return readNulTerminatedFields(record);
 }
 
 std::optional<std::string> decodeAppleScriptLiteral(const std::string& text, std::size_t pos,
@@ -96,7 +114,7 @@ PrivateScheduler::PrivateScheduler(fs::path state, bool withQuorrel) : state_(st
         argv.push_back("--no-quorrel");
     }
     const platform::ProcessOutcome run = platform::runProcess(argv);
-    std::string env = testsupport::readFile(state_ / "env");
+    std::string env = readFile(state_ / "env");
     while (!env.empty() && env.back() == '\n') {
         env.pop_back();
     }
@@ -152,7 +170,7 @@ MachineDpkgLog::MachineDpkgLog() {
 }
 
 std::string MachineDpkgLog::appended() const {
-    const std::string text = testsupport::readFile(kMachineDpkgLog);
+    const std::string text = readFile(kMachineDpkgLog);
     return text.size() > size_ ? text.substr(size_) : std::string();
 }
 
@@ -184,4 +202,4 @@ std::string describeTree(const fs::path& folder) {
     return text;
 }
 
-}  // namespace velquin::testing
+}  // namespace velquin::testsupport

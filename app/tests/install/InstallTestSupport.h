@@ -1,17 +1,29 @@
-// Fixtures shared by the install tests: probe scripts that record the arguments they receive, and
-// a decoder for AppleScript string literals.
+// Fixtures shared by the install tests: a test root, the app's scripts and administrator helper
+// placed as the package places them, probe scripts that record the arguments they receive, and a
+// decoder for AppleScript string literals.
 #pragma once
 
 #include "Files.h"
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
+#include "TestFolders.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace velquin::testing {
+namespace velquin::testsupport {
+
+// A test root standing in for "/": its "tmp" made writable by everyone with the sticky bit, as
+// /tmp is.
+void makeTestRoot(const std::filesystem::path& root);
+// Copies the app's two scripts (InstallPkg.sh, CopyPlist.sh) from the source tree into
+// `resources`, making the folder.
+void copyAppScripts(const std::filesystem::path& resources);
+// Installs the administrator helper under `base` as the package does, beside the resources
+// folder <base>/share/velquin: <base>/libexec/velquin/velquin-admin. Returns its path.
+std::filesystem::path installAdminHelper(const std::filesystem::path& base);
 
 // Writes an executable bash script at `script` that records its $0 and every argument into
 // `record` (NUL-terminated fields), writes `say` on standard output and ends with `status`.
@@ -26,13 +38,13 @@ std::optional<std::vector<std::string>> readRecord(const std::filesystem::path& 
 std::optional<std::string> decodeAppleScriptLiteral(const std::string& text, std::size_t pos,
                                                     std::size_t& end);
 
-}  // namespace velquin::testing
+}  // namespace velquin::testsupport
 
 #include "ProcessRunner.h"
 
 #include <cstdint>
 
-namespace velquin::testing {
+namespace velquin::testsupport {
 
 // A private CUPS scheduler for one test (testing/cupsd/private-cupsd) with the test backend, also
 // installed as "quorrel" unless left out, and the built filter. Stopped when destroyed. Needs
@@ -79,4 +91,4 @@ class MachineDpkgLog {
 // each in path order: equal listings taken before and after mean nothing there was changed.
 std::string describeTree(const std::filesystem::path& folder);
 
-}  // namespace velquin::testing
+}  // namespace velquin::testsupport

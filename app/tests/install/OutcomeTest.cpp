@@ -19,11 +19,13 @@
 namespace fs = std::filesystem;
 using namespace velquin;
 using namespace velquin::platform;
-using velquin::testing::readRecord;
-using velquin::testing::writeProbe;
+using velquin::testsupport::AppFolderEnvironment;
+using velquin::testsupport::installAdminHelper;
+using velquin::testsupport::readRecord;
 using velquin::testsupport::ScopedEnvironment;
 using velquin::testsupport::TemporaryFolder;
 using velquin::testsupport::writeFile;
+using velquin::testsupport::writeProbe;
 
 namespace {
 
@@ -37,12 +39,7 @@ class Outcome : public ::testing::Test {
     }
 
     // The administrator helper installed beside the resources folder, as the package does.
-    fs::path installHelper() {
-        const fs::path helper = dir_.path() / "libexec" / "velquin" / "velquin-admin";
-        fs::create_directories(helper.parent_path());
-        fs::copy_file(VELQUIN_ADMIN_HELPER_SOURCE, helper);
-        return helper;
-    }
+    fs::path installHelper() { return installAdminHelper(dir_.path()); }
 
     fs::path fakePkexec(const std::string& body) {
         const fs::path pkexec = dir_.path() / "pkexec";
@@ -53,10 +50,8 @@ class Outcome : public ::testing::Test {
     TemporaryFolder dir_{"velquin-install"};
     fs::path resources_;
     fs::path record_;
-    ScopedEnvironment resourcesEnv_{"VELQUIN_RESOURCES_DIR",
-                                    (dir_.path() / "share" / "velquin").string()};
-    ScopedEnvironment homeEnv_{"HOME", (dir_.path() / "home").string()};
-    ScopedEnvironment configHomeEnv_{"XDG_CONFIG_HOME", std::nullopt};
+    const AppFolderEnvironment folders_{(dir_.path() / "home").string(),
+                                        (dir_.path() / "share" / "velquin").string()};
 };
 
 struct ExitCase {

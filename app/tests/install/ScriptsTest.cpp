@@ -23,6 +23,9 @@
 namespace fs = std::filesystem;
 using namespace velquin;
 using namespace velquin::platform;
+using velquin::testsupport::AppFolderEnvironment;
+using velquin::testsupport::copyAppScripts;
+using velquin::testsupport::makeTestRoot;
 using velquin::testsupport::readFile;
 using velquin::testsupport::ScopedEnvironment;
 using velquin::testsupport::TemporaryFolder;
@@ -71,13 +74,8 @@ class Scripts : public ::testing::Test {
         root_ = dir_.path() / "root";
         resources_ = dir_.path() / "res 'of' the \"app\"";
         home_ = dir_.path() / "home";
-        fs::create_directories(root_ / "tmp");
-        fs::permissions(root_ / "tmp", fs::perms::all | fs::perms::sticky_bit);
-        for (const char* script : {"InstallPkg.sh", "CopyPlist.sh"}) {
-            fs::create_directories(resources_);
-            fs::copy_file(fs::path(VELQUIN_SOURCE_DIR) / "app" / "resources" / script,
-                          resources_ / script);
-        }
+        makeTestRoot(root_);
+        copyAppScripts(resources_);
         fs::create_directories(home_);
     }
 
@@ -101,16 +99,10 @@ class Scripts : public ::testing::Test {
     fs::path root_;
     fs::path resources_;
     fs::path home_;
-    std::optional<ScopedEnvironment> resourcesEnv_;
-    std::optional<ScopedEnvironment> homeEnv_;
+    std::optional<AppFolderEnvironment> folders_;
 
-    std::optional<ScopedEnvironment> configHomeEnv_;
-
-    void useFolders() {
-        resourcesEnv_.emplace("VELQUIN_RESOURCES_DIR", resources_.string());
-        homeEnv_.emplace("HOME", home_.string());
-        configHomeEnv_.emplace("XDG_CONFIG_HOME", std::nullopt);
-    }
+    // Points the app at this test's home and resources folders.
+    void useFolders() { folders_.emplace(home_.string(), resources_.string()); }
 };
 
 class CopyScript : public Scripts {
@@ -414,7 +406,7 @@ class InstallScript : public Scripts {
             return;
         }
         fs::copy_file(VELQUIN_DRIVER_PACKAGE, resources_ / "StrandleDriver.deb");
-        velquin::testing::preparePackageDatabase(root_);
+        velquin::testsupport::preparePackageDatabase(root_);
         writeFile(staged(), kSettings);
         useFolders();
     }
@@ -430,12 +422,12 @@ class InstallScript : public Scripts {
         return installer(std::nullopt, {"CUPS_SERVER=" + server});
     }
 
-    std::optional<velquin::testing::PrivateScheduler> scheduler_;
+    std::optional<velquin::testsupport::PrivateScheduler> scheduler_;
 };
 
 TEST_F(InstallScript, PlacesTheSettingsInstallsTheDriverAndCreatesTheQueue) {
     const std::string server = startScheduler(true);
-    const velquin::testing::MachineDpkgLog machineLog;
+    const velquin::testsupport::MachineDpkgLog machineLog;
 
     ASSERT_TRUE(installerFor(server).runShellInstallPkg("", "Office Printer's", "quorrel:/"));
 

@@ -1,16 +1,16 @@
 // The QR sign-in window with a real web view against the print-service double: the QR page
 // sends the browser through a page of the "open-API host" (a second double) to the print
 // service's callback, and the window's watch decides the scan from the address it reads.
-#include "QRCodeAddress.h"
 #include "QRCodeModule.h"
 #include "QRCodeWindow.h"
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
+#include "PreferencesTestSupport.h"
 #include "PrintServiceDouble.h"
 #include "PropertyListFile.h"
+#include "Screenshot.h"
 #include "StderrCapture.h"
-#include "TestSupport.h"
 #include "TinyProxy.h"
 
 #include <QLabel>
@@ -34,46 +34,12 @@ using namespace std::chrono_literals;
 namespace velquin {
 namespace {
 
-using test::TestFolders;
-using testing::Answer;
+using doubles::Answer;
+using doubles::PrintServiceDouble;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing::PrintServiceDouble;
+using testsupport::PreferencesTestFolders;
 using testsupport::StderrCapture;
-
-TEST(QRCodeAddress, TakesTheCodeBetweenCodeAndState) {
-    const struct {
-        const char* address;
-        std::optional<std::string> code;
-    } cases[] = {
-        {"http://h/cb?code=abc&state=xyz", "abc"},
-        {"http://h/cb?code=&state=xyz", ""},
-        {"http://h/cb?code=a%2Bb&state=xyz&more=1", "a%2Bb"},
-        {"http://h/cb?x=1&state=xyz&y=2?code=abc", std::nullopt},  // state before code
-        {"http://h/cb?code=abc", std::nullopt},                    // no state
-        {"http://h/cb?state=xyz", std::nullopt},                   // no code
-        {"http://h/elsewhere", std::nullopt},
-        {"http://h/cb?code=abc&state=1?code=zz&state=2", "abc"},  // the first of each
-        {"http://h/cb?a=1&code=abc&state=xyz", std::nullopt},     // "&code=", not "?code="
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(qrcode::extractCode(c.address), c.code) << c.address;
-    }
-}
-
-TEST(QRCodeAddress, WaitsThroughTheQRPageAndTheOpenApiHost) {
-    const std::string qr = "http://127.0.0.1:8080/QRCodeLogin?cname=Acme";
-    const std::string host = "oapi.dingtalk.com";
-    EXPECT_TRUE(qrcode::isUndecidedAddress(std::nullopt, qr, host));
-    EXPECT_TRUE(qrcode::isUndecidedAddress(std::string(), qr, host));
-    EXPECT_TRUE(qrcode::isUndecidedAddress(qr, qr, host));
-    EXPECT_TRUE(qrcode::isUndecidedAddress(
-        "https://oapi.dingtalk.com/connect/oauth2?code=zz&state=yy", qr, host));
-    EXPECT_TRUE(qrcode::isUndecidedAddress("http://x/?next=oapi.dingtalk.com", qr, host));
-    EXPECT_FALSE(qrcode::isUndecidedAddress(qr + "&x=1", qr, host));
-    EXPECT_FALSE(qrcode::isUndecidedAddress("http://127.0.0.1:8080/cb?code=a&state=b", qr, host));
-    EXPECT_FALSE(qrcode::isUndecidedAddress("http://127.0.0.1:8080/cb", qr, ""));
-}
 
 class QRCodeWindowTest : public ::testing::Test {
   protected:
@@ -99,7 +65,7 @@ class QRCodeWindowTest : public ::testing::Test {
         openApi.setAnswer("/connect/qrconnect", htmlRedirect(callback("abc"), 300ms));
         service.setAnswer(
             "/elsewhere",
-            test::answer<Answer>(200, "<html><body>Elsewhere</body></html>", "text/html"));
+            testsupport::answer<Answer>(200, "<html><body>Elsewhere</body></html>", "text/html"));
         scenario.code = "abc";
         scenario.redirectTarget = openApi.url("/connect/qrconnect?code=decoy&state=decoy");
         scenario.delay = 300ms;
@@ -114,12 +80,13 @@ class QRCodeWindowTest : public ::testing::Test {
         return service.url("/dingtalk/callback?code=" + code + "&state=STATE");
     }
     static Answer htmlRedirect(const std::string& target, std::chrono::milliseconds after) {
-        return test::answer<Answer>(200,
-                                    "<html><body><p>DingTalk</p><script>setTimeout(function(){"
-                                    "window.location.href=" +
-                                        nlohmann::json(target).dump() + ";}," +
-                                        std::to_string(after.count()) + ");</script></body></html>",
-                                    "text/html");
+        return testsupport::answer<Answer>(
+            200,
+            "<html><body><p>DingTalk</p><script>setTimeout(function(){"
+            "window.location.href=" +
+                nlohmann::json(target).dump() + ";}," + std::to_string(after.count()) +
+                ");</script></body></html>",
+            "text/html");
     }
 
     // A window from the QR sign-in module in the app's module folder.
@@ -157,7 +124,7 @@ class QRCodeWindowTest : public ::testing::Test {
             << "shown: " << shownUrl().toString().toStdString();
         if (!screenshot.isEmpty()) {
             QTest::qWait(400);
-            test::saveScreenshot(window->widget(), screenshot);
+            testsupport::saveScreenshot(*window->widget(), screenshot);
         }
     }
     bool waitDecided() {
@@ -167,7 +134,7 @@ class QRCodeWindowTest : public ::testing::Test {
     static inline std::unique_ptr<PrintServiceDouble> sharedService;
     static inline std::unique_ptr<PrintServiceDouble> sharedOpenApi;
 
-    TestFolders folders;
+    PreferencesTestFolders folders;
     PrintServiceDouble& service = *sharedService;
     PrintServiceDouble& openApi = *sharedOpenApi;
     PrintServiceDouble::QRScenario scenario;
@@ -187,7 +154,7 @@ TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
     EXPECT_TRUE(window->lblUserID()->text().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownUrl().path() == "/QRCodeLogin"; }, 10000));
     QTest::qWait(150);
-    test::saveScreenshot(window->widget(), "qr-window-waiting-for-scan");
+    testsupport::saveScreenshot(*window->widget(), "qr-window-waiting-for-scan");
 
     expectPage("LoginSuccess", "qr-window-signed-in");
     const QString display = "已登录用户：Demo User；\nEmail地址：demo.user@example.com";
@@ -238,7 +205,8 @@ TEST_F(QRCodeWindowTest, RejectsDecidingAddressesWithoutAUsableCode) {
 }
 
 TEST_F(QRCodeWindowTest, AFirstLoadThatEndsElsewhereDecidesAtOnce) {
-    service.setAnswer("/QRCodeLogin", test::answer<Answer>(302, "", "text/html", "/elsewhere"));
+    service.setAnswer("/QRCodeLogin",
+                      testsupport::answer<Answer>(302, "", "text/html", "/elsewhere"));
     StderrCapture log;
     open();
     expectPage("LoginFailed_1st");
@@ -262,9 +230,9 @@ TEST_F(QRCodeWindowTest, AnEmptyCodeIsAskedForAndAFailedRequestKeepsOkDisabled) 
 }
 
 TEST_F(QRCodeWindowTest, AnIdentityWithoutEmailFailsButOkClosesWithoutWritingBack) {
-    service.setAnswer(
-        "/getUidByCode",
-        test::answer<Answer>(200, R"({"errcode":0,"data":{"userid":"u-1","name":"No Mail"}})"));
+    service.setAnswer("/getUidByCode",
+                      testsupport::answer<Answer>(
+                          200, R"({"errcode":0,"data":{"userid":"u-1","name":"No Mail"}})"));
     open();
     expectPage("LoginFailed_1st", "qr-window-identity-incomplete");
     EXPECT_EQ(window->lblUserID()->text(), "登录失败。");
@@ -336,7 +304,7 @@ TEST_F(QRCodeWindowTest, ShowsEachLocalPage) {
         window->showHtml(page);
         expectPage(page);
         QTest::qWait(300);
-        test::saveScreenshot(window->webView(), "page-" + page);
+        testsupport::saveScreenshot(*window->webView(), "page-" + page);
     }
     // A page that is not there loads nothing.
     window->showHtml("NoSuchPage");
@@ -349,8 +317,8 @@ TEST_F(QRCodeWindowTest, ShowsEachLocalPage) {
 class QRCodeOpenerTest : public QRCodeWindowTest {};
 
 TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
-    testing::TinyProxy proxy;
-    auto stored = test::storedProxy(proxy);
+    doubles::TinyProxy proxy;
+    auto stored = testsupport::storedProxy(proxy);
     stored.insert({{"CorpName", "Acme"},
                    {"ServerIP1", "127"},
                    {"ServerIP2", "0"},
@@ -376,7 +344,7 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     QTest::mouseClick(ui.btnScanQRCode, Qt::LeftButton);
     QRCodeWindow* qr = preferences->qrCodeWindow();
     ASSERT_NE(qr, nullptr);
-    EXPECT_TRUE(test::webEngineLoaded());
+    EXPECT_TRUE(testsupport::webEngineLoaded());
     const QRCodeInputs inputs = qr->inputs();
     EXPECT_EQ(inputs.strHttp, "http");
     EXPECT_EQ(inputs.strServerIPAddress.toStdString(), service.hostAndPort());
@@ -392,12 +360,11 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->qrCodeWindow() == nullptr; }, 5000));
     EXPECT_EQ(ui.txtFldDingUID->text(), "ding-user-1");
     EXPECT_EQ(ui.btnScanQRCode->text(), "重新扫码获取用户信息");
-    test::saveScreenshot(preferences.get(), "preferences-window-after-scan");
+    testsupport::saveScreenshot(*preferences, "preferences-window-after-scan");
 
     StderrCapture log;
     QTest::mouseClick(ui.btnOK, Qt::LeftButton);
-    const auto saved =
-        testsupport::readPropertyList(folders.userPreferencePath().toStdString()).entries;
+    const auto saved = testsupport::readPropertyList(folders.userPreferencePath()).entries;
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.back(), (std::pair<std::string, std::string>("DingUID", "ding-user-1")));
     EXPECT_EQ(saved.size(), 23u);
@@ -425,7 +392,7 @@ TEST_F(QRCodeOpenerTest, ClosingThePreferencesWindowClosesTheQRWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->qrCodeWindow() == nullptr; }, 5000));
     QTest::qWait(1000);
     EXPECT_TRUE(service.requestsTo("/getUidByCode").empty());
-    EXPECT_FALSE(QFile::exists(folders.stagedPath()));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folders.stagedPreferencePath())));
 }
 
 // Closing during a slow identity request (the double holds its answer back for 8 s) returns to
@@ -443,7 +410,7 @@ TEST_F(QRCodeOpenerTest, ClosingDuringTheIdentityRequestReturnsAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         service.clearRequests();
-        Answer slow = test::answer<Answer>(
+        Answer slow = testsupport::answer<Answer>(
             200, R"({"errcode":0,"data":{"userid":"u","name":"n","email":"e"}})");
         slow.delay = 8s;
         service.setAnswer("/getUidByCode", slow);

@@ -10,8 +10,8 @@
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
+#include "PreferencesTestSupport.h"
 #include "PrintServiceDouble.h"
-#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,8 +31,8 @@ using namespace std::chrono_literals;
 namespace velquin {
 namespace {
 
-using testing::Answer;
-using testing::PrintServiceDouble;
+using doubles::Answer;
+using doubles::PrintServiceDouble;
 using Clock = std::chrono::steady_clock;
 
 // What the clean-up found when it ran; filled by the recording library calls.
@@ -41,7 +41,7 @@ struct CleanupSnapshot {
     Clock::time_point at;
     int runningTransfers = -1;
     bool doubleSawEveryExchangeEnd = false;
-    std::vector<testing::RecordedRequest> requests;
+    std::vector<doubles::RecordedRequest> requests;
 };
 CleanupSnapshot cleanup;
 PrintServiceDouble* service = nullptr;
@@ -68,7 +68,7 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 }
 
 TEST(QuitWhileBusyTest, QuitDuringTheIdentityRequestEndsAtOnceAndReleasesLibcurlLast) {
-    test::TestFolders folders;
+    testsupport::PreferencesTestFolders folders;
     PrintServiceDouble double_;
     service = &double_;
     cleanup = {};

@@ -7,12 +7,13 @@
 
 #include "AdminPrompt.h"
 #include "Alert.h"
+#include "PreferencesTestSupport.h"
 #include "PrintServiceDouble.h"
 #include "PropertyListFile.h"
+#include "Screenshot.h"
 #include "ScriptedAlertPresenter.h"
 #include "StderrCapture.h"
 #include "TemporaryFolder.h"
-#include "TestSupport.h"
 #include "TinyProxy.h"
 #include "UnelevatedAdminPrompt.h"
 
@@ -29,9 +30,9 @@
 namespace velquin {
 namespace {
 
-using test::TestFolders;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testsupport::PreferencesTestFolders;
 using testsupport::StderrCapture;
 using Settings = std::map<std::string, std::string>;
 
@@ -104,7 +105,7 @@ class SettingWindowTest : public ::testing::Test {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     }
 
-    TestFolders folders;
+    PreferencesTestFolders folders;
 };
 
 TEST_F(SettingWindowTest, LoadsEveryStoredValueAndHidesCancel) {
@@ -129,7 +130,7 @@ TEST_F(SettingWindowTest, LoadsEveryStoredValueAndHidesCancel) {
     EXPECT_EQ(ui.txtFldDingUID->text(), "ding-stored");
     EXPECT_TRUE(ui.txtFldDingUID->isReadOnly());
     EXPECT_TRUE(ui.btnCancel->isHidden());
-    test::saveScreenshot(window.get(), "preferences-window");
+    testsupport::saveScreenshot(*window, "preferences-window");
 }
 
 TEST_F(SettingWindowTest, ShowsABoxOnForAnyStoredTextButZero) {
@@ -260,7 +261,7 @@ TEST_F(SettingWindowTest, OkRefusesBlankOrWrongPortsInOrderAndSavesNothing) {
         EXPECT_TRUE(alerts().shown()[0].buttons.isEmpty());  // the platform's single OK
         EXPECT_THAT(log.text(), HasSubstr(c.log));
         EXPECT_TRUE(window->isVisible());
-        EXPECT_FALSE(QFile::exists(folders.stagedPath()));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(folders.stagedPreferencePath())));
     }
 }
 
@@ -273,7 +274,7 @@ TEST_F(SettingWindowTest, OkWithLocalHttpsAndPort443Saves) {
     alerts().clear();
     QTest::mouseClick(window->ui().btnOK, Qt::LeftButton);
     EXPECT_TRUE(alerts().shown().empty());
-    EXPECT_TRUE(QFile::exists(folders.stagedPath()));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folders.stagedPreferencePath())));
 }
 
 TEST_F(SettingWindowTest, OkReplacesTheFileWithTheWindowsKeysAndCarriesDingUIDOver) {
@@ -288,8 +289,7 @@ TEST_F(SettingWindowTest, OkReplacesTheFileWithTheWindowsKeysAndCarriesDingUIDOv
     QTest::mouseClick(ui.btnOK, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
 
-    const auto saved =
-        testsupport::readPropertyList(folders.userPreferencePath().toStdString()).entries;
+    const auto saved = testsupport::readPropertyList(folders.userPreferencePath()).entries;
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"CorpName", "Acme 北京"},
         {"ServerIP1", "10"},
@@ -390,7 +390,8 @@ TEST_F(SettingWindowTest, FieldsDropControlCharactersAndTheSavedFileIsWellFormed
 
     QTest::mouseClick(ui.btnOK, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
-    for (const QString& path : {folders.stagedPath(), folders.userPreferencePath()}) {
+    for (const QString& path : {QString::fromStdString(folders.stagedPreferencePath()),
+                                QString::fromStdString(folders.userPreferencePath())}) {
         SCOPED_TRACE(path.toStdString());
         const auto values = testsupport::readWithXmlStreamReader(path);
         ASSERT_TRUE(values.has_value());
@@ -405,7 +406,7 @@ TEST_F(SettingWindowTest, FieldsDropControlCharactersAndTheSavedFileIsWellFormed
 TEST_F(SettingWindowTest, AQRModuleThatCannotLoadShowsAnAlertAndLoadsNoWebEngine) {
     auto window = open(storedSettings());
     // The preferences window alone never brings the web engine in.
-    EXPECT_FALSE(test::webEngineLoaded());
+    EXPECT_FALSE(testsupport::webEngineLoaded());
     const testsupport::TemporaryFolder emptyFolder("velquin-no-qr-module");
     const QString empty = QString::fromStdString(emptyFolder.path().string());
     window->setQRCodeModuleDirectory(empty);
@@ -419,7 +420,7 @@ TEST_F(SettingWindowTest, AQRModuleThatCannotLoadShowsAnAlertAndLoadsNoWebEngine
     // The loader's own reason, naming the module it looked for.
     EXPECT_THAT(log.text(), HasSubstr("[ERROR] cannot load the QR sign-in module: "));
     EXPECT_THAT(log.text(), HasSubstr((empty + "/libvelquin_qrcode").toStdString()));
-    EXPECT_FALSE(test::webEngineLoaded());
+    EXPECT_FALSE(testsupport::webEngineLoaded());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->ui().txtFldDingUID->text(), "ding-stored");
 }
@@ -434,12 +435,11 @@ TEST_F(SettingWindowTest, ACancelledCopyLeavesTheStoredFileAndStillCloses) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_THAT(log.text(), HasSubstr("Failed to copy file com.tamsk.Orbenst.plist"));
     // The staged copy holds the edit; the user's file keeps its old content.
-    const auto staged = testsupport::readPropertyList(folders.stagedPath().toStdString()).entries;
+    const auto staged = testsupport::readPropertyList(folders.stagedPreferencePath()).entries;
     EXPECT_NE(std::find(staged.begin(), staged.end(),
                         std::pair<std::string, std::string>("ServerPort", "9090")),
               staged.end());
-    const auto user =
-        testsupport::readPropertyList(folders.userPreferencePath().toStdString()).entries;
+    const auto user = testsupport::readPropertyList(folders.userPreferencePath()).entries;
     EXPECT_NE(std::find(user.begin(), user.end(),
                         std::pair<std::string, std::string>("ServerPort", "8080")),
               user.end());
@@ -458,7 +458,7 @@ TEST_F(SettingWindowTest, CancelAndTheCloseButtonDiscardEdits) {
             EXPECT_TRUE(window->close());
         }
         EXPECT_FALSE(window->isVisible());
-        EXPECT_FALSE(QFile::exists(folders.stagedPath()));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(folders.stagedPreferencePath())));
     }
 }
 
@@ -491,7 +491,7 @@ class ConnectionTest : public SettingWindowTest {
         return alerts().shown().back();
     }
 
-    testing::PrintServiceDouble service;
+    doubles::PrintServiceDouble service;
 };
 
 TEST_F(ConnectionTest, CloudTestSucceedsOverPlainHttpEvenWithHttpsOn) {
@@ -507,12 +507,12 @@ TEST_F(ConnectionTest, CloudTestSucceedsOverPlainHttpEvenWithHttpsOn) {
     EXPECT_EQ(requests[0].queryParam("corp_name"), "Acme & Co");
     EXPECT_EQ(requests[0].formParam("corp_name"), "Acme & Co");
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(QFile::exists(folders.stagedPath()));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folders.stagedPreferencePath())));
 }
 
 TEST_F(ConnectionTest, CloudAnswerWithoutCorpSecretFailsWithResultZero) {
     service.setAnswer("/GetCorpInfoByDriver",
-                      test::answer<testing::Answer>(
+                      testsupport::answer<doubles::Answer>(
                           200, R"({"app_id":"a","app_secret":"b","token":"c","corp_id":"d"})"));
     auto window = openOnDouble();
     StderrCapture log;
@@ -536,7 +536,7 @@ TEST_F(ConnectionTest, CloudTestWithoutServerPortStopsBeforeAnyRequest) {
 }
 
 TEST_F(ConnectionTest, CloudTestUsesTheProxyTypedInTheWindow) {
-    testing::TinyProxy proxy;
+    doubles::TinyProxy proxy;
     // Stored: no proxy. Typed, not saved: the proxy with its credentials.
     auto window = openOnDouble({{"UseProxy", "0"}});
     auto& ui = window->ui();
@@ -564,16 +564,16 @@ TEST_F(ConnectionTest, CloudTestUsesTheProxyTypedInTheWindow) {
 TEST_F(ConnectionTest, LocalTestJudgesTheStatusCode) {
     const struct {
         const char* name;
-        std::optional<testing::Answer> answer;
+        std::optional<doubles::Answer> answer;
         QString informative;
         const char* log;
     } cases[] = {
         {"200 with a page", std::nullopt, "本地服务器连接成功!",
          "[SUCCEED] Connected to local server successfully."},
-        {"404", test::answer<testing::Answer>(404, "missing", "text/html"),
+        {"404", testsupport::answer<doubles::Answer>(404, "missing", "text/html"),
          "本地服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"使用HTTPS\"的设置。",
          "[ERROR] res_code=404 when testing local server connection"},
-        {"302", test::answer<testing::Answer>(302, "", "text/html", "/elsewhere"),
+        {"302", testsupport::answer<doubles::Answer>(302, "", "text/html", "/elsewhere"),
          "本地服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"使用HTTPS\"的设置。",
          "[ERROR] res_code=302 when testing local server connection"},
     };
@@ -597,12 +597,12 @@ TEST_F(ConnectionTest, LocalTestJudgesTheStatusCode) {
 }
 
 TEST_F(ConnectionTest, LocalTestSpeaksHttpsWhenTheLocalHttpsBoxIsOn) {
-    testing::PrintServiceDouble::Options options;
+    doubles::PrintServiceDouble::Options options;
     options.tls = true;
-    testing::PrintServiceDouble secure(options);
+    doubles::PrintServiceDouble secure(options);
     // The app trusts the authorities of its CA bundle: here the test CA.
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(testing::certificateDirectory() + "/ca.pem"),
-                            folders.resourcesPath() + "/cacert.pem"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(doubles::certificateDirectory() + "/ca.pem"),
+                            QString::fromStdString(folders.resources() + "/cacert.pem")));
     auto window = openOnDouble({{"UseProxy", "0"},
                                 {"UseHttpsForLocalServer", "1"},
                                 {"LocalServerPort", std::to_string(secure.port())}});
@@ -629,9 +629,9 @@ TEST_F(ConnectionTest, LocalTestRefusesABlankPortOnlyWithTheLocalServerOn) {
 }
 
 TEST_F(ConnectionTest, LocalTestUsesTheStoredProxyAndTheBareAddressWithoutPort) {
-    testing::TinyProxy proxy;
+    doubles::TinyProxy proxy;
     // Stored proxy: the tinyproxy. Window proxy fields: a dead proxy, switched on.
-    Settings stored = test::storedProxy(proxy);
+    Settings stored = testsupport::storedProxy(proxy);
     stored["UseLocalServer"] = "0";
     auto window = openOnDouble(stored);
     auto& ui = window->ui();

@@ -1,8 +1,10 @@
 // The help window with real widgets: walking the three pages and stopping at both ends, the
 // picture and title of each page in each language, a missing picture, closing.
 #include "Locations.h"
+#include "Screenshot.h"
+#include "ScopedEnvironment.h"
 #include "StringTable.h"
-#include "TestSupport.h"
+#include "TemporaryFolder.h"
 #include "showHelpHowToGetUID.h"
 
 #include <QImage>
@@ -17,7 +19,7 @@
 namespace velquin {
 namespace {
 
-using velquin::testing::saveScreenshot;
+using velquin::testsupport::saveScreenshot;
 using velquin::testsupport::ScopedEnvironment;
 using velquin::testsupport::TemporaryFolder;
 

@@ -2,9 +2,12 @@
 // through the unelevated administrator prompt, the outcome on the main thread, Finish.
 // The install script is a stand-in in a temporary resources folder that records its
 // arguments, can be held until the test lets it go, and ends with the status it is told.
+#include "Files.h"
 #include "KVPDFInstaller.h"
+#include "Screenshot.h"
+#include "ScopedEnvironment.h"
 #include "StringTable.h"
-#include "TestSupport.h"
+#include "TestFolders.h"
 #include "UnelevatedAdminPrompt.h"
 #include "ViewController2.h"
 
@@ -30,10 +33,10 @@ namespace velquin {
 namespace {
 
 using platform::UnelevatedAdminPrompt;
-using velquin::testing::saveScreenshot;
 using velquin::testsupport::readNulTerminatedFields;
+using velquin::testsupport::saveScreenshot;
 using velquin::testsupport::ScopedEnvironment;
-using velquin::testsupport::TemporaryFolder;
+using velquin::testsupport::TestFolders;
 using velquin::testsupport::writeFile;
 
 namespace fs = std::filesystem;
@@ -55,10 +58,8 @@ class InstallViewTest : public ::testing::Test {
   protected:
     // The string table is loaded before the resources folder moves to the test's own folder.
     explicit InstallViewTest(const char* locale = "en_US")
-        : tableLanguage_(platform::installStringTable(QLocale(QString::fromLatin1(locale)))),
-          resources_("VELQUIN_RESOURCES_DIR", folder_.path().string()),
-          home_("HOME", folder_.path().string()) {
-        writeFile(folder_.path() / "InstallPkg.sh", kStandInScript);
+        : tableLanguage_(platform::installStringTable(QLocale(QString::fromLatin1(locale)))) {
+        writeFile(fs::path(folders_.resources()) / "InstallPkg.sh", kStandInScript);
     }
     ~InstallViewTest() override { platform::removeStringTable(); }
 
@@ -83,14 +84,12 @@ class InstallViewTest : public ::testing::Test {
         return outcome.wait(10000);
     }
 
-    fs::path record() const { return folder_.path() / "arguments"; }
-    fs::path gate() const { return folder_.path() / "gate"; }
+    fs::path record() const { return fs::path(folders_.root()) / "arguments"; }
+    fs::path gate() const { return fs::path(folders_.root()) / "gate"; }
     std::vector<std::string> recordedArguments() const { return readNulTerminatedFields(record()); }
 
-    TemporaryFolder folder_;
     QString tableLanguage_;
-    ScopedEnvironment resources_;
-    ScopedEnvironment home_;
+    const TestFolders folders_{"velquin-install-view"};
 };
 
 TEST_F(InstallViewTest, LoadedViewShowsTheInstallingStateBeforeAnyRun) {
@@ -197,7 +196,7 @@ TEST_F(InstallViewTest, PrinterNameAndDeviceURIReachTheScriptUnchanged) {
         // The script's arguments: resources folder, printer name, device URI, user identity.
         const auto words = recordedArguments();
         ASSERT_GE(words.size(), 4u);
-        EXPECT_EQ(words[0], folder_.path().string());
+        EXPECT_EQ(words[0], folders_.resources());
         EXPECT_EQ(words[1], c.printerName.toStdString());
         EXPECT_EQ(words[2], "quorrel:/");
         EXPECT_EQ(words[3], "");  // nothing sets the user identity on the install road

@@ -1,8 +1,9 @@
 // The string table: language choice, both tables loaded from the resources folder, the key as
 // its own text when no text exists, and complete texts for every key the windows look up.
 #include "Locations.h"
+#include "ScopedEnvironment.h"
 #include "StringTable.h"
-#include "TestSupport.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

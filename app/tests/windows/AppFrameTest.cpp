@@ -191,8 +191,8 @@ TEST_F(AppFrameTest, TheMenuOffersPreferencesInstallHelpAndQuit) {
 }
 
 TEST_F(AppFrameTest, TheInstallMenuItemLeadsDownTheInstallRoadToFinish) {
-    velquin::testing::PrintServiceDouble service;
-    writeUserPreferences({{"PrinterDescription", "Floor 3"}});
+    velquin::doubles::PrintServiceDouble service;
+    folders_.writeUserPreferences({{"PrinterDescription", "Floor 3"}});
     delegate = std::make_unique<AppDelegate>(recordingCalls());
     delegate->applicationWillFinishLaunching();
     delegate->openInitialWindow();
@@ -229,16 +229,16 @@ TEST_F(AppFrameTest, TheInstallMenuItemLeadsDownTheInstallRoadToFinish) {
 }
 
 TEST_F(AppFrameTest, MainWindowPicture) {
-    writeUserPreferences({{"PrinterDescription", "Korvane Floor 3"},
-                          {"ServerName", "10.20.30.40"},
-                          {"UseHttps", "1"},
-                          {"ServerPort", "443"},
-                          {"UID", "123456"}});
+    folders_.writeUserPreferences({{"PrinterDescription", "Korvane Floor 3"},
+                                   {"ServerName", "10.20.30.40"},
+                                   {"UseHttps", "1"},
+                                   {"ServerPort", "443"},
+                                   {"UID", "123456"}});
     delegate = std::make_unique<AppDelegate>(recordingCalls());
     delegate->openInitialWindow();
-    const std::string path =
-        testsupport::saveScreenshot(*delegate->mainWindow(), "setup-window-en");
-    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    const auto path = testsupport::saveScreenshot(*delegate->mainWindow(), "setup-window-en");
+    ASSERT_TRUE(path.has_value());
+    EXPECT_GT(std::filesystem::file_size(path->toStdString()), 1000u);
 }
 
 // The Qt alert box itself, answered by clicking one of its buttons as a user does.
@@ -262,7 +262,7 @@ class AlertBoxTest : public testsupport::WindowsTest {
                     target = button;
                 }
             }
-            testsupport::saveScreenshot(*box, picture);
+            testsupport::saveScreenshot(*box, QString::fromStdString(picture));
             QTest::mouseClick(target, Qt::LeftButton);
         });
         poll.start(20);

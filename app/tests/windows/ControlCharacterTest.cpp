@@ -23,7 +23,7 @@
 namespace velquin {
 namespace {
 
-using testing::PrintServiceDouble;
+using doubles::PrintServiceDouble;
 
 // Types `text` key by key; a control character arrives as a key event carrying it as its
 // text, the way a keyboard or an input method can deliver one.
@@ -160,8 +160,9 @@ TEST_F(ControlCharacterTest, SetupFieldsDropThemAndTheSavedFileIsWellFormed) {
     ASSERT_TRUE(alerts().shown().empty());
     EXPECT_EQ(quits, 1);
     // The copy step placed both copies and removed the staged file.
-    EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
-    for (const std::string& path : {systemPreferencePath(), userPreferencePath()}) {
+    EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
+    for (const std::string& path :
+         {folders_.systemPreferencePath(), folders_.userPreferencePath()}) {
         SCOPED_TRACE(path);
         const auto values = testsupport::readWithXmlStreamReader(QString::fromStdString(path));
         ASSERT_TRUE(values.has_value());

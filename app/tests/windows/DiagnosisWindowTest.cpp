@@ -30,20 +30,20 @@ class DiagnosisWindowTest : public testsupport::WindowsTest {
     void SetUp() override {
         WindowsTest::SetUp();
         service_.setKnownPrintUIDs({"123456"});
-        writeUserPreferences({{"PrinterDescription", "Office 3"},
-                              {"ServerName", "127.0.0.1"},
-                              {"ServerPort", std::to_string(service_.port())},
-                              {"UseHttps", "0"},
-                              {"UseProxy", "0"},
-                              {"Password", "never-shown"},
-                              {"UID", "123456"}});
+        folders_.writeUserPreferences({{"PrinterDescription", "Office 3"},
+                                       {"ServerName", "127.0.0.1"},
+                                       {"ServerPort", std::to_string(service_.port())},
+                                       {"UseHttps", "0"},
+                                       {"UseProxy", "0"},
+                                       {"Password", "never-shown"},
+                                       {"UID", "123456"}});
     }
 
-    velquin::testing::PrintServiceDouble service_;
+    velquin::doubles::PrintServiceDouble service_;
     // No scheduler answers on this port, and no filter is installed.
     testsupport::ScopedEnvironment cupsServer_{
         "CUPS_SERVER", "127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort())};
-    testsupport::ScopedEnvironment serverBin_{"CUPS_SERVERBIN", root() + "/serverbin"};
+    testsupport::ScopedEnvironment serverBin_{"CUPS_SERVERBIN", folders_.root() + "/serverbin"};
 };
 
 TEST_F(DiagnosisWindowTest, ShowsEveryCheckInOrderAndCopiesAndSavesTheReport) {
@@ -74,15 +74,16 @@ TEST_F(DiagnosisWindowTest, ShowsEveryCheckInOrderAndCopiesAndSavesTheReport) {
     window.buttonCopy()->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected);
 
-    const std::string path = root() + "/saved/report.txt";
-    std::filesystem::create_directories(root() + "/saved");
+    const std::string path = folders_.root() + "/saved/report.txt";
+    std::filesystem::create_directories(folders_.root() + "/saved");
     window.setSavePathChooser([&](QWidget*) { return QString::fromStdString(path); });
     window.buttonSave()->click();
     EXPECT_EQ(testsupport::readFile(path), expected);
 
     // A place that cannot be written says so, and a cancelled dialog writes nothing.
-    window.setSavePathChooser(
-        [&](QWidget*) { return QString::fromStdString(root() + "/no/such/folder/r.txt"); });
+    window.setSavePathChooser([&](QWidget*) {
+        return QString::fromStdString(folders_.root() + "/no/such/folder/r.txt");
+    });
     window.buttonSave()->click();
     EXPECT_EQ(window.summary()->text(), platform::localizedString("DiagnoseSaveFailed"));
     window.setSavePathChooser([](QWidget*) { return QString(); });

@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::readPropertyList;
 using testsupport::waitFor;
-using velquin::testing::PrintServiceDouble;
+using velquin::doubles::PrintServiceDouble;
 
 QString L(const char* key) {
     return platform::localizedString(key);
@@ -75,23 +75,23 @@ TEST_F(InstallRoadTest, AFreshMachineReachesACreatedQueueWithTheSettingsPlaced) 
     if (::geteuid() != 0) {
         GTEST_SKIP() << "the install script installs a package and creates a queue: run as root";
     }
-    fs::permissions(root(), kTraversable);
+    fs::permissions(folders_.root(), kTraversable);
     // The real install script replaces the recording stand-in; the driver package came with
     // the app's resources.
-    fs::copy_file(VELQUIN_STAGED_RESOURCES_DIR "/InstallPkg.sh", resources() + "/InstallPkg.sh",
-                  fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(fs::exists(resources() + "/StrandleDriver.deb"));
-    velquin::testing::preparePackageDatabase(root());
+    fs::copy_file(VELQUIN_STAGED_RESOURCES_DIR "/InstallPkg.sh",
+                  folders_.resources() + "/InstallPkg.sh", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::exists(folders_.resources() + "/StrandleDriver.deb"));
+    velquin::testsupport::preparePackageDatabase(folders_.root());
     testsupport::TemporaryFolder cupsd("velquin-road-cupsd");
     fs::permissions(cupsd.path(), kTraversable);
-    velquin::testing::PrivateScheduler scheduler(cupsd.path() / "state");
+    velquin::testsupport::PrivateScheduler scheduler(cupsd.path() / "state");
     ASSERT_TRUE(scheduler.started()) << scheduler.startError();
     platform::setAdminPrompt(std::make_unique<platform::UnelevatedAdminPrompt>(
         platform::UnelevatedAdminPrompt::Answer::Authorise,
-        std::vector<std::string>{"VELQUIN_TEST_ROOT=" + root(),
+        std::vector<std::string>{"VELQUIN_TEST_ROOT=" + folders_.root(),
                                  "CUPS_SERVER=" + scheduler.server()}));
-    ASSERT_FALSE(fs::exists(userPreferencePath()));
-    const velquin::testing::MachineDpkgLog machineLog;
+    ASSERT_FALSE(fs::exists(folders_.userPreferencePath()));
+    const velquin::testsupport::MachineDpkgLog machineLog;
 
     PrintServiceDouble service;
     auto view = openView();
@@ -117,7 +117,8 @@ TEST_F(InstallRoadTest, AFreshMachineReachesACreatedQueueWithTheSettingsPlaced) 
     const platform::ProcessOutcome device = scheduler.lpstat({"-v", "Velquin"});
     EXPECT_EQ(device.standardOutput, "device for Velquin: quorrel:/\n") << device.standardError;
     const std::string port = std::to_string(service.port());
-    for (const std::string& placed : {userPreferencePath(), systemPreferencePath()}) {
+    for (const std::string& placed :
+         {folders_.userPreferencePath(), folders_.systemPreferencePath()}) {
         const auto settings = readPropertyList(placed);
         ASSERT_TRUE(settings.readable) << placed;
         EXPECT_EQ(settings.value("PrinterDescription"), "Velquin");
@@ -126,7 +127,7 @@ TEST_F(InstallRoadTest, AFreshMachineReachesACreatedQueueWithTheSettingsPlaced) 
         EXPECT_EQ(settings.value("ServerPort"), port);
         EXPECT_EQ(settings.value("UID"), "123456");
     }
-    EXPECT_FALSE(fs::exists(stagedPreferencePath()));
+    EXPECT_FALSE(fs::exists(folders_.stagedPreferencePath()));
     EXPECT_EQ(ViewController::getPrintUID(), "123456");
     EXPECT_EQ(quitRequests, 0);
     EXPECT_EQ(machineLog.appended().find("strandle"), std::string::npos);
@@ -164,26 +165,27 @@ TEST_F(InstallRoadTest, AStagingCopyThatCannotBeWrittenIsReportedAndTheViewStays
     enum class Blocker { AnotherUsersFile, AFolder };
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
-        fs::permissions(root(), kTraversable);
-        fs::permissions(staging(), fs::perms::all | fs::perms::sticky_bit);
+        fs::permissions(folders_.root(), kTraversable);
+        fs::permissions(folders_.staging(), fs::perms::all | fs::perms::sticky_bit);
     }
-    writeUserPreferences({{"PrinterDescription", "Floor 3"}});
-    fs::permissions(userPreferencePath(), fs::perms::owner_read | fs::perms::owner_write |
-                                              fs::perms::group_read | fs::perms::others_read);
+    folders_.writeUserPreferences({{"PrinterDescription", "Floor 3"}});
+    fs::permissions(folders_.userPreferencePath(), fs::perms::owner_read | fs::perms::owner_write |
+                                                       fs::perms::group_read |
+                                                       fs::perms::others_read);
     PrintServiceDouble service;
 
     for (const Blocker blocker : {Blocker::AnotherUsersFile, Blocker::AFolder}) {
         if (blocker == Blocker::AnotherUsersFile && !asRoot) {
             continue;  // planting another user's file needs root
         }
-        fs::remove_all(stagedPreferencePath());
+        fs::remove_all(folders_.stagedPreferencePath());
         if (blocker == Blocker::AnotherUsersFile) {
-            testsupport::writeFile(stagedPreferencePath(), "planted");
-            ASSERT_EQ(
-                ::chown(stagedPreferencePath().c_str(), uidOf("daemon", 1), static_cast<gid_t>(-1)),
-                0);
+            testsupport::writeFile(folders_.stagedPreferencePath(), "planted");
+            ASSERT_EQ(::chown(folders_.stagedPreferencePath().c_str(), uidOf("daemon", 1),
+                              static_cast<gid_t>(-1)),
+                      0);
         } else {
-            fs::create_directories(stagedPreferencePath());
+            fs::create_directories(folders_.stagedPreferencePath());
         }
         for (const Action action : {Action::Save, Action::Install, Action::SaveFromThePrompt}) {
             SCOPED_TRACE(::testing::Message()
@@ -226,7 +228,7 @@ TEST_F(InstallRoadTest, AStagingCopyThatCannotBeWrittenIsReportedAndTheViewStays
             EXPECT_EQ(view->txtPrintUserID()->text(), "123456");
         }
         if (blocker == Blocker::AnotherUsersFile) {
-            EXPECT_EQ(testsupport::readFile(stagedPreferencePath()), "planted");
+            EXPECT_EQ(testsupport::readFile(folders_.stagedPreferencePath()), "planted");
         }
     }
 }

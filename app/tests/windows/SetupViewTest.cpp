@@ -5,6 +5,7 @@
 
 #include "ViewController.h"
 
+#include "LoopbackPort.h"
 #include "NetworkInterfaces.h"
 #include "StringTable.h"
 #include "TinyProxy.h"
@@ -24,39 +25,23 @@
 #include <QSpontaneKeyEvent>
 #include <QTest>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 namespace velquin {
 namespace {
 
+using testsupport::freeLoopbackPort;
 using testsupport::PropertyListFile;
 using testsupport::readPropertyList;
 using testsupport::StderrCapture;
 using testsupport::waitFor;
-using velquin::testing::Answer;
-using velquin::testing::PrintServiceDouble;
-using velquin::testing::TinyProxy;
+using velquin::doubles::Answer;
+using velquin::doubles::PrintServiceDouble;
+using velquin::doubles::TinyProxy;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 QString L(const char* key) {
     return platform::localizedString(key);
-}
-
-// A loopback port where nothing listens: bound, never listened on, then released.
-int closedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 // Replaces a field's text as a user does: select all, delete, type.
@@ -173,19 +158,19 @@ TEST_F(SetupViewTest, EveryControlCarriesItsOutletNameAndEveryFieldItsIdentifier
 }
 
 TEST_F(SetupViewTest, FillsTheFormFromTheStoredSettingsAsStored) {
-    writeUserPreferences({{"PrinterDescription", "Floor 3"},
-                          {"ServerName", "10.1.2.3"},
-                          {"UseHttps", "1"},
-                          {"ServerPort", "8443"},
-                          {"UseProxy", ""},
-                          {"ProxyIP1", "192"},
-                          {"ProxyIP2", "168"},
-                          {"ProxyIP3", "0"},
-                          {"ProxyIP4", "1"},
-                          {"ProxyPort", "3128"},
-                          {"UserName", "proxy user"},
-                          {"Password", "p@ss"},
-                          {"UID", "42"}});
+    folders_.writeUserPreferences({{"PrinterDescription", "Floor 3"},
+                                   {"ServerName", "10.1.2.3"},
+                                   {"UseHttps", "1"},
+                                   {"ServerPort", "8443"},
+                                   {"UseProxy", ""},
+                                   {"ProxyIP1", "192"},
+                                   {"ProxyIP2", "168"},
+                                   {"ProxyIP3", "0"},
+                                   {"ProxyIP4", "1"},
+                                   {"ProxyPort", "3128"},
+                                   {"UserName", "proxy user"},
+                                   {"Password", "p@ss"},
+                                   {"UID", "42"}});
     auto view = openView();
     EXPECT_EQ(view->txtPortName()->text(), "Floor 3");
     EXPECT_EQ(view->txtServerName()->text(), "10.1.2.3");
@@ -255,7 +240,7 @@ TEST_F(SetupViewTest, TheProxyBoxKeepsTheTypedPasswordAcrossToggles) {
 }
 
 TEST_F(SetupViewTest, CheckingTheProxyBoxBeforeItWasEverUncheckedKeepsTheLoadedPassword) {
-    writeUserPreferences({{"UseProxy", "0"}, {"Password", "loaded"}});
+    folders_.writeUserPreferences({{"UseProxy", "0"}, {"Password", "loaded"}});
     auto view = openView();
     EXPECT_FALSE(view->Passwd().has_value());
     click(view->btnChkProxy());
@@ -400,13 +385,13 @@ TEST_F(SetupViewTest, SaveStopsAtTheFirstFailingCheckWithOneAlert) {
         }
         EXPECT_EQ(quitRequests, 0);
         EXPECT_TRUE(view->isVisible());
-        EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
+        EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
     }
     EXPECT_TRUE(service.requests().empty());
 }
 
 TEST_F(SetupViewTest, AServerAddressWithABlankFailsTheAddressCheck) {
-    writeUserPreferences({{"ServerName", " 10.0.0.1"}, {"UID", "1"}, {"UseHttps", "0"}});
+    folders_.writeUserPreferences({{"ServerName", " 10.0.0.1"}, {"UID", "1"}, {"UseHttps", "0"}});
     auto view = openView();
     click(view->btnTestConnect());
     EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), L("ErrorPleaseInputCorrectServerIP")));
@@ -439,18 +424,18 @@ TEST_F(SetupViewTest, TheTestButtonSignsInAtBothServersAndKeepsTheDistributedSer
     EXPECT_EQ(view->DistributedIP(), std::optional<QString>("127.0.0.1"));
     EXPECT_EQ(view->DistributedIPPort(), std::optional<QString>(QString::number(service.port())));
     // A test writes nothing.
-    EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
+    EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
     EXPECT_EQ(quitRequests, 0);
 }
 
 TEST_F(SetupViewTest, SignsInOverHttpsWithTheCABundleOfTheResources) {
     PrintServiceDouble service(PrintServiceDouble::Options::https());
-    useCABundle(testing::certificateDirectory() + "/ca.pem");
+    folders_.useCABundle(doubles::certificateDirectory() + "/ca.pem");
     // HTTPS on keeps the port field disabled, so the port comes from the stored settings.
-    writeUserPreferences({{"ServerName", "127.0.0.1"},
-                          {"UseHttps", "1"},
-                          {"ServerPort", std::to_string(service.port())},
-                          {"UID", "123456"}});
+    folders_.writeUserPreferences({{"ServerName", "127.0.0.1"},
+                                   {"UseHttps", "1"},
+                                   {"ServerPort", std::to_string(service.port())},
+                                   {"UID", "123456"}});
     auto view = openView();
     click(view->btnTestConnect());
     EXPECT_EQ(onlyAlert(),
@@ -460,14 +445,14 @@ TEST_F(SetupViewTest, SignsInOverHttpsWithTheCABundleOfTheResources) {
 
 TEST_F(SetupViewTest, AServerCertificateFromAnUntrustedAuthorityFailsTheSignIn) {
     PrintServiceDouble::Options options = PrintServiceDouble::Options::https();
-    options.certificateFile = testing::certificateDirectory() + "/other-server.pem";
-    options.keyFile = testing::certificateDirectory() + "/other-server.key";
+    options.certificateFile = doubles::certificateDirectory() + "/other-server.pem";
+    options.keyFile = doubles::certificateDirectory() + "/other-server.key";
     PrintServiceDouble service(options);
-    useCABundle(testing::certificateDirectory() + "/ca.pem");
-    writeUserPreferences({{"ServerName", "127.0.0.1"},
-                          {"UseHttps", "1"},
-                          {"ServerPort", std::to_string(service.port())},
-                          {"UID", "123456"}});
+    folders_.useCABundle(doubles::certificateDirectory() + "/ca.pem");
+    folders_.writeUserPreferences({{"ServerName", "127.0.0.1"},
+                                   {"UseHttps", "1"},
+                                   {"ServerPort", std::to_string(service.port())},
+                                   {"UID", "123456"}});
     auto view = openView();
     click(view->btnTestConnect());
     EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), L("ErrorPleaseCheckSettings")));
@@ -526,7 +511,7 @@ TEST_F(SetupViewTest, OnlyTheNumber200WithSuccessSignsIn) {
         EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), L("ErrorPleaseCheckSettings")));
         EXPECT_TRUE(service.requestsTo("/bantorUserLogin").empty());
         EXPECT_EQ(quitRequests, 0);
-        EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
+        EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
     }
 }
 
@@ -534,7 +519,7 @@ TEST_F(SetupViewTest, AnUnreachableServerShowsTheSettingsAlert) {
     auto view = openView();
     click(view->btnChkHttps());
     retype(view->txtServerName(), "127.0.0.1");
-    retype(view->txtFldServerPort(), QString::number(closedPort()));
+    retype(view->txtFldServerPort(), QString::number(freeLoopbackPort()));
     retype(view->txtPrintUserID(), "123456");
     click(view->btnTestConnect());
     EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), L("ErrorPleaseCheckSettings")));
@@ -555,7 +540,7 @@ TEST_F(SetupViewTest, WithoutANetworkAddressNothingHappensAtAll) {
     EXPECT_TRUE(log.logLines().empty());
     EXPECT_TRUE(service.requests().empty());
     EXPECT_EQ(quitRequests, 0);
-    EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
+    EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
     EXPECT_EQ(view->installView(), nullptr);
     EXPECT_TRUE(view->isVisible());
 }
@@ -582,7 +567,7 @@ TEST_F(SetupViewTest, TheDistributedServerIsKeptOnlyAfterAGoodSecondStage) {
         std::function<void()> arrange;
         size_t secondStageRequests;
     };
-    const int unreachable = closedPort();
+    const int unreachable = freeLoopbackPort();
     const Case cases[] = {
         {"second stage unreachable",
          [&] { service.setDistributedServer("127.0.0.1", std::to_string(unreachable)); }, 0},
@@ -625,7 +610,7 @@ TEST_F(SetupViewTest, TheDistributedServerIsKeptOnlyAfterAGoodSecondStage) {
 
 TEST_F(SetupViewTest, SaveStagesTheFifteenKeysHasThemCopiedAndQuits) {
     PrintServiceDouble service;
-    writeUserPreferences({{"PrinterDescription", "Floor 3"}, {"CorpName", "Tamsk"}});
+    folders_.writeUserPreferences({{"PrinterDescription", "Floor 3"}, {"CorpName", "Tamsk"}});
     auto view = openView();
     fillForm(*view, service, "20240601");
     click(view->btnChkProxy());
@@ -658,17 +643,18 @@ TEST_F(SetupViewTest, SaveStagesTheFifteenKeysHasThemCopiedAndQuits) {
         {"LastIPPort", port + std::string(port.size() < 5 ? 5 - port.size() : 0, ' ')},
     };
     // The copy script removes the staged file once it has placed it.
-    EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
-    const PropertyListFile staged = readPropertyList(userPreferencePath());
+    EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
+    const PropertyListFile staged = readPropertyList(folders_.userPreferencePath());
     ASSERT_TRUE(staged.readable);
     EXPECT_EQ(staged.entries, expected);
 
     // The copy step ran once, through the administrator prompt, and placed both copies.
     const std::vector<std::vector<std::string>> copyRuns = {
-        {"/bin/bash", resources() + "/CopyPlist.sh", userPreferencePath(), "-allowUntrusted"}};
+        {"/bin/bash", folders_.resources() + "/CopyPlist.sh", folders_.userPreferencePath(),
+         "-allowUntrusted"}};
     EXPECT_EQ(adminRuns("CopyPlist.sh"), copyRuns);
-    EXPECT_EQ(readPropertyList(userPreferencePath()).entries, expected);
-    EXPECT_EQ(readPropertyList(systemPreferencePath()).entries, expected);
+    EXPECT_EQ(readPropertyList(folders_.userPreferencePath()).entries, expected);
+    EXPECT_EQ(readPropertyList(folders_.systemPreferencePath()).entries, expected);
     // "CorpName" belongs to the other writer and is gone: its getter gives the default again.
     EXPECT_EQ(ViewController::getCorpName(), "");
 
@@ -680,11 +666,11 @@ TEST_F(SetupViewTest, SaveStagesTheFifteenKeysHasThemCopiedAndQuits) {
 TEST_F(SetupViewTest, SaveWithoutASignInThisRunKeepsTheStoredDistributedServer) {
     PrintServiceDouble service;
     service.setAnswer("/Share/UserLogin", Answer(200, R"({"code":200,"msg":"success"})"));
-    writeUserPreferences({{"LastIP", "10.9.8.7       "}, {"LastIPPort", "8080 "}});
+    folders_.writeUserPreferences({{"LastIP", "10.9.8.7       "}, {"LastIPPort", "8080 "}});
     auto view = openView();
     fillForm(*view, service);
     click(view->buttonOkay());
-    const PropertyListFile staged = readPropertyList(userPreferencePath());  // placed
+    const PropertyListFile staged = readPropertyList(folders_.userPreferencePath());  // placed
     EXPECT_EQ(staged.value("LastIP"), "10.9.8.7       ");
     EXPECT_EQ(staged.value("LastIPPort"), "8080 ");
     EXPECT_EQ(quitRequests, 1);
@@ -699,10 +685,10 @@ TEST_F(SetupViewTest, SaveQuitsEvenWhenTheAdministratorDeclinesTheCopy) {
     click(view->buttonOkay());
     EXPECT_EQ(quitRequests, 1);
     EXPECT_TRUE(alerts().shown().empty());
-    EXPECT_TRUE(readPropertyList(stagedPreferencePath()).readable);
+    EXPECT_TRUE(readPropertyList(folders_.stagedPreferencePath()).readable);
     EXPECT_EQ(adminRuns("CopyPlist.sh").size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(userPreferencePath()));
-    EXPECT_FALSE(std::filesystem::exists(systemPreferencePath()));
+    EXPECT_FALSE(std::filesystem::exists(folders_.userPreferencePath()));
+    EXPECT_FALSE(std::filesystem::exists(folders_.systemPreferencePath()));
     const auto lines = log.logLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "[saveDingUIDToConfigPlist] Failed to copy file com.tamsk.Orbenst.plist "
@@ -715,14 +701,14 @@ TEST_F(SetupViewTest, SaveQuitsEvenWhenTheAdministratorDeclinesTheCopy) {
 TEST_F(SetupViewTest, InstallStagesWithoutCopyingClosesTheWindowAndHandsTheNameOver) {
     PrintServiceDouble service;
     const std::string printer = "Floor 3 \"east\" $HOME 'x'";
-    writeUserPreferences({{"PrinterDescription", printer}});
+    folders_.writeUserPreferences({{"PrinterDescription", printer}});
     auto view = openView();
     fillForm(*view, service);
 
     view->clickBtnInstall();
     EXPECT_TRUE(alerts().shown().empty());
     EXPECT_EQ(view->PrinterName(), QString::fromStdString(printer));
-    EXPECT_TRUE(readPropertyList(stagedPreferencePath()).readable);
+    EXPECT_TRUE(readPropertyList(folders_.stagedPreferencePath()).readable);
     EXPECT_TRUE(adminRuns("CopyPlist.sh").empty());
     EXPECT_FALSE(view->window()->isVisible());
     EXPECT_EQ(quitRequests, 0);
@@ -733,24 +719,25 @@ TEST_F(SetupViewTest, InstallStagesWithoutCopyingClosesTheWindowAndHandsTheNameO
     EXPECT_EQ(install->PrinterName(), QString::fromStdString(printer));
     ASSERT_TRUE(waitFor([&] { return install->buttonFinish()->isEnabled(); }));
     EXPECT_EQ(install->lblInstallInfor()->text(), L("InforInstallSuccess"));
-    const std::vector<std::vector<std::string>> runs = {
-        {resources(), printer, "quorrel:/", "", userPreferencePath(), "/", "-allowUntrusted"}};
+    const std::vector<std::vector<std::string>> runs = {{folders_.resources(), printer, "quorrel:/",
+                                                         "", folders_.userPreferencePath(), "/",
+                                                         "-allowUntrusted"}};
     EXPECT_EQ(installScriptRuns(), runs);
 }
 
 TEST_F(SetupViewTest, InstallTakesThePrinterNameEvenWhenACheckFails) {
-    writeUserPreferences({{"PrinterDescription", "Floor 3"}});
+    folders_.writeUserPreferences({{"PrinterDescription", "Floor 3"}});
     auto view = openView();
     view->clickBtnInstall();  // the print user ID is blank
     EXPECT_EQ(onlyAlert(), std::make_pair(L("WarnningTitleUIDPort"), L("WarnningInforUIDPort")));
     EXPECT_EQ(view->PrinterName(), "Floor 3");
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->installView(), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
+    EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
 }
 
 TEST_F(SetupViewTest, TheSegueHandsTheNameOnlyToADestinationThatTakesOne) {
-    writeUserPreferences({{"PrinterDescription", "P"}});
+    folders_.writeUserPreferences({{"PrinterDescription", "P"}});
     auto view = openView();
     view->clickBtnInstall();  // sets PrinterName, then stops at the blank ID
     QObject plain;
@@ -782,7 +769,7 @@ Entries savedBySetupView() {
 }
 
 TEST_F(SetupViewTest, CancelWithoutEditsQuitsAtOnce) {
-    writeUserPreferences(savedBySetupView());
+    folders_.writeUserPreferences(savedBySetupView());
     auto view = openView();
     EXPECT_FALSE(view->IsSettingChanged());
     click(view->buttonCancel());
@@ -791,7 +778,7 @@ TEST_F(SetupViewTest, CancelWithoutEditsQuitsAtOnce) {
 }
 
 TEST_F(SetupViewTest, EveryComparedFieldCountsAsAChange) {
-    writeUserPreferences(savedBySetupView());
+    folders_.writeUserPreferences(savedBySetupView());
     auto view = openView();
     struct Edit {
         const char* name;
@@ -828,7 +815,7 @@ TEST_F(SetupViewTest, EveryComparedFieldCountsAsAChange) {
 }
 
 TEST_F(SetupViewTest, CancelAfterAnEditAsksWithSaveFirstAndDontSaveSecond) {
-    writeUserPreferences(savedBySetupView());
+    folders_.writeUserPreferences(savedBySetupView());
     auto view = openView();
     QTest::keyClicks(view->txtPrintUserID(), "7");
     alerts().queueAnswer(1);
@@ -839,11 +826,11 @@ TEST_F(SetupViewTest, CancelAfterAnEditAsksWithSaveFirstAndDontSaveSecond) {
     EXPECT_EQ(prompt.informativeText, L("SaveAlertMsg"));
     EXPECT_EQ(prompt.buttons, QStringList({L("SaveAlertButtonSave"), L("SaveAlertButtonUnSave")}));
     EXPECT_EQ(quitRequests, 1);
-    EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
+    EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
 }
 
 TEST_F(SetupViewTest, ThePromptIsShownAgainUntilOneOfItsButtonsIsChosen) {
-    writeUserPreferences(savedBySetupView());
+    folders_.writeUserPreferences(savedBySetupView());
     auto view = openView();
     QTest::keyClicks(view->txtPrintUserID(), "7");
     alerts().queueAnswer(-1);
@@ -858,7 +845,7 @@ TEST_F(SetupViewTest, SavingFromThePromptSkipsTheBlankChecksButNotTheSignIn) {
     PrintServiceDouble service;
     auto entries = savedBySetupView();
     entries[3].second = std::to_string(service.port());
-    writeUserPreferences(entries);
+    folders_.writeUserPreferences(entries);
     auto view = openView();
     retype(view->txtPrintUserID(), "");
     alerts().queueAnswer(0);
@@ -870,7 +857,7 @@ TEST_F(SetupViewTest, SavingFromThePromptSkipsTheBlankChecksButNotTheSignIn) {
     EXPECT_EQ(service.requestsTo("/Share/UserLogin")[0].formParam("UserPincode"), "");
     EXPECT_EQ(quitRequests, 0);
     EXPECT_TRUE(view->isVisible());
-    EXPECT_FALSE(std::filesystem::exists(stagedPreferencePath()));
+    EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
 
     // With an ID the prompt's Save signs in, saves, copies and quits.
     alerts().clear();
@@ -879,12 +866,12 @@ TEST_F(SetupViewTest, SavingFromThePromptSkipsTheBlankChecksButNotTheSignIn) {
     click(view->buttonCancel());
     EXPECT_EQ(alerts().shown().size(), 1u);
     EXPECT_EQ(quitRequests, 1);
-    EXPECT_EQ(readPropertyList(userPreferencePath()).value("UID"), "1234567");  // placed
+    EXPECT_EQ(readPropertyList(folders_.userPreferencePath()).value("UID"), "1234567");  // placed
     EXPECT_EQ(adminRuns("CopyPlist.sh").size(), 1u);
 }
 
 TEST_F(SetupViewTest, WithoutAnySettingsFileCancelAsksEvenWithoutEdits) {
-    setDefaults(std::nullopt);
+    folders_.setDefaults(std::nullopt);
     auto view = openView();
     alerts().queueAnswer(1);
     click(view->buttonCancel());
@@ -893,7 +880,7 @@ TEST_F(SetupViewTest, WithoutAnySettingsFileCancelAsksEvenWithoutEdits) {
 }
 
 TEST_F(SetupViewTest, ClosingTheWindowFromItsTitleBarCountsAsCancel) {
-    writeUserPreferences(savedBySetupView());
+    folders_.writeUserPreferences(savedBySetupView());
     auto view = openView();
     QTest::keyClicks(view->txtPrintUserID(), "7");
     alerts().queueAnswer(0);  // Save, which fails: the window stays open
@@ -950,23 +937,24 @@ TEST_F(SetupViewTest, Screenshots) {
     for (const auto& [language, name] : {std::pair{QLocale::English, "setup-view-en"},
                                          std::pair{QLocale::Chinese, "setup-view-zh_CN"}}) {
         platform::installStringTable(QLocale(language));
-        writeUserPreferences({{"PrinterDescription", "Korvane Floor 3"},
-                              {"ServerName", "10.20.30.40"},
-                              {"UseHttps", "1"},
-                              {"ServerPort", "443"},
-                              {"UseProxy", "1"},
-                              {"ProxyIP1", "192"},
-                              {"ProxyIP2", "168"},
-                              {"ProxyIP3", "1"},
-                              {"ProxyIP4", "10"},
-                              {"ProxyPort", "3128"},
-                              {"UserName", "alice"},
-                              {"Password", "secret"},
-                              {"UID", "123456"}});
+        folders_.writeUserPreferences({{"PrinterDescription", "Korvane Floor 3"},
+                                       {"ServerName", "10.20.30.40"},
+                                       {"UseHttps", "1"},
+                                       {"ServerPort", "443"},
+                                       {"UseProxy", "1"},
+                                       {"ProxyIP1", "192"},
+                                       {"ProxyIP2", "168"},
+                                       {"ProxyIP3", "1"},
+                                       {"ProxyIP4", "10"},
+                                       {"ProxyPort", "3128"},
+                                       {"UserName", "alice"},
+                                       {"Password", "secret"},
+                                       {"UID", "123456"}});
         auto view = openView();
         view->resize(view->sizeHint());
-        const std::string path = testsupport::saveScreenshot(*view, name);
-        EXPECT_TRUE(std::filesystem::file_size(path) > 1000) << path;
+        const auto path = testsupport::saveScreenshot(*view, name);
+        ASSERT_TRUE(path.has_value()) << name;
+        EXPECT_TRUE(std::filesystem::file_size(path->toStdString()) > 1000) << path->toStdString();
     }
 }
 

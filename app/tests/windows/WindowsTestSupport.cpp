@@ -6,11 +6,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QPixmap>
 #include <QThread>
-#include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,14 +48,6 @@ std::vector<std::vector<std::string>> recordedRuns(const std::string& folder,
 
 }  // namespace
 
-std::string saveScreenshot(QWidget& widget, const std::string& name) {
-    const QString folder = QStringLiteral(VELQUIN_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + QString::fromStdString(name) + ".png";
-    widget.grab().save(path);
-    return path.toStdString();
-}
-
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -73,19 +61,16 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void WindowsTest::SetUp() {
-    for (const std::string& folder : {home(), staging(), resources()}) {
-        fs::create_directories(folder);
-    }
     // Closing a test's last window must not quit the one application object of the whole run.
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A copy of the app's own resources (defaults, string tables, help pictures, scripts),
     // with a stand-in for the install script that records its arguments and ends with the
     // status the test chose.
-    fs::copy(VELQUIN_STAGED_RESOURCES_DIR, resources(),
+    fs::copy(VELQUIN_STAGED_RESOURCES_DIR, folders_.resources(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove(fs::path(resources()) / "InstallPkg.sh");
-    writeRecordingScript(fs::path(resources()) / "InstallPkg.sh", "install-run",
+    fs::remove(fs::path(folders_.resources()) / "InstallPkg.sh");
+    writeRecordingScript(fs::path(folders_.resources()) / "InstallPkg.sh", "install-run",
                          "exit \"$(cat \"$here/install-status\" 2>/dev/null || echo 0)\"\n");
 
     ASSERT_EQ(platform::installStringTable(QLocale(QLocale::English)), QStringLiteral("en"));
@@ -96,7 +81,7 @@ void WindowsTest::SetUp() {
     // The scripts put the temporary root in front of "/run/user", "/tmp" and "/etc/velquin".
     auto prompt = std::make_unique<platform::UnelevatedAdminPrompt>(
         platform::UnelevatedAdminPrompt::Answer::Authorise,
-        std::vector<std::string>{"VELQUIN_TEST_ROOT=" + root()});
+        std::vector<std::string>{"VELQUIN_TEST_ROOT=" + folders_.root()});
     prompt_ = prompt.get();
     platform::setAdminPrompt(std::move(prompt));
 }
@@ -107,42 +92,10 @@ void WindowsTest::TearDown() {
     platform::removeStringTable();
 }
 
-std::string WindowsTest::userPreferencePath() const {
-    return home() + "/.config/velquin/com.tamsk.Orbenst.plist";
-}
-
-std::string WindowsTest::stagedPreferencePath() const {
-    return staging() + "com.tamsk.Orbenst.plist";
-}
-
-std::string WindowsTest::systemPreferencePath() const {
-    return root() + "/etc/velquin/com.tamsk.Orbenst.plist";
-}
-
-void WindowsTest::writeUserPreferences(
-    const std::vector<std::pair<std::string, std::string>>& entries) {
-    writePropertyList(userPreferencePath(), entries);
-}
-
-void WindowsTest::setDefaults(
-    const std::optional<std::vector<std::pair<std::string, std::string>>>& entries) {
-    const std::string path = resources() + "/InitConfig.plist";
-    if (entries) {
-        writePropertyList(path, *entries);
-    } else {
-        fs::remove(path);
-    }
-}
-
-void WindowsTest::useCABundle(const std::string& caFile) {
-    fs::copy_file(caFile, fs::path(resources()) / "cacert.pem",
-                  fs::copy_options::overwrite_existing);
-}
-
 std::vector<std::vector<std::string>> WindowsTest::adminRuns(const std::string& script) {
     std::vector<std::vector<std::string>> runs;
     for (const auto& run : prompt_->requests()) {
-        if (run.size() >= 2 && run[1] == resources() + "/" + script) {
+        if (run.size() >= 2 && run[1] == folders_.resources() + "/" + script) {
             runs.push_back(run);
         }
     }
@@ -150,11 +103,11 @@ std::vector<std::vector<std::string>> WindowsTest::adminRuns(const std::string& 
 }
 
 void WindowsTest::setInstallScriptStatus(int status) {
-    std::ofstream(fs::path(resources()) / "install-status") << status << "\n";
+    std::ofstream(fs::path(folders_.resources()) / "install-status") << status << "\n";
 }
 
 std::vector<std::vector<std::string>> WindowsTest::installScriptRuns() const {
-    return recordedRuns(resources(), "install-run");
+    return recordedRuns(folders_.resources(), "install-run");
 }
 
 }  // namespace velquin::testsupport

@@ -6,10 +6,11 @@
 #pragma once
 
 #include "PropertyListFile.h"
+#include "Screenshot.h"
 #include "ScopedEnvironment.h"
 #include "ScriptedAlertPresenter.h"
 #include "StderrCapture.h"
-#include "TemporaryFolder.h"
+#include "TestFolders.h"
 #include "UnelevatedAdminPrompt.h"
 
 #include <QString>
@@ -23,12 +24,7 @@
 #include <utility>
 #include <vector>
 
-class QWidget;
-
 namespace velquin::testsupport {
-
-// Saves a picture of `widget` as <build>/screenshots/<name>.png; returns the path.
-std::string saveScreenshot(QWidget& widget, const std::string& name);
 
 // Processes events until `done` holds or `timeoutMs` passes; returns `done()`.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
@@ -37,23 +33,6 @@ class WindowsTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-
-    // Folders of this test.
-    std::string root() const { return root_.path().string(); }
-    std::string home() const { return root() + "/home"; }
-    std::string staging() const { return root() + "/tmp/"; }
-    std::string resources() const { return root() + "/resources"; }
-    std::string userPreferencePath() const;
-    std::string stagedPreferencePath() const;
-    std::string systemPreferencePath() const;
-
-    // The user preference file, as an earlier save would have left it.
-    void writeUserPreferences(const std::vector<std::pair<std::string, std::string>>& entries);
-    // Replaces the defaults file "InitConfig.plist" (or removes it with nullopt).
-    void setDefaults(
-        const std::optional<std::vector<std::pair<std::string, std::string>>>& entries);
-    // Trust `caFile` as the app's CA bundle "cacert.pem".
-    void useCABundle(const std::string& caFile);
 
     // The commands run through the administrator prompt with this script, as argument vectors.
     std::vector<std::vector<std::string>> adminRuns(const std::string& script);
@@ -65,13 +44,10 @@ class WindowsTest : public ::testing::Test {
     platform::ScriptedAlertPresenter& alerts() { return *alerts_; }
     platform::UnelevatedAdminPrompt& adminPrompt() { return *prompt_; }
 
+    // The app's folders of this test; the system preference folder is made by the scripts.
+    const TestFolders folders_{"velquin-windows"};
+
   private:
-    TemporaryFolder root_{"velquin-windows"};
-    // The app finds its folders through the environment; each test's values end with it.
-    ScopedEnvironment home_{"HOME", home()};
-    ScopedEnvironment configHome_{"XDG_CONFIG_HOME", std::nullopt};
-    ScopedEnvironment staging_{"VELQUIN_STAGING_DIR", staging()};
-    ScopedEnvironment resources_{"VELQUIN_RESOURCES_DIR", resources()};
     platform::ScriptedAlertPresenter* alerts_ = nullptr;
     platform::UnelevatedAdminPrompt* prompt_ = nullptr;
 };
