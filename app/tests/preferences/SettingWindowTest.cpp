@@ -118,14 +118,18 @@ TEST_F(SettingWindowTest, LoadsEveryStoredValueAndHidesCancel) {
     EXPECT_EQ(ui.txtFldServerPort->text(), "8080");
     EXPECT_TRUE(ui.btnChkHttps->isChecked());
     EXPECT_FALSE(ui.btnChkProxy->isChecked());
-    EXPECT_EQ(ui.txtFldProxyIP1->text() + "." + ui.txtFldProxyIP4->text(), "192.9");
+    EXPECT_EQ(ui.txtFldProxyIP1->text() + "." + ui.txtFldProxyIP2->text() + "." +
+                  ui.txtFldProxyIP3->text() + "." + ui.txtFldProxyIP4->text(),
+              "192.168.0.9");
     EXPECT_EQ(ui.txtFldProxyPort->text(), "3128");
     EXPECT_EQ(ui.txtFldUserName->text(), "proxyuser");
     EXPECT_EQ(ui.txtFldPassword->text(), "s3cret-Pass");
     EXPECT_TRUE(ui.btnChkLocalServer->isChecked());
     EXPECT_FALSE(ui.btnChkHttpsForLocalServer->isChecked());
     EXPECT_TRUE(ui.txtFldLocalServerPort->isEnabled());
-    EXPECT_EQ(ui.txtFldLocalServerIP1->text() + "." + ui.txtFldLocalServerIP4->text(), "172.4");
+    EXPECT_EQ(ui.txtFldLocalServerIP1->text() + "." + ui.txtFldLocalServerIP2->text() + "." +
+                  ui.txtFldLocalServerIP3->text() + "." + ui.txtFldLocalServerIP4->text(),
+              "172.16.0.4");
     EXPECT_EQ(ui.txtFldLocalServerPort->text(), "8000");
     EXPECT_EQ(ui.txtFldDingUID->text(), "ding-stored");
     EXPECT_TRUE(ui.txtFldDingUID->isReadOnly());

@@ -172,18 +172,29 @@ TEST_F(SetupViewTest, FillsTheFormFromTheStoredSettingsAsStored) {
                                    {"Password", "p@ss"},
                                    {"UID", "42"}});
     auto view = openView();
-    EXPECT_EQ(view->txtPortName()->text(), "Floor 3");
-    EXPECT_EQ(view->txtServerName()->text(), "10.1.2.3");
-    // A stored port stays as stored even with HTTPS on.
-    EXPECT_EQ(view->txtFldServerPort()->text(), "8443");
+    // Every text field shows its own key's value (the stored values are all different).
+    const std::pair<QLineEdit*, const char*> shown[] = {
+        {view->txtPortName(), "Floor 3"},
+        {view->txtServerName(), "10.1.2.3"},
+        {view->txtFldProxyIP1(), "192"},
+        {view->txtFldProxyIP2(), "168"},
+        {view->txtFldProxyIP3(), "0"},
+        {view->txtFldProxyIP4(), "1"},
+        {view->txtFldProxyPort(), "3128"},
+        {view->txtFldUserName(), "proxy user"},
+        {view->txtFldPassword(), "p@ss"},
+        {view->txtPrintUserID(), "42"},
+        // A stored port stays as stored even with HTTPS on.
+        {view->txtFldServerPort(), "8443"},
+    };
+    for (const auto& [field, text] : shown) {
+        EXPECT_EQ(field->text().toStdString(), text) << field->objectName().toStdString();
+    }
+    EXPECT_TRUE(view->btnChkHttps()->isChecked());
     EXPECT_FALSE(view->txtFldServerPort()->isEnabled());
     // Any stored text other than "0", the empty text included, turns the proxy on.
     EXPECT_TRUE(view->btnChkProxy()->isChecked());
     EXPECT_TRUE(view->txtFldPassword()->isEnabled());
-    EXPECT_EQ(view->txtFldProxyIP2()->text(), "168");
-    EXPECT_EQ(view->txtFldUserName()->text(), "proxy user");
-    EXPECT_EQ(view->txtFldPassword()->text(), "p@ss");
-    EXPECT_EQ(view->txtPrintUserID()->text(), "42");
 }
 
 TEST_F(SetupViewTest, ThePrinterNameFieldIsDisabledOnEveryAppearance) {
