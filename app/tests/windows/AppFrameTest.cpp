@@ -32,8 +32,6 @@
 namespace velquin {
 namespace {
 
-using testsupport::waitFor;
-
 QString L(const char* key) {
     return platform::localizedString(key);
 }
@@ -221,7 +219,7 @@ TEST_F(AppFrameTest, TheInstallMenuItemLeadsDownTheInstallRoadToFinish) {
     ViewController2* install = view.installView();
     ASSERT_NE(install, nullptr);
     EXPECT_EQ(install->PrinterName(), "Floor 3");
-    ASSERT_TRUE(waitFor([&] { return install->buttonFinish()->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return install->buttonFinish()->isEnabled(); }, 10000));
     testsupport::saveScreenshot(*install, "install-view-after-setup-en");
 
     EXPECT_EQ(runLoop([&] { QTest::mouseClick(install->buttonFinish(), Qt::LeftButton); }), 0);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -22,8 +23,6 @@
 
 namespace velquin {
 namespace {
-
-using testsupport::waitFor;
 
 class DiagnosisWindowTest : public testsupport::WindowsTest {
   protected:
@@ -49,7 +48,7 @@ class DiagnosisWindowTest : public testsupport::WindowsTest {
 TEST_F(DiagnosisWindowTest, ShowsEveryCheckInOrderAndCopiesAndSavesTheReport) {
     DiagnosisWindow window;
     window.show();
-    ASSERT_TRUE(waitFor([&] { return window.report().has_value(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.report().has_value(); }, 30000));
     const cli::DiagnosisReport& report = *window.report();
 
     QTreeWidget& list = *window.checkList();
@@ -105,7 +104,7 @@ TEST_F(DiagnosisWindowTest, TheHelpMenuItemOpensIt) {
     }
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->windowTitle(), platform::localizedString("DiagnoseTitle"));
-    ASSERT_TRUE(waitFor([&] { return shown->report().has_value(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->report().has_value(); }, 30000));
     shown->close();  // deletes itself
 }
 

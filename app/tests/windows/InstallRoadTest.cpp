@@ -31,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::readPropertyList;
-using testsupport::waitFor;
 using velquin::doubles::PrintServiceDouble;
 
 QString L(const char* key) {
@@ -110,7 +109,7 @@ TEST_F(InstallRoadTest, AFreshMachineReachesACreatedQueueWithTheSettingsPlaced) 
     EXPECT_TRUE(alerts().shown().empty());
     ViewController2* install = view->installView();
     ASSERT_NE(install, nullptr);
-    ASSERT_TRUE(waitFor([&] { return install->buttonFinish()->isEnabled(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return install->buttonFinish()->isEnabled(); }, 120000));
     EXPECT_EQ(install->lblInstallInfor()->text(), L("InforInstallSuccess"));
     testsupport::saveScreenshot(*install, "install-view-fresh-machine-en");
 

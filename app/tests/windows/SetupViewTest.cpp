@@ -34,7 +34,6 @@ using testsupport::freeLoopbackPort;
 using testsupport::PropertyListFile;
 using testsupport::readPropertyList;
 using testsupport::StderrCapture;
-using testsupport::waitFor;
 using velquin::doubles::Answer;
 using velquin::doubles::PrintServiceDouble;
 using velquin::doubles::TinyProxy;
@@ -728,7 +727,7 @@ TEST_F(SetupViewTest, InstallStagesWithoutCopyingClosesTheWindowAndHandsTheNameO
     ASSERT_NE(install, nullptr);
     EXPECT_TRUE(install->isVisible());
     EXPECT_EQ(install->PrinterName(), QString::fromStdString(printer));
-    ASSERT_TRUE(waitFor([&] { return install->buttonFinish()->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return install->buttonFinish()->isEnabled(); }, 10000));
     EXPECT_EQ(install->lblInstallInfor()->text(), L("InforInstallSuccess"));
     const std::vector<std::vector<std::string>> runs = {{folders_.resources(), printer, "quorrel:/",
                                                          "", folders_.userPreferencePath(), "/",

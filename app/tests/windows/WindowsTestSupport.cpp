@@ -5,8 +5,6 @@
 #include "StringTable.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,18 +45,6 @@ std::vector<std::vector<std::string>> recordedRuns(const std::string& folder,
 }
 
 }  // namespace
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 void WindowsTest::SetUp() {
     // Closing a test's last window must not quit the one application object of the whole run.

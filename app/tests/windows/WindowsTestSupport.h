@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +24,6 @@
 #include <vector>
 
 namespace velquin::testsupport {
-
-// Processes events until `done` holds or `timeoutMs` passes; returns `done()`.
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 
 class WindowsTest : public ::testing::Test {
   protected:
