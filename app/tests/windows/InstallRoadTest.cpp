@@ -43,14 +43,6 @@ const fs::perms kTraversable = fs::perms::owner_all | fs::perms::group_read |
 
 class InstallRoadTest : public testsupport::WindowsTest {
   protected:
-    std::unique_ptr<ViewController> openView() {
-        auto view = std::make_unique<ViewController>();
-        view->setQuitHandler([this] { ++quitRequests; });
-        view->setLocalAddressSource([] { return std::optional<std::string>("192.0.2.10"); });
-        view->show();
-        return view;
-    }
-
     // What a user types on a fresh machine: HTTPS off (the double speaks plain HTTP), the
     // server's address and port, the print user ID.
     void typeConnection(ViewController& view, const PrintServiceDouble& service) {
@@ -62,8 +54,6 @@ class InstallRoadTest : public testsupport::WindowsTest {
         QTest::keyClicks(view.txtFldServerPort(), QString::number(service.port()));
         QTest::keyClicks(view.txtPrintUserID(), "123456");
     }
-
-    int quitRequests = 0;
 };
 
 #ifdef VELQUIN_DRIVER_PACKAGE

@@ -67,14 +67,6 @@ void click(QAbstractButton* button) {
 
 class SetupViewTest : public testsupport::WindowsTest {
   protected:
-    std::unique_ptr<ViewController> openView() {
-        auto view = std::make_unique<ViewController>();
-        view->setQuitHandler([this] { ++quitRequests; });
-        view->setLocalAddressSource([] { return std::optional<std::string>("192.0.2.10"); });
-        view->show();
-        return view;
-    }
-
     // A form pointed at `service` with HTTPS off, the proxy off and a print user ID.
     void fillForm(ViewController& view, const PrintServiceDouble& service,
                   const QString& uid = QStringLiteral("123456")) {
@@ -94,8 +86,6 @@ class SetupViewTest : public testsupport::WindowsTest {
         }
         return {alerts().shown().front().messageText, alerts().shown().front().informativeText};
     }
-
-    int quitRequests = 0;
 };
 
 // ---- Load, labels, appearance ---------------------------------------------------------

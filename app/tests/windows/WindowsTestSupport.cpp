@@ -46,6 +46,14 @@ std::vector<std::vector<std::string>> recordedRuns(const std::string& folder,
 
 }  // namespace
 
+std::unique_ptr<ViewController> WindowsTest::openView() {
+    auto view = std::make_unique<ViewController>();
+    view->setQuitHandler([this] { ++quitRequests; });
+    view->setLocalAddressSource([] { return std::optional<std::string>("192.0.2.10"); });
+    view->show();
+    return view;
+}
+
 void WindowsTest::SetUp() {
     // Closing a test's last window must not quit the one application object of the whole run.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -12,6 +12,7 @@
 #include "StderrCapture.h"
 #include "TestFolders.h"
 #include "UnelevatedAdminPrompt.h"
+#include "ViewController.h"
 
 #include <QString>
 
@@ -36,6 +37,11 @@ class WindowsTest : public ::testing::Test {
     std::vector<std::vector<std::string>> installScriptRuns() const;
     // The exit status the install script ends with (0 unless set).
     void setInstallScriptStatus(int status);
+
+    // The setup view, shown, on the local address 192.0.2.10; its quit requests are counted in
+    // `quitRequests`.
+    std::unique_ptr<ViewController> openView();
+    int quitRequests = 0;
 
     platform::ScriptedAlertPresenter& alerts() { return *alerts_; }
     platform::UnelevatedAdminPrompt& adminPrompt() { return *prompt_; }
