@@ -32,7 +32,16 @@ JobInfoPtr CreateJobInfo(int /*argc*/, char** argv) {
     if (const char* path = std::getenv("PPD"); path != nullptr) {
         job->ppd = ppdOpenFile(path);
     }
+    markJobPPD(job->ppd, job->numOptions, job->options);
     return job;
+}
+
+void markJobPPD(ppd_file_t* ppd, int num_options, cups_option_t* options) {
+    if (ppd == nullptr || num_options <= 0 || options == nullptr) {
+        return;
+    }
+    ppdMarkDefaults(ppd);
+    cupsMarkOptions(ppd, num_options, options);
 }
 
 void DisposeJobInfo(JobInfoPtr& job) {

@@ -26,9 +26,14 @@ struct JobInfo {
 using JobInfoPtr = std::unique_ptr<JobInfo>;
 
 // Builds the record from command-line entries 2 (user), 3 (title) and 5 (options) and the PPD
-// named by "PPD". The vector must hold those entries. Records code 2 and returns nothing when
-// memory is exhausted.
+// named by "PPD", and marks the PPD for the job (markJobPPD). The vector must hold those
+// entries. Records code 2 and returns nothing when memory is exhausted.
 JobInfoPtr CreateJobInfo(int argc, char** argv);
+
+// Marks the PPD's defaults, then the job's options over them: every later lookup of a marked
+// choice reads this marking. A missing PPD, or options that parse to nothing, leave the PPD
+// unmarked.
+void markJobPPD(ppd_file_t* ppd, int num_options, cups_option_t* options);
 
 // Frees the options, closes the PPD and frees the record; a missing record is accepted.
 void DisposeJobInfo(JobInfoPtr& job);

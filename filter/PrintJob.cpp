@@ -204,7 +204,6 @@ int runPrintJob(int argc, char* argv[]) {
 
         getClientTimeZone(job.get());
 
-        // Also marks the PPD (its defaults, then the job's options) for everything below.
         reporter = StartReportLevels(job->numOptions, job->options, argv, job->ppd);
 
         if (!writeJobHeader(job.get(), header, argv[4], output)) {

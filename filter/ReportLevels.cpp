@@ -1,6 +1,8 @@
 #include "ReportLevels.h"
 
+#include "ReporterSteps.h"
 #include "SideChannel.h"
+#include "SupplyAnswers.h"
 
 #include <cups/backend.h>
 #include <dlfcn.h>
@@ -43,10 +45,6 @@ constexpr const char* kMarkerLevelPrefix =
 constexpr const char* kPrinterStateOID = ".1.3.6.1.2.1.25.3.5.1.2.1";
 constexpr double kRequestTimeout = 5.0;
 
-int markerCount(int color_type) {
-    return color_type == kColorTypeColor ? 4 : 1;
-}
-
 void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logError(const char* format, ...) {
     va_list args;
@@ -71,113 +69,7 @@ void writeRequestFailed(int status) {
     }
 }
 
-bool isLevel(long value) {
-    return value >= -100 && value <= 100;
-}
-
-bool allLevelsKnown(const SupplyInfo* info, int color_type) {
-    for (int k = 0; k < markerCount(color_type); ++k) {
-        if (!info->known[k]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
-
-int stateWord(const char* octets, int length) {
-    // Printers that know the extended error bits send more than two octets; the first two
-    // keep their meaning. No octet at all is a printer with nothing to report.
-    if (octets == nullptr || length < 1) {
-        return 0;
-    }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(octets);
-    return bytes[0] * 256 + (length >= 2 ? bytes[1] : 0);
-}
-
-std::string stateChangeLines(int previous, int state) {
-    const unsigned changed =
-        previous < 0 ? 0xFFFFu : static_cast<unsigned>(previous ^ state) & 0xFFFFu;
-    std::string lines;
-    for (const PrinterState& row : printer_states) {
-        if ((row.mask & changed) != 0) {
-            lines.append("STATE: ")
-                .append(1, (row.mask & static_cast<unsigned>(state)) != 0 ? '+' : '-')
-                .append(row.keyword)
-                .append("\n");
-        }
-    }
-    return lines;
-}
-
-bool readSnmpLevel(std::string_view text, int* level) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !isLevel(value)) {
-        return false;
-    }
-    *level = value;
-    return true;
-}
-
-int readDeviceIdLevels(std::string_view device_id, int color_type, SupplyInfo* info) {
-    // The device ID is text: it ends at a NUL, if one comes before its length.
-    device_id = device_id.substr(0, device_id.find('\0'));
-    const size_t rtn = device_id.find("RTN:");
-    if (rtn == std::string_view::npos) {
-        return -1;
-    }
-    std::string_view token = device_id.substr(rtn + 4);
-    token = token.substr(0, token.find(';'));
-    const size_t slash = token.find('/');
-    if (token.empty() || slash == std::string_view::npos) {
-        return 0;
-    }
-    // "%d,%d,%d,%d" (one "%d" for a monochrome printer), each integer read as strtol reads
-    // it (blanks skipped, an optional sign, the digits): the first integer that does not
-    // read, or a missing comma, ends the list, and the levels after it keep the values read
-    // before. An integer outside the levels' range (or a long's) is read over but not taken.
-    const std::string rest(token.substr(slash + 1));
-    const char* at = rest.c_str();
-    for (int k = 0; k < markerCount(color_type); ++k) {
-        if (k > 0) {
-            if (*at != ',') {
-                break;
-            }
-            ++at;
-        }
-        char* end = nullptr;
-        errno = 0;
-        const long value = std::strtol(at, &end, 10);
-        if (end == at) {
-            break;
-        }
-        at = end;
-        if (errno != ERANGE && isLevel(value)) {
-            info->levels[k] = static_cast<int>(value);
-            info->known[k] = true;
-        }
-    }
-    return allLevelsKnown(info, color_type) ? 1 : 0;
-}
-
-const PrinterState printer_states[11] = {
-    {0x8000, "media-low-report"},
-    {0x4004, "media-empty-warning"},
-    {0x2000, "toner-low-report"},
-    {0x1000, "toner-empty-warning"},
-    {0x0800, "door-open-report"},
-    {0x0400, "media-jam-warning"},
-    {0x0080, "input-tray-missing-warning"},
-    {0x0040, "output-tray-missing-warning"},
-    {0x0020, "marker-supply-missing-warning"},
-    {0x0010, "output-area-almost-full-report"},
-    {0x0008, "output-area-full-warning"},
-};
-
-bool current_cupsSNMPSupplies = false;
-int current_state = -1;
 
 struct ReportLevelsThread {
     std::thread thread;
@@ -185,6 +77,7 @@ struct ReportLevelsThread {
     int device_type = kDeviceTypeNone;
     int color_type = kColorTypeUnknown;
     int period = kDefaultCycleTime;
+    StateReport state;
     SideChannelStop stop;
 
     ~ReportLevelsThread() { closeSideChannelStop(&stop); }
@@ -320,7 +213,7 @@ int GetSupplyInfoFromPPD(ppd_file_t* ppd, int color_type, SupplyInfo* info) {
     return 1;
 }
 
-int GetSupplyInfoBySNMP(SupplyInfo* info, int color_type, double timeout) {
+int GetSupplyInfoBySNMP(SupplyInfo* info, StateReport* state, int color_type, double timeout) {
     const int count = markerCount(color_type);
     int levels[4] = {};
     for (int n = 1; n <= count; ++n) {
@@ -342,7 +235,7 @@ int GetSupplyInfoBySNMP(SupplyInfo* info, int color_type, double timeout) {
         info->levels[k] = levels[k];
         info->known[k] = true;
     }
-    if (!current_cupsSNMPSupplies) {
+    if (!state->queryPrinterState) {
         return CUPS_SC_STATUS_OK;
     }
 
@@ -351,12 +244,12 @@ int GetSupplyInfoBySNMP(SupplyInfo* info, int color_type, double timeout) {
     if (sideChannelSNMPGet(kPrinterStateOID, value, &value_len, timeout) != CUPS_SC_STATUS_OK) {
         return 0;
     }
-    const int state = stateWord(value, value_len);
-    const std::string lines = stateChangeLines(current_state, state);
+    const int word = stateWord(value, value_len);
+    const std::string lines = stateChangeLines(state->lastState, word);
     if (!lines.empty()) {
         schedulerLine(lines);
     }
-    current_state = state;
+    state->lastState = word;
     return CUPS_SC_STATUS_OK;
 }
 
@@ -378,9 +271,9 @@ int GetSupplyInfoByUSB(SupplyInfo* info, int color_type, double timeout) {
     return read == 1 ? CUPS_SC_STATUS_OK : 0;
 }
 
-int GetCurrentSupplyInfo(SupplyInfo* info, int device_type, int color_type) {
+int GetCurrentSupplyInfo(SupplyInfo* info, StateReport* state, int device_type, int color_type) {
     if (device_type == kDeviceTypeNetwork) {
-        return GetSupplyInfoBySNMP(info, color_type, kRequestTimeout);
+        return GetSupplyInfoBySNMP(info, state, color_type, kRequestTimeout);
     }
     if (device_type == kDeviceTypeUSB) {
         return GetSupplyInfoByUSB(info, color_type, kRequestTimeout);
@@ -435,8 +328,8 @@ void ProcReportLevels(ReportLevelsThread* handle) {
         return;
     }
     while (!sideChannelStopRequested()) {
-        int status =
-            GetCurrentSupplyInfo(handle->info.get(), handle->device_type, handle->color_type);
+        int status = GetCurrentSupplyInfo(handle->info.get(), &handle->state, handle->device_type,
+                                          handle->color_type);
         // A stop interrupts a request, which then fails; a cycle whose answers all arrived is
         // reported even when the job ended meanwhile, since its levels are the printer's latest.
         if (status == CUPS_SC_STATUS_OK) {
@@ -462,13 +355,12 @@ ReportLevelsThread* StartReportLevels(int num_options, cups_option_t* options, c
     if (!info) {
         return nullptr;
     }
-    ppdMarkDefaults(ppd);
-    cupsMarkOptions(ppd, num_options, options);
 
     const int color_type = GetColorType(ppd);
     const int device_type = GetDeviceType(argv);
+    StateReport state;
     if (ppd_attr_t* supplies = ppdFindAttr(ppd, "cupsSNMPSupplies", nullptr)) {
-        current_cupsSNMPSupplies =
+        state.queryPrinterState =
             !(supplies->value != nullptr && strcasecmp(supplies->value, "True") == 0);
     }
     const int filled = GetSupplyInfoFromPPD(ppd, color_type, info.get());
@@ -487,6 +379,7 @@ ReportLevelsThread* StartReportLevels(int num_options, cups_option_t* options, c
     handle->info = std::move(info);
     handle->device_type = device_type;
     handle->color_type = color_type;
+    handle->state = state;
     handle->period = GetThreadCycleTime(ppd, argv);
     if (handle->period <= 0 || !openSideChannelStop(&handle->stop)) {
         return nullptr;

@@ -10,7 +10,6 @@
 #include "InsertString.h"
 #include "JobInfo.h"
 #include "PrintJob.h"
-#include "ReportLevels.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -162,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     job.ppd = g_ppd;
     // Each job starts from the PPD's defaults, as a newly opened PPD would.
     ppdMarkDefaults(g_ppd);
-    StartReportLevels(job.numOptions, job.options, argv, job.ppd);
+    markJobPPD(job.ppd, job.numOptions, job.options);
 
     char* text = nullptr;
     std::size_t length = 0;

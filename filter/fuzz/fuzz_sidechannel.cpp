@@ -17,7 +17,7 @@
 // (-100 to 100) or the one it had; a success means every used level is known; the state word
 // stays a 16-bit word; and the "STATE:" lines for any two state words name each changed row
 // once, in table order, with the sign of the new state.
-#include "ReportLevels.h"
+#include "ReporterSteps.h"
 #include "SideChannel.h"
 
 #include <fcntl.h>
@@ -211,22 +211,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         g_answers = std::move(answers);
         g_next = 0;
     }
-    current_cupsSNMPSupplies = (mode & 2) != 0;
-    current_state = previous;
+    StateReport state;
+    state.queryPrinterState = (mode & 2) != 0;
+    state.lastState = previous;
     SupplyInfo info{};
     for (int& level : info.levels) {
         level = kUnset;
     }
     const int status = (mode & 4) != 0 ? GetSupplyInfoByUSB(&info, color_type, 0.005)
-                                       : GetSupplyInfoBySNMP(&info, color_type, 0.005);
+                                       : GetSupplyInfoBySNMP(&info, &state, color_type, 0.005);
     if (status < CUPS_SC_STATUS_NONE || status > CUPS_SC_STATUS_NOT_IMPLEMENTED) {
         fail("not a side-channel status");
     }
     checkLevels(info, color_type, status);
-    if (current_state < -1 || current_state > 0xFFFF) {
+    if (state.lastState < -1 || state.lastState > 0xFFFF) {
         fail("a state word beyond 16 bits");
     }
-    if ((mode & 4) == 0 && (mode & 2) != 0 && status == CUPS_SC_STATUS_OK && current_state < 0) {
+    if ((mode & 4) == 0 && (mode & 2) != 0 && status == CUPS_SC_STATUS_OK && state.lastState < 0) {
         fail("states queried, success, and no state");
     }
     return 0;

@@ -1,7 +1,7 @@
 // The device URI as the reporter logs it: whatever the URI, no user info that libcups would
 // find survives, and where libcups accepts the URI, the logged text is the same URI without
 // its user info.
-#include "ReportLevels.h"
+#include "ReporterSteps.h"
 
 #include <cups/cups.h>
 

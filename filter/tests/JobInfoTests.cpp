@@ -17,7 +17,7 @@ namespace {
 
 using strandle_test::TempDir;
 
-// A job record over the test PPD, marked as the reporter start marks it.
+// A job record over the test PPD, marked for the job as the filter's record is.
 struct MarkedJob {
     TempDir dir;
     std::string options;
@@ -35,10 +35,6 @@ struct MarkedJob {
         static char copies[] = "1";
         argv = {program, jobId, user.data(), title.data(), copies, options.data(), nullptr};
         job = CreateJobInfo(6, argv.data());
-        if (job && job->ppd != nullptr) {
-            ppdMarkDefaults(job->ppd);
-            cupsMarkOptions(job->ppd, job->numOptions, job->options);
-        }
         err_no = 0;
     }
 };
@@ -113,6 +109,32 @@ TEST(CreateJobInfo, MissingOrUnreadablePpdLeavesTheJobWithoutOne) {
     EXPECT_EQ(record->numOptions, 1);
     DisposeJobInfo(record);
     EXPECT_FALSE(record);
+}
+
+// The record marks the PPD once: its defaults, then the job's options over them; options that
+// parse to nothing leave it unmarked.
+TEST(CreateJobInfo, MarksTheDefaultsThenTheJobsOptions) {
+    struct Case {
+        const char* options;
+        const char* copyMode;  // the marked choice, or nullptr for none
+        const char* fold2;
+    } cases[] = {
+        {"KVCopyMode=Copies", "Copies", "None"},
+        {"KVFold2=On", "None", "On"},
+        {"KVCopyMode=Qty KVFold2=On", "Qty", "On"},
+        {"unrelated=1", "None", "None"},
+        {"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        MarkedJob marked(c.options);
+        ASSERT_TRUE(marked.job);
+        ASSERT_NE(marked.job->ppd, nullptr);
+        const ppd_choice_t* copyMode = getPPDMarkedChoice(marked.job.get(), "KVCopyMode");
+        const ppd_choice_t* fold2 = getPPDMarkedChoice(marked.job.get(), "KVFold2");
+        EXPECT_STREQ(copyMode != nullptr ? copyMode->choice : nullptr, c.copyMode) << c.options;
+        EXPECT_STREQ(fold2 != nullptr ? fold2->choice : nullptr, c.fold2) << c.options;
+    }
+    markJobPPD(nullptr, 0, nullptr);  // no PPD: nothing to mark
 }
 
 TEST(GetCupsOption, AbsentOptionRecordsCodeSixOnlyAsFirstCode) {

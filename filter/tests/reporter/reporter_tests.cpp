@@ -1,9 +1,12 @@
 // The supply and state reporter against a real peer on the side channel: the test backend
 // program, started with its descriptor 4 on one end of a socket pair whose other end is this
 // process's descriptor 4, answering from a scenario file.
+#include "JobInfo.h"
 #include "ReportLevels.h"
+#include "ReporterSteps.h"
 #include "TestSupport.h"
 
+#include <cups/sidechannel.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <gtest/gtest.h>
@@ -237,14 +240,11 @@ PpdHandle openPpd(const fs::path& dir, const std::string& body) {
 
 class Reporter : public ::testing::Test {
   protected:
-    void SetUp() override {
-        current_state = -1;
-        current_cupsSNMPSupplies = false;
-        unsetenv("DEVICE_URI");
-    }
+    void SetUp() override { unsetenv("DEVICE_URI"); }
     void TearDown() override { unsetenv("DEVICE_URI"); }
 
     TempDir dir_;
+    StateReport state_;
     char* argv_[7] = {const_cast<char*>("strandle"),
                       const_cast<char*>("1"),
                       const_cast<char*>("user"),
@@ -500,26 +500,26 @@ std::vector<std::string> allStates(const std::string& set) {
 }
 
 TEST_F(Reporter, FirstStateReportListsEveryKeywordThenOnlyChanges) {
-    current_cupsSNMPSupplies = true;
+    state_.queryPrinterState = true;
     SupplyInfo info{};
     {
         SideChannelPeer peer(dir_.path(), colourLevels("90", "80", "-100", "40") + "snmp " +
                                               kStateOID + " hex 0080\n");
         StderrCapture capture(dir_.path() / "stderr");
-        EXPECT_EQ(GetSupplyInfoBySNMP(&info, kColorTypeColor, 5.0), 1);
+        EXPECT_EQ(GetSupplyInfoBySNMP(&info, &state_, kColorTypeColor, 5.0), 1);
         EXPECT_EQ(capture.lines(), allStates("input-tray-missing-warning"));
-        EXPECT_EQ(GetSupplyInfoBySNMP(&info, kColorTypeColor, 5.0), 1);
+        EXPECT_EQ(GetSupplyInfoBySNMP(&info, &state_, kColorTypeColor, 5.0), 1);
         EXPECT_EQ(capture.lines().size(), 11u) << "an unchanged state writes no STATE lines";
         EXPECT_EQ(peer.requests().size(), 10u);
     }
-    EXPECT_EQ(current_state, 0x0080);
+    EXPECT_EQ(state_.lastState, 0x0080);
     EXPECT_EQ((std::vector<int>(info.levels, info.levels + 4)),
               (std::vector<int>{90, 80, -100, 40}));
 
     SideChannelPeer peer(dir_.path(),
                          colourLevels("1", "2", "3", "4") + "snmp " + kStateOID + " hex 0880\n");
     StderrCapture capture(dir_.path() / "stderr");
-    EXPECT_EQ(GetSupplyInfoBySNMP(&info, kColorTypeColor, 5.0), 1);
+    EXPECT_EQ(GetSupplyInfoBySNMP(&info, &state_, kColorTypeColor, 5.0), 1);
     EXPECT_EQ(capture.lines(), (std::vector<std::string>{"STATE: +door-open-report"}));
 }
 
@@ -536,26 +536,26 @@ TEST_F(Reporter, StateAnswersOfEveryLength) {
         {"-", 1, allStates("")},
     };
     for (const Case& c : cases) {
-        current_state = -1;
-        current_cupsSNMPSupplies = true;
+        state_.lastState = -1;
+        state_.queryPrinterState = true;
         SupplyInfo info{};
         SideChannelPeer peer(dir_.path(), "snmp " + levelOID(1) + " int 50\nsnmp " + kStateOID +
                                               " hex " + c.octets + "\n");
         StderrCapture capture(dir_.path() / "stderr");
-        EXPECT_EQ(GetSupplyInfoBySNMP(&info, kColorTypeMono, 5.0), c.result) << c.octets;
+        EXPECT_EQ(GetSupplyInfoBySNMP(&info, &state_, kColorTypeMono, 5.0), c.result) << c.octets;
         EXPECT_EQ(capture.lines(), c.lines) << c.octets;
         EXPECT_EQ(info.levels[0], 50) << c.octets;
     }
-    EXPECT_EQ(current_state, 0) << "the empty answer was the last one";
+    EXPECT_EQ(state_.lastState, 0) << "the empty answer was the last one";
 }
 
 TEST_F(Reporter, WithoutStateQueriesOnlyLevelsAreAsked) {
-    current_cupsSNMPSupplies = false;
+    state_.queryPrinterState = false;
     SupplyInfo info{};
     SideChannelPeer peer(dir_.path(),
                          colourLevels("5", "6", "7", "8") + "snmp " + kStateOID + " hex 0080\n");
     StderrCapture capture(dir_.path() / "stderr");
-    EXPECT_EQ(GetSupplyInfoBySNMP(&info, kColorTypeColor, 5.0), 1);
+    EXPECT_EQ(GetSupplyInfoBySNMP(&info, &state_, kColorTypeColor, 5.0), 1);
     EXPECT_TRUE(capture.lines().empty());
     EXPECT_EQ(peer.requests(), (std::vector<std::string>{"6 " + levelOID(1), "6 " + levelOID(2),
                                                          "6 " + levelOID(3), "6 " + levelOID(4)}));
@@ -593,14 +593,14 @@ TEST_F(Reporter, MalformedOrFailedSnmpAnswers) {
         {"snmp " + levelOID(1) + " int 50\nsnmp " + kStateOID + " status 2\n", 0, {}},
     };
     for (const Case& c : cases) {
-        current_cupsSNMPSupplies = true;
+        state_.queryPrinterState = true;
         SupplyInfo info{};
         SideChannelPeer peer(dir_.path(), c.scenario);
         StderrCapture capture(dir_.path() / "stderr");
-        EXPECT_EQ(GetSupplyInfoBySNMP(&info, kColorTypeMono, 0.5), c.result) << c.scenario;
+        EXPECT_EQ(GetSupplyInfoBySNMP(&info, &state_, kColorTypeMono, 0.5), c.result) << c.scenario;
         EXPECT_EQ(capture.lines(), c.lines) << c.scenario;
     }
-    EXPECT_EQ(current_state, -1);
+    EXPECT_EQ(state_.lastState, -1);
 }
 
 TEST_F(Reporter, ALateAnswerIsNotTakenForTheNextRequest) {
@@ -681,22 +681,24 @@ TEST_F(Reporter, AFailedDeviceIdRequestIsReported) {
     SupplyInfo info{};
     SideChannelPeer peer(dir_.path(), "device-id-status 7\n");
     StderrCapture capture(dir_.path() / "stderr");
-    EXPECT_EQ(GetCurrentSupplyInfo(&info, kDeviceTypeUSB, kColorTypeColor), 7);
+    EXPECT_EQ(GetCurrentSupplyInfo(&info, &state_, kDeviceTypeUSB, kColorTypeColor), 7);
     EXPECT_EQ(capture.lines(),
               (std::vector<std::string>{"DEBUG: Get Supply-Info request failed with status: 7"}));
-    EXPECT_EQ(GetCurrentSupplyInfo(&info, kDeviceTypeNone, kColorTypeColor), 0);
+    EXPECT_EQ(GetCurrentSupplyInfo(&info, &state_, kDeviceTypeNone, kColorTypeColor), 0);
 }
 
 // ---- The reporter thread ----
 
 class ReporterThread : public Reporter {
   protected:
-    // Starts a reporter for `body` (PPD lines) with the job options of argv_.
+    // Starts a reporter for `body` (PPD lines) with the job options of argv_, after marking
+    // the PPD as the job record does.
     ReportLevelsThread* start(const std::string& body) {
         ppd_ = openPpd(dir_.path(), body);
         EXPECT_TRUE(ppd_);
         cupsFreeOptions(num_options_, options_);
         num_options_ = cupsParseOptions(argv_[5], 0, &options_);
+        markJobPPD(ppd_.get(), num_options_, options_);
         return StartReportLevels(num_options_, options_, argv_, ppd_.get());
     }
     void TearDown() override {
@@ -745,7 +747,6 @@ TEST_F(ReporterThread, ColourNetworkPrinterReportsStateOnceAndLevelsEveryCycle) 
 
 TEST_F(ReporterThread, SnmpSuppliesTrueMeansNoStateLines) {
     for (const char* line : {"*cupsSNMPSupplies: True\n", ""}) {
-        current_cupsSNMPSupplies = false;
         setenv("DEVICE_URI", "quorrel:/", 1);
         SideChannelPeer peer(dir_.path(),
                              "snmp " + levelOID(1) + " int 33\nsnmp " + kStateOID + " hex 4000\n");
