@@ -1,12 +1,75 @@
 #include "FormFields.h"
 
 #include "PreferenceStore.h"
+#include "StringTable.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QString>
+#include <QVariant>
 
 namespace velquin::form {
+
+namespace {
+
+// Dynamic properties of a locked field: the file that locks it, and the tooltip and accessible
+// description it had before, put back when the lock goes.
+constexpr const char* kLockedBy = "velquinLockedBy";
+constexpr const char* kToolTipBefore = "velquinToolTipBeforeLock";
+constexpr const char* kDescriptionBefore = "velquinAccessibleDescriptionBeforeLock";
+constexpr const char* kLockedTextKey = "TooltipLockedSetting";
+
+// Marks or unmarks the field; true when its lock state changed.
+bool markLock(QWidget* field, const std::optional<LayerValue>& locked) {
+    const bool wasLocked = isLocked(field);
+    if (locked) {
+        if (!wasLocked) {
+            field->setProperty(kToolTipBefore, field->toolTip());
+            field->setProperty(kDescriptionBefore, field->accessibleDescription());
+        }
+        QString text = platform::localizedString(kLockedTextKey);
+        if (text.contains(QLatin1String("%1"))) {
+            text = text.arg(QString::fromStdString(locked->file));
+        }
+        field->setProperty(kLockedBy, QString::fromStdString(locked->file));
+        field->setToolTip(text);
+        field->setAccessibleDescription(text);
+        return !wasLocked;
+    }
+    if (wasLocked) {
+        field->setToolTip(field->property(kToolTipBefore).toString());
+        field->setAccessibleDescription(field->property(kDescriptionBefore).toString());
+        field->setProperty(kLockedBy, QVariant());
+        field->setProperty(kToolTipBefore, QVariant());
+        field->setProperty(kDescriptionBefore, QVariant());
+    }
+    return wasLocked;
+}
+
+std::optional<LayerValue> lockOf(StoredValue getter) {
+    const auto key = PreferenceStore::keyOfGetter(getter);
+    return key ? PreferenceStore::lockedSetting(*key) : std::nullopt;
+}
+
+}  // namespace
+
+void showLock(QLineEdit* field, StoredValue getter) {
+    const auto locked = lockOf(getter);
+    if (markLock(field, locked)) {
+        field->setReadOnly(locked.has_value());
+    }
+}
+
+void showLock(QCheckBox* box, StoredValue getter) {
+    const auto locked = lockOf(getter);
+    if (markLock(box, locked)) {
+        box->setEnabled(!locked.has_value());
+    }
+}
+
+bool isLocked(const QWidget* field) {
+    return field->property(kLockedBy).isValid();
+}
 
 void showStored(QLineEdit* field, const std::string& stored) {
     field->setText(QString::fromStdString(stored));
