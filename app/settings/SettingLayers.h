@@ -32,6 +32,7 @@ struct SkippedLayerFile {
 struct LayerValue {
     std::string value;
     std::string file;
+    bool operator==(const LayerValue&) const = default;
 };
 
 struct SettingLayers {
