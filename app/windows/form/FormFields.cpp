@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <QString>
 #include <QVariant>
 
@@ -12,11 +13,12 @@ namespace velquin::form {
 
 namespace {
 
-// Dynamic properties of a locked field: the file that locks it, and the tooltip and accessible
-// description it had before, put back when the lock goes.
+// Dynamic properties of a locked field: the file that locks it, and the tooltip, accessible
+// description and colours it had before, put back when the lock goes.
 constexpr const char* kLockedBy = "velquinLockedBy";
 constexpr const char* kToolTipBefore = "velquinToolTipBeforeLock";
 constexpr const char* kDescriptionBefore = "velquinAccessibleDescriptionBeforeLock";
+constexpr const char* kPaletteBefore = "velquinPaletteBeforeLock";
 constexpr const char* kLockedTextKey = "TooltipLockedSetting";
 
 // Marks or unmarks the field; true when its lock state changed.
@@ -57,6 +59,17 @@ void showLock(QLineEdit* field, StoredValue getter) {
     const auto locked = lockOf(getter);
     if (markLock(field, locked)) {
         field->setReadOnly(locked.has_value());
+        // A read-only field looks like an editable one: it takes the window's background, as a
+        // label would, and gets its own look back when the lock goes.
+        if (locked) {
+            field->setProperty(kPaletteBefore, field->palette());
+            QPalette palette = field->palette();
+            palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+            field->setPalette(palette);
+        } else {
+            field->setPalette(field->property(kPaletteBefore).value<QPalette>());
+            field->setProperty(kPaletteBefore, QVariant());
+        }
     }
 }
 
