@@ -29,10 +29,12 @@ bool markLock(QWidget* field, const std::optional<LayerValue>& locked) {
             field->setProperty(kToolTipBefore, field->toolTip());
             field->setProperty(kDescriptionBefore, field->accessibleDescription());
         }
+        const QString file = QString::fromStdString(locked->file);
         QString text = platform::localizedString(kLockedTextKey);
-        if (text.contains(QLatin1String("%1"))) {
-            text = text.arg(QString::fromStdString(locked->file));
-        }
+        // Without a string table the key shows as itself; the file is named all the same.
+        text = text.contains(QLatin1String("%1"))
+                   ? text.arg(file)
+                   : text + QStringLiteral(" (") + file + QStringLiteral(")");
         field->setProperty(kLockedBy, QString::fromStdString(locked->file));
         field->setToolTip(text);
         field->setAccessibleDescription(text);
