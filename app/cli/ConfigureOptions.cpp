@@ -204,9 +204,9 @@ class FormBuilder {
     bool unlocked(const std::string& key, const std::string& source, Outcome& error) {
         if (refuseLocked_) {
             if (const auto locked = PreferenceStore::lockedSetting(key)) {
-                error = badArguments("CliErrorLockedSetting",
-                                     source + " (" + (source == key ? "" : key + ", ") +
-                                         locked->file + ")");
+                error = badArguments(
+                    "CliErrorLockedSetting",
+                    source + " (" + (source == key ? "" : key + ", ") + locked->file + ")");
                 return false;
             }
         }

@@ -138,9 +138,10 @@ class PreferenceStore {
     // How a window shows a check box: on unless the value is exactly "0".
     static bool isCheckedFlag(const std::string& value) { return value != "0"; }
 
-    // The 15 keys of the setup view in their order; a locked key holds its locked value. "LastIP"/"LastIPPort" are the distributed
-    // server's address and port right-padded with blanks to 15 and 5 characters when both are
-    // given (a sign-in in this run), else the current getLastIP()/getLastIPPort().
+    // The 15 keys of the setup view in their order; a locked key holds its locked value.
+    // "LastIP"/"LastIPPort" are the distributed server's address and port right-padded with blanks
+    // to 15 and 5 characters when both are given (a sign-in in this run), else the current
+    // getLastIP()/getLastIPPort().
     static OrderedSettings buildSetupViewSettings(
         const SetupViewForm& form, const std::optional<std::string>& distributedIP,
         const std::optional<std::string>& distributedPort);

@@ -55,8 +55,8 @@ void logSkippedOnce(const SkippedLayerFile& skipped) {
             return;
         }
     }
-    platform::systemLogf("[ERROR] Machine-wide settings file %s skipped: %s.",
-                         skipped.path.c_str(), skipped.reason.c_str());
+    platform::systemLogf("[ERROR] Machine-wide settings file %s skipped: %s.", skipped.path.c_str(),
+                         skipped.reason.c_str());
 }
 
 // Reads one layer file; its settings, or why it was skipped.
@@ -115,8 +115,8 @@ void readLayerFolder(const std::string& folder, std::vector<LayerFile>& files,
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
-            layers.skipped.push_back({folder, std::string("cannot be read: ") +
-                                                  std::strerror(errno)});
+            layers.skipped.push_back(
+                {folder, std::string("cannot be read: ") + std::strerror(errno)});
             logSkippedOnce(layers.skipped.back());
         }
         return;
@@ -180,17 +180,34 @@ bool writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 const std::vector<std::string>& preferenceKeys() {
-    static const std::vector<std::string> keys = {
-        "PrinterDescription", "ServerName",     "CorpName",
-        "ServerIP1",          "ServerIP2",      "ServerIP3",
-        "ServerIP4",          "ServerPort",     "UseHttps",
-        "UseProxy",           "ProxyIP1",       "ProxyIP2",
-        "ProxyIP3",           "ProxyIP4",       "ProxyPort",
-        "UserName",           "Password",       "UseLocalServer",
-        "UseHttpsForLocalServer", "LocalServerIP1", "LocalServerIP2",
-        "LocalServerIP3",     "LocalServerIP4", "LocalServerPort",
-        "DingUID",            "UID",            "LastIP",
-        "LastIPPort"};
+    static const std::vector<std::string> keys = {"PrinterDescription",
+                                                  "ServerName",
+                                                  "CorpName",
+                                                  "ServerIP1",
+                                                  "ServerIP2",
+                                                  "ServerIP3",
+                                                  "ServerIP4",
+                                                  "ServerPort",
+                                                  "UseHttps",
+                                                  "UseProxy",
+                                                  "ProxyIP1",
+                                                  "ProxyIP2",
+                                                  "ProxyIP3",
+                                                  "ProxyIP4",
+                                                  "ProxyPort",
+                                                  "UserName",
+                                                  "Password",
+                                                  "UseLocalServer",
+                                                  "UseHttpsForLocalServer",
+                                                  "LocalServerIP1",
+                                                  "LocalServerIP2",
+                                                  "LocalServerIP3",
+                                                  "LocalServerIP4",
+                                                  "LocalServerPort",
+                                                  "DingUID",
+                                                  "UID",
+                                                  "LastIP",
+                                                  "LastIPPort"};
     return keys;
 }
 

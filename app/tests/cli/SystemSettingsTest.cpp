@@ -112,9 +112,9 @@ TEST_F(SystemSettings, LockedSettingsAreRefusedByConfigureAndWrittenByItsSave) {
     EXPECT_FALSE(fs::exists(siteFolder() / "50-configure.plist"));
 
     storeSettings({{"PrinterDescription", "My own"}});
-    const std::vector<std::string> server = {"--configure",     "--server", "127.0.0.1",
-                                             "--port",          std::to_string(double_.port()),
-                                             "--no-https",      "--print-user-id", kKnownUID};
+    const std::vector<std::string> server = {
+        "--configure", "--server",        "127.0.0.1", "--port", std::to_string(double_.port()),
+        "--no-https",  "--print-user-id", kKnownUID};
     struct Refusal {
         std::vector<std::string> more;
         const char* named;
@@ -161,7 +161,8 @@ TEST_F(SystemSettings, RefusesWhatMustNotGoIntoAMachineWideFile) {
     const Case cases[] = {
         {{"--system", "--print-user-id", "1"}, 2, "--print-user-id cannot go into"},
         {{"--system", "--proxy-password-stdin"}, 2, "--proxy-password-stdin cannot go into"},
-        {{"--system", "--proxy-password-file", password.string()}, 2,
+        {{"--system", "--proxy-password-file", password.string()},
+         2,
          "--proxy-password-file cannot go into"},
         {{"--system", "--from", secret.string()}, 2, "Password cannot go into"},
         {{"--system", "--server", "127.0.0.1", "--install"}, 2, "--install cannot go into"},
@@ -202,7 +203,8 @@ TEST_F(SystemSettings, OnlyRootWritesTheMachineWideFile) {
 
 TEST_F(SystemSettings, TheDiagnosisNamesWhereEachSettingComesFrom) {
     storeSettings({{"ServerName", "127.0.0.1"}, {"ServerPort", "80"}, {"UID", kKnownUID}});
-    const fs::path locked = placeFile(lockedFolder(), "40-debconf.plist", {{"ServerName", "127.0.0.2"}});
+    const fs::path locked =
+        placeFile(lockedFolder(), "40-debconf.plist", {{"ServerName", "127.0.0.2"}});
     const fs::path site = placeFile(siteFolder(), "40-debconf.plist", {{"ProxyPort", "3128"}});
 
     auto [outcome, detail] = settingsCheck();
@@ -216,10 +218,10 @@ TEST_F(SystemSettings, TheDiagnosisNamesWhereEachSettingComesFrom) {
     EXPECT_EQ(detail.find(kKnownUID), std::string::npos) << "names only, no value";
 
     // A file another user could have changed is skipped, and the check says so.
-    const fs::path bad = placeFile(siteFolder(), "60-bad.plist", {{"ServerPort", "81"}},
-                                   fs::perms::owner_read | fs::perms::owner_write |
-                                       fs::perms::group_read | fs::perms::group_write |
-                                       fs::perms::others_read);
+    const fs::path bad =
+        placeFile(siteFolder(), "60-bad.plist", {{"ServerPort", "81"}},
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::group_write | fs::perms::others_read);
     std::tie(outcome, detail) = settingsCheck();
     EXPECT_EQ(outcome, "fail") << detail;
     EXPECT_NE(detail.find("skipped " + bad.string() + ": writable by group or others"),

@@ -244,8 +244,8 @@ TEST_F(SettingLayersTest, ABadFileIsSkippedReportedAndLoggedOnceAndTheOthersStil
         {"owned by another user", good("127.0.0.20"), 0644, true, "not owned by root"},
         {"not a property list", "ServerName=127.0.0.20\n", 0644, false, "not a property list"},
         {"an empty file", "", 0644, false, "not a property list"},
-        {"an array at the root", plistWithBody("<array><string>127.0.0.20</string></array>"),
-         0644, false, "not a property list with a dictionary"},
+        {"an array at the root", plistWithBody("<array><string>127.0.0.20</string></array>"), 0644,
+         false, "not a property list with a dictionary"},
         {"a key that is no setting",
          plistOfStrings({{"ServerName", "127.0.0.20"}, {"Colour", "blue"}}), 0644, false,
          "holds a key that is not a setting"},
@@ -364,12 +364,11 @@ TEST_F(SettingLayersTest, TheGettersAndComposedValuesHonourTheLayers) {
 }
 
 TEST_F(SettingLayersTest, BothWritersWriteTheLockedValues) {
-    const std::string locking =
-        layers_.write(Layer::Locked, "40-debconf.plist",
-                      {{"ServerName", "127.0.0.5"},
-                       {"UseHttps", "0"},
-                       {"CorpName", "Tamsk"},
-                       {"LastIPPort", "9999 "}});
+    const std::string locking = layers_.write(Layer::Locked, "40-debconf.plist",
+                                              {{"ServerName", "127.0.0.5"},
+                                               {"UseHttps", "0"},
+                                               {"CorpName", "Tamsk"},
+                                               {"LastIPPort", "9999 "}});
     EXPECT_EQ(PreferenceStore::lockedSetting("CorpName"),
               std::optional<LayerValue>(LayerValue{"Tamsk", locking}));
 

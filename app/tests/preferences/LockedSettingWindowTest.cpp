@@ -66,8 +66,8 @@ TEST_F(LockedSettingWindowTest, LockedFieldsAreReadOnlyNameTheirFileAndOkWritesT
     EXPECT_EQ(ui.txtFldCorpName->accessibleDescription(), ui.txtFldCorpName->toolTip());
     EXPECT_FALSE(ui.btnChkLocalServer->isChecked());
     EXPECT_FALSE(ui.btnChkLocalServer->isEnabled());
-    EXPECT_TRUE(ui.btnChkLocalServer->accessibleDescription().contains(
-        QString::fromStdString(file)));
+    EXPECT_TRUE(
+        ui.btnChkLocalServer->accessibleDescription().contains(QString::fromStdString(file)));
     EXPECT_FALSE(ui.txtFldServerPort->isReadOnly());
     EXPECT_TRUE(ui.txtFldServerPort->toolTip().isEmpty());
 

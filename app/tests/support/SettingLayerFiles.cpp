@@ -31,8 +31,8 @@ SettingLayerFiles::SettingLayerFiles(std::string root)
     : root_(std::move(root)), testRoot_("VELQUIN_TEST_ROOT", root_) {}
 
 std::string SettingLayerFiles::folder(Layer layer) const {
-    return root_ + (layer == Layer::SiteDefaults ? "/etc/velquin/defaults.d/"
-                                                 : "/etc/velquin/managed.d/");
+    return root_ +
+           (layer == Layer::SiteDefaults ? "/etc/velquin/defaults.d/" : "/etc/velquin/managed.d/");
 }
 
 std::string SettingLayerFiles::write(Layer layer, const std::string& name, const Entries& entries,

@@ -55,9 +55,9 @@ class LockedSettingsTest : public testsupport::WindowsTest {
 TEST_F(LockedSettingsTest, ALockedFieldIsReadOnlyAndNamesTheFileThatLocksIt) {
     folders_.writeUserPreferences(
         {{"ServerName", "127.0.0.9"}, {"UseHttps", "1"}, {"ServerPort", "443"}, {"UID", "1"}});
-    const std::string file = layers_.write(
-        Layer::Locked, "40-debconf.plist",
-        {{"ServerName", "127.0.0.1"}, {"UseHttps", "0"}, {"ServerPort", "8080"}});
+    const std::string file =
+        layers_.write(Layer::Locked, "40-debconf.plist",
+                      {{"ServerName", "127.0.0.1"}, {"UseHttps", "0"}, {"ServerPort", "8080"}});
     auto view = openView();
     testsupport::saveScreenshot(*view, "setup-view-locked");
 
