@@ -193,7 +193,9 @@ class FormBuilder {
     // The setup view's HTTPS box fills the port when it is switched: 443 on, 80 off. A port given
     // together with the switch stays as given.
     SetupViewForm finish() {
-        if (httpsGiven_ && !portGiven_) {
+        // A locked port keeps its locked value, as the window's box leaves it.
+        const bool portLocked = refuseLocked_ && PreferenceStore::lockedSetting("ServerPort");
+        if (httpsGiven_ && !portGiven_ && !portLocked) {
             form_.serverPort = form_.useHttps ? "443" : "80";
         }
         return form_;

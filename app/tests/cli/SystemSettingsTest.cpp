@@ -147,6 +147,20 @@ TEST_F(SystemSettings, LockedSettingsAreRefusedByConfigureAndWrittenByItsSave) {
     EXPECT_EQ(stored.value("UseProxy"), "0");
 }
 
+// The HTTPS switch fills the port as the window's box does, but not a locked one: the sign-in
+// goes to the locked port, the one that is saved.
+TEST_F(SystemSettings, TheHttpsSwitchLeavesALockedPortAlone) {
+    const std::string port = std::to_string(double_.port());
+    placeFile(lockedFolder(), "40-debconf.plist", {{"ServerPort", port}});
+    const auto outcome = run(
+        {"--configure", "--server", "127.0.0.1", "--no-https", "--print-user-id", kKnownUID});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(double_.requestsTo("/Share/UserLogin").size(), 1u);
+    const auto stored = testsupport::readPropertyList(userPreferenceFile().string());
+    EXPECT_EQ(stored.value("ServerPort"), port);
+    EXPECT_EQ(stored.value("UseHttps"), "0");
+}
+
 TEST_F(SystemSettings, RefusesWhatMustNotGoIntoAMachineWideFile) {
     const fs::path secret = folder_.path() / "secret.plist";
     testsupport::writePropertyList(secret.string(),
