@@ -152,8 +152,8 @@ TEST_F(SystemSettings, LockedSettingsAreRefusedByConfigureAndWrittenByItsSave) {
 TEST_F(SystemSettings, TheHttpsSwitchLeavesALockedPortAlone) {
     const std::string port = std::to_string(double_.port());
     placeFile(lockedFolder(), "40-debconf.plist", {{"ServerPort", port}});
-    const auto outcome = run(
-        {"--configure", "--server", "127.0.0.1", "--no-https", "--print-user-id", kKnownUID});
+    const auto outcome =
+        run({"--configure", "--server", "127.0.0.1", "--no-https", "--print-user-id", kKnownUID});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
     EXPECT_EQ(double_.requestsTo("/Share/UserLogin").size(), 1u);
     const auto stored = testsupport::readPropertyList(userPreferenceFile().string());

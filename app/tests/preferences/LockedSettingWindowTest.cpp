@@ -17,6 +17,8 @@
 
 #include <curl/curl.h>
 
+#include <filesystem>
+
 namespace velquin {
 namespace {
 
@@ -87,6 +89,31 @@ TEST_F(LockedSettingWindowTest, LockedFieldsAreReadOnlyNameTheirFileAndOkWritesT
     EXPECT_EQ(saved.value("LocalServerPort"), "8443");
     EXPECT_EQ(saved.value("ServerPort"), "8080");
     EXPECT_EQ(saved.value("DingUID"), "ding-stored");
+}
+
+// Each opening loads the window anew: a lock the administrator has lifted is gone, and the field
+// gets back its own tooltip, description and look.
+TEST_F(LockedSettingWindowTest, ALiftedLockIsGoneAtTheNextOpening) {
+    folders.writeUserPreferences({{"CorpName", "Acme"}, {"UseLocalServer", "1"}});
+    const std::string file = layers_.write(Layer::Locked, "40-debconf.plist",
+                                           {{"CorpName", "Tamsk"}, {"UseLocalServer", "0"}});
+    auto window = std::make_unique<SettingWindow>();
+    auto& ui = window->ui();
+    ui.txtFldCorpName->setToolTip("The company's name");
+    const QPalette look = ui.txtFldCorpName->palette();
+    window->windowDidLoad();
+    ASSERT_TRUE(ui.txtFldCorpName->isReadOnly());
+    EXPECT_NE(ui.txtFldCorpName->palette(), look);
+
+    std::filesystem::remove(file);
+    window->windowDidLoad();
+    EXPECT_EQ(ui.txtFldCorpName->text(), "Acme");
+    EXPECT_FALSE(ui.txtFldCorpName->isReadOnly());
+    EXPECT_EQ(ui.txtFldCorpName->toolTip(), "The company's name");
+    EXPECT_TRUE(ui.txtFldCorpName->accessibleDescription().isEmpty());
+    EXPECT_EQ(ui.txtFldCorpName->palette(), look);
+    EXPECT_TRUE(ui.btnChkLocalServer->isChecked());
+    EXPECT_TRUE(ui.btnChkLocalServer->isEnabled());
 }
 
 }  // namespace

@@ -64,12 +64,16 @@ void showLock(QLineEdit* field, StoredValue getter) {
         // A read-only field looks like an editable one: it takes the window's background, as a
         // label would, and gets its own look back when the lock goes.
         if (locked) {
-            field->setProperty(kPaletteBefore, field->palette());
+            // Only a palette of its own is kept; otherwise the field inherits again afterwards.
+            if (field->testAttribute(Qt::WA_SetPalette)) {
+                field->setProperty(kPaletteBefore, field->palette());
+            }
             QPalette palette = field->palette();
             palette.setColor(QPalette::Base, palette.color(QPalette::Window));
             field->setPalette(palette);
         } else {
-            field->setPalette(field->property(kPaletteBefore).value<QPalette>());
+            const QVariant before = field->property(kPaletteBefore);
+            field->setPalette(before.isValid() ? before.value<QPalette>() : QPalette());
             field->setProperty(kPaletteBefore, QVariant());
         }
     }
