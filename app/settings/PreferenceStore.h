@@ -1,7 +1,8 @@
 // The preference store: stateless lookups on the user preference file
-// "com.tamsk.Orbenst.plist" (with the "InitConfig" defaults behind it) and the two writers that
-// stage a fresh copy of the file for the privileged copy step. No value is cached: every call
-// reads the files anew, so a value placed by any writer is seen at the next access.
+// "com.tamsk.Orbenst.plist" (with the "InitConfig" defaults behind it, and the administrator's
+// site defaults and locked settings around it, SettingLayers.h) and the two writers that stage a
+// fresh copy of the file for the privileged copy step. No value is cached: every call reads the
+// files anew, so a value placed by any writer is seen at the next access.
 #pragma once
 
 #include <functional>
