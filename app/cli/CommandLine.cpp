@@ -35,6 +35,9 @@ std::string usageText(std::string_view programName) {
            " --configure [OPTIONS]\n"
            "       " +
            name +
+           " --configure --system [OPTIONS | --from FILE] [--lock]\n"
+           "       " +
+           name +
            " --diagnose [--json]\n"
            "       " +
            name +
@@ -56,6 +59,12 @@ std::string usageText(std::string_view programName) {
            "  --printer-name NAME     the printer name\n"
            "  --install               then install the driver and create the queue\n"
            "Options override the file. The proxy password is never taken from the command line.\n"
+           "A setting the administrator has locked is refused, naming the file that locks it.\n"
+           "  --system                as root, without a sign-in: write the given settings as\n"
+           "                          the machine's site defaults\n"
+           "                          (/etc/velquin/defaults.d/50-configure.plist)\n"
+           "  --lock                  with --system: lock them instead\n"
+           "                          (/etc/velquin/managed.d/50-configure.plist)\n"
            "\n"
            "--diagnose checks each step from the stored settings to the printer queue and prints\n"
            "one line per check (pass, fail or skip, the time it took and a hint); --json prints\n"

@@ -2,9 +2,13 @@
 
 #include "AdminPrompt.h"
 #include "KVPDFInstaller.h"
+#include "Locations.h"
 #include "PreferenceStore.h"
+#include "SettingLayers.h"
+#include "SystemLog.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <optional>
 #include <utility>
@@ -47,11 +51,44 @@ Outcome adminFailure(const OutcomeRecordingPrompt& prompt, const char* failedKey
     return Outcome{kExitPlaceFailed, failedKey, {}};
 }
 
+// --configure --system: the machine-wide file, written as root without a sign-in.
+Outcome writeSystemSettings(const ConfigureRequest& request) {
+    if (::geteuid() != 0) {
+        return Outcome{kExitAdminRefused, "CliErrorSystemNotRoot", {}};
+    }
+    if (request.systemSettings.empty()) {
+        return Outcome{kExitBadArguments, "CliErrorSystemNothing", {}};
+    }
+    for (const auto& [key, value] : request.systemSettings) {
+        if (key == "ServerName" && !checks::isWellFormedServerAddress(value)) {
+            return Outcome{kExitBadArguments, "CliErrorServerAddress", value};
+        }
+    }
+    const platform::PreferenceLocations where = platform::preferenceLocations();
+    const std::optional<std::string>& folder =
+        request.lock ? where.lockedFolder : where.siteDefaultsFolder;
+    if (!folder) {
+        return Outcome{kExitBadArguments, "CliErrorSystemUnsupported", {}};
+    }
+    std::string error;
+    if (!writeLayerFile(*folder, kSystemSettingsFileName, request.systemSettings, error)) {
+        platform::systemLogf("[ERROR] Cannot write the machine-wide settings: %s", error.c_str());
+        return Outcome{kExitPlaceFailed, "CliErrorSystemWrite", error};
+    }
+    const std::string path = *folder + kSystemSettingsFileName;
+    platform::systemLog(std::string(request.lock ? "Locked" : "Site default") +
+                        " settings written to " + path + ".");
+    return Outcome{kExitDone, request.lock ? "CliSystemLocked" : "CliSystemWritten", path};
+}
+
 }  // namespace
 
 Outcome runConfigure(const ConfigureRequest& request,
                      const checks::LocalAddressSource& localAddress,
                      std::shared_ptr<platform::AdminPrompt> prompt, std::string& note) {
+    if (request.system) {
+        return writeSystemSettings(request);
+    }
     const SetupViewForm& form = request.form;
 
     switch (checks::firstBlankField(form)) {

@@ -20,6 +20,11 @@ namespace velquin::cli {
 // The device URI of the queue the install script creates, as the install view passes it.
 inline constexpr const char* kDeviceURI = "quorrel:/";
 
+// With --system (request.system) nothing of that: as root and without a sign-in, the given
+// settings go into the machine-wide file (kSystemSettingsFileName) in the site defaults folder,
+// or the locked folder with --lock; on success the key is "CliSystemWritten" or
+// "CliSystemLocked" with the file's path.
+//
 // Runs the request. `prompt` is the administrator prompt to go through (the platform's own in
 // the app). Returns the outcome; on success its key is "CliConfigured" or "CliInstalled", and
 // `note` is set to "CliNoteSecondStage" when the distributed print server did not confirm the

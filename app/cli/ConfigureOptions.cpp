@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace velquin::cli {
@@ -82,8 +83,10 @@ std::string firstLine(std::istream& in) {
 // refusal names what the user wrote.
 class FormBuilder {
   public:
-    FormBuilder(SetupViewForm form, const FieldFilter& filter)
-        : form_(std::move(form)), filter_(filter) {}
+    // `refuseLocked`: a key an administrator has locked is refused (the user's own settings);
+    // the machine-wide settings of --system are the administrator's and are not.
+    FormBuilder(SetupViewForm form, const FieldFilter& filter, bool refuseLocked = true)
+        : form_(std::move(form)), filter_(filter), refuseLocked_(refuseLocked) {}
 
     // Sets a text field; refused when the field's filter would change the value.
     bool setText(const std::string& key, const std::string& value, const std::string& source,
@@ -95,6 +98,9 @@ class FormBuilder {
         }
         if (*field->identifier != '\0' && filter_ && filter_(field->identifier, value) != value) {
             error = badArguments("CliErrorFieldChanged", source);
+            return false;
+        }
+        if (!unlocked(key, source, error)) {
             return false;
         }
         form_.*(field->text) = value;
@@ -109,6 +115,9 @@ class FormBuilder {
                  Outcome& error) {
         if (value != "1" && value != "0") {
             error = badArguments("CliErrorFlagValue", source);
+            return false;
+        }
+        if (!unlocked(key, source, error)) {
             return false;
         }
         const bool on = value == "1";
@@ -154,25 +163,63 @@ class FormBuilder {
                 return false;
             }
         }
-        if (!setText("ProxyPort", value.substr(colon + 1), "--proxy", error)) {
+        if (!setText("ProxyPort", value.substr(colon + 1), "--proxy", error) ||
+            !unlocked("UseProxy", "--proxy", error)) {
             return false;
         }
         form_.useProxy = true;
         return true;
     }
 
+    // The settings given, in the order of settingsFileKeys(), with the port that finish() fills.
+    OrderedSettings givenSettings() {
+        const SetupViewForm form = finish();
+        OrderedSettings settings;
+        for (const std::string& key : settingsFileKeys()) {
+            if (given_.count(key) == 0 && !(key == "ServerPort" && httpsGiven_)) {
+                continue;
+            }
+            if (key == "UseHttps") {
+                settings.emplace_back(key, form.useHttps ? "1" : "0");
+            } else if (key == "UseProxy") {
+                settings.emplace_back(key, form.useProxy ? "1" : "0");
+            } else {
+                settings.emplace_back(key, form.*(fieldFor(key)->text));
+            }
+        }
+        return settings;
+    }
+
     // The setup view's HTTPS box fills the port when it is switched: 443 on, 80 off. A port given
     // together with the switch stays as given.
     SetupViewForm finish() {
-        if (httpsGiven_ && !portGiven_) {
+        // A locked port keeps its locked value, as the window's box leaves it.
+        const bool portLocked = refuseLocked_ && PreferenceStore::lockedSetting("ServerPort");
+        if (httpsGiven_ && !portGiven_ && !portLocked) {
             form_.serverPort = form_.useHttps ? "443" : "80";
         }
         return form_;
     }
 
   private:
+    // Records the key as given; false with the refusal when it is locked and may not be set.
+    bool unlocked(const std::string& key, const std::string& source, Outcome& error) {
+        if (refuseLocked_) {
+            if (const auto locked = PreferenceStore::lockedSetting(key)) {
+                error = badArguments(
+                    "CliErrorLockedSetting",
+                    source + " (" + (source == key ? "" : key + ", ") + locked->file + ")");
+                return false;
+            }
+        }
+        given_.insert(key);
+        return true;
+    }
+
     SetupViewForm form_;
     const FieldFilter& filter_;
+    bool refuseLocked_ = true;
+    std::set<std::string> given_;
     bool httpsGiven_ = false;
     bool portGiven_ = false;
 };
@@ -255,6 +302,10 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
     std::optional<std::string> password;
     bool install = false;
     bool passwordFromStdin = false;
+    bool system = false;
+    bool lock = false;
+    // With --system, the first option that would put a secret into the machine-wide file.
+    std::optional<std::string> secretOption;
 
     const char* const withValue[] = {"--from",          "--server",      "--port",
                                      "--proxy",         "--proxy-user",  "--proxy-password-file",
@@ -283,6 +334,9 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
                 }
                 value = arguments[++i];
             }
+            if (option == "--print-user-id" || option == "--proxy-password-file") {
+                secretOption = secretOption.value_or(option);
+            }
             if (option == "--from") {
                 fromFile = *value;
             } else if (option == "--proxy-password-file") {
@@ -307,10 +361,23 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
             install = true;
         } else if (option == "--proxy-password-stdin") {
             passwordFromStdin = true;
+            secretOption = secretOption.value_or(option);
+        } else if (option == "--system") {
+            system = true;
+        } else if (option == "--lock") {
+            lock = true;
         } else {
             error = badArguments("CliErrorUnknownOption", option);
             return std::nullopt;
         }
+    }
+    if (lock && !system) {
+        error = badArguments("CliErrorLockWithoutSystem");
+        return std::nullopt;
+    }
+    if (system && (install || secretOption)) {
+        error = badArguments("CliErrorSystemOption", install ? "--install" : *secretOption);
+        return std::nullopt;
     }
     if (passwordFromStdin) {
         if (password) {
@@ -320,13 +387,18 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
         password = firstLine(stdinStream);
     }
 
-    FormBuilder builder(storedSetupViewForm(), filter);
+    // The machine-wide settings start from nothing: only what is given goes into the file.
+    FormBuilder builder(system ? SetupViewForm{} : storedSetupViewForm(), filter, !system);
     if (fromFile) {
         const auto entries = readSettingsFile(*fromFile, error);
         if (!entries) {
             return std::nullopt;
         }
         for (const auto& [key, value] : *entries) {
+            if (system && (key == "Password" || key == "UID")) {
+                error = badArguments("CliErrorSystemOption", key);
+                return std::nullopt;
+            }
             if (!builder.set(key, value, key, error)) {
                 return std::nullopt;
             }
@@ -360,6 +432,11 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
         }
     }
     ConfigureRequest request;
+    if (system) {
+        request.system = true;
+        request.lock = lock;
+        request.systemSettings = builder.givenSettings();
+    }
     request.form = builder.finish();
     request.install = install;
     return request;

@@ -1,7 +1,9 @@
 // The options of `velquin --configure`: what the setup view's fields would hold, from the
 // stored settings, then a settings file (--from), then the options, each overriding the one
 // before. The proxy password comes only from standard input or a file. A value that the setup
-// view's field filters would change is refused, naming the option or key it came from.
+// view's field filters would change is refused, naming the option or key it came from, and so is
+// a setting an administrator has locked, naming the file that locks it. With --system the
+// options are the machine-wide settings instead, and only the ones given are kept.
 #pragma once
 
 #include "Outcome.h"
@@ -23,7 +25,16 @@ using FieldFilter =
 struct ConfigureRequest {
     SetupViewForm form;
     bool install = false;
+    // --system: the settings given (and only those), in the order of settingsFileKeys(), for
+    // the machine-wide file; --lock: the locked folder instead of the site defaults folder.
+    bool system = false;
+    bool lock = false;
+    OrderedSettings systemSettings;
 };
+
+// The machine-wide file that --configure --system writes, in the site defaults folder or, with
+// --lock, in the locked folder (Locations.h).
+inline constexpr const char* kSystemSettingsFileName = "50-configure.plist";
 
 // The setup view's fields as it opens them: the stored settings, else their defaults.
 SetupViewForm storedSetupViewForm();
@@ -39,7 +50,9 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile
 
 // Parses the arguments after "--configure". `stdinStream` is read for --proxy-password-stdin.
 // The form starts from the stored settings, as the setup view fills its fields. On failure
-// returns nothing and sets `error` (exit status 2).
+// returns nothing and sets `error` (exit status 2). With --system neither the proxy password
+// nor the print user ID is accepted (the machine-wide file is readable by every user), nor
+// --install.
 std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::string>& arguments,
                                                         const FieldFilter& filter,
                                                         std::istream& stdinStream, Outcome& error);

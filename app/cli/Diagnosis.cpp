@@ -5,6 +5,7 @@
 #include "PreferenceStore.h"
 #include "PrintService.h"
 #include "PropertyList.h"
+#include "SettingLayers.h"
 
 #include <cups/cups.h>
 #include <curl/curl.h>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -375,7 +378,77 @@ class Diagnosis {
         report_.checks.push_back(std::move(result));
     }
 
+    // The user's file, then where each setting comes from and which administrator's files were
+    // skipped.
     CheckResult settings() {
+        const SettingLayers layers = readSettingLayers();
+        CheckResult result = userSettings(layers);
+        result.detail += "; " + settingSources(layers);
+        if (!layers.skipped.empty()) {
+            for (const SkippedLayerFile& skipped : layers.skipped) {
+                result.detail += "; skipped " + skipped.path + ": " + skipped.reason;
+            }
+            if (result.outcome == CheckOutcome::Pass) {
+                settingsUsable_ = false;
+                result = fail(result.detail,
+                              "An administrator's settings file was skipped: it must be owned by "
+                              "root, writable by root alone, and a property list of the app's "
+                              "settings with text values (see velquin(1)).");
+            }
+        }
+        return result;
+    }
+
+    // "locked by FILE: A, B; your file: C; site file FILE: D; the app's defaults: E": every
+    // setting once, grouped by where its value comes from, strongest first. Names only: no value.
+    static std::string settingSources(const SettingLayers& layers) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+        const SettingSource order[] = {SettingSource::LockedFile, SettingSource::UserFile,
+                                       SettingSource::SiteFile, SettingSource::AppDefaults};
+        std::vector<std::pair<std::string, SettingLookup>> lookups;
+        for (const std::string& key : preferenceKeys()) {
+            lookups.emplace_back(key, PreferenceStore::lookupSetting(key, layers));
+        }
+        for (const SettingSource source : order) {
+            for (const auto& [key, lookup] : lookups) {
+                if (lookup.source != source) {
+                    continue;
+                }
+                std::string label;
+                switch (source) {
+                    case SettingSource::LockedFile:
+                        label = "locked by " + lookup.file;
+                        break;
+                    case SettingSource::UserFile:
+                        label = "your file";
+                        break;
+                    case SettingSource::SiteFile:
+                        label = "site file " + lookup.file;
+                        break;
+                    case SettingSource::AppDefaults:
+                        label = "the app's defaults";
+                        break;
+                }
+                auto group = std::find_if(groups.begin(), groups.end(),
+                                          [&label](const auto& g) { return g.first == label; });
+                if (group == groups.end()) {
+                    groups.push_back({label, {}});
+                    group = std::prev(groups.end());
+                }
+                group->second.push_back(key);
+            }
+        }
+        std::string text;
+        for (const auto& [label, keys] : groups) {
+            text += (text.empty() ? "" : "; ") + label + ":";
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                text += (i == 0 ? " " : ", ") + keys[i];
+            }
+        }
+        return text;
+    }
+
+    CheckResult userSettings(const SettingLayers& layers) {
         const std::string path = PreferenceStore::getReadPreferencePath();
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
@@ -389,7 +462,16 @@ class Diagnosis {
                 path + " is not a property list with a dictionary",
                 "Save the settings again: the setup window's Save, or velquin --configure.");
         }
-        const std::map<std::string, std::string> values(read->entries.begin(), read->entries.end());
+        // The values in use: a locked value over the user's, a site default where the user's
+        // file lacks the key; the app's defaults count as absent, as before.
+        std::map<std::string, std::string> values;
+        for (const char* key :
+             {"ServerName", "ServerPort", "UID", "UseHttps", "UseProxy", "ProxyPort"}) {
+            const SettingLookup lookup = PreferenceStore::lookupSetting(key, layers);
+            if (lookup.source != SettingSource::AppDefaults) {
+                values[key] = lookup.value;
+            }
+        }
         const auto* dictionary = &values;
         std::vector<std::string> problems;
         for (const char* key : {"ServerName", "ServerPort", "UID"}) {

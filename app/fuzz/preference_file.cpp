@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("HOME", (root / "home").c_str(), 1);
     ::setenv("VELQUIN_STAGING_DIR", (root / "tmp").c_str(), 1);
     ::setenv("VELQUIN_RESOURCES_DIR", (root / "resources").c_str(), 1);
+    // No administrator's machine-wide settings: those of this machine must not mix in.
+    ::setenv("VELQUIN_TEST_ROOT", root.c_str(), 1);
     // An empty defaults file: the built-in defaults apply behind the fuzzed file.
     const std::string defaults =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n";

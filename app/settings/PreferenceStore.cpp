@@ -53,10 +53,35 @@ std::string builtInDefault(const std::string& key) {
 }
 
 std::string valueOf(const std::string& key) {
-    if (auto stored = PreferenceStore::getConfigValue(key)) {
-        return *stored;
+    return PreferenceStore::lookupSetting(key).value;
+}
+
+// The value of a key from a file (locked, the user's, a site file), without the defaults.
+std::optional<SettingLookup> valueFromFiles(const std::string& key, const SettingLayers& layers) {
+    if (auto locked = layers.lockedValue(key)) {
+        return SettingLookup{std::move(locked->value), SettingSource::LockedFile,
+                             std::move(locked->file)};
     }
-    return PreferenceStore::getInitConfigValue(key);
+    if (auto stored = PreferenceStore::getConfigValue(key)) {
+        return SettingLookup{std::move(*stored), SettingSource::UserFile,
+                             PreferenceStore::getReadPreferencePath()};
+    }
+    if (auto site = layers.siteValue(key)) {
+        return SettingLookup{std::move(site->value), SettingSource::SiteFile,
+                             std::move(site->file)};
+    }
+    return std::nullopt;
+}
+
+// A writer's settings with every locked key holding its locked value.
+OrderedSettings withLockedValues(OrderedSettings settings) {
+    const SettingLayers layers = readSettingLayers();
+    for (auto& [key, value] : settings) {
+        if (auto locked = layers.lockedValue(key)) {
+            value = std::move(locked->value);
+        }
+    }
+    return settings;
 }
 
 std::string joinOctets(const std::string& a, const std::string& b, const std::string& c,
@@ -64,16 +89,18 @@ std::string joinOctets(const std::string& a, const std::string& b, const std::st
     return a + "." + b + "." + c + "." + d;
 }
 
-// The four octets of a group from the user preference file only, joined; nothing when any
-// one is missing, so that stored and default octets are never mixed.
+// The four octets of a group from the files (without administrator's files: the user
+// preference file only), joined; nothing when any one is missing, so that stored and default
+// octets are never mixed.
 std::optional<std::string> storedAddress(const std::string& prefix) {
+    const SettingLayers layers = readSettingLayers();
     std::array<std::string, 4> octets;
     for (std::size_t i = 0; i < octets.size(); ++i) {
-        auto value = PreferenceStore::getConfigValue(prefix + std::to_string(i + 1));
+        auto value = valueFromFiles(prefix + std::to_string(i + 1), layers);
         if (!value) {
             return std::nullopt;
         }
-        octets[i] = std::move(*value);
+        octets[i] = std::move(value->value);
     }
     return joinOctets(octets[0], octets[1], octets[2], octets[3]);
 }
@@ -168,6 +195,61 @@ std::string PreferenceStore::getInitConfigValue(const std::string& key) {
         return *lookup.value;
     }
     return builtInDefault(key);
+}
+
+SettingLookup PreferenceStore::lookupSetting(const std::string& key) {
+    return lookupSetting(key, readSettingLayers());
+}
+
+SettingLookup PreferenceStore::lookupSetting(const std::string& key, const SettingLayers& layers) {
+    if (auto found = valueFromFiles(key, layers)) {
+        return std::move(*found);
+    }
+    return SettingLookup{getInitConfigValue(key), SettingSource::AppDefaults, {}};
+}
+
+std::optional<LayerValue> PreferenceStore::lockedSetting(const std::string& key) {
+    return readSettingLayers().lockedValue(key);
+}
+
+std::optional<std::string> PreferenceStore::keyOfGetter(std::string (*getter)()) {
+    using Store = PreferenceStore;
+    static const std::pair<std::string (*)(), const char*> getters[] = {
+        {&Store::getCorpName, "CorpName"},
+        {&Store::getServerIPAddress1, "ServerIP1"},
+        {&Store::getServerIPAddress2, "ServerIP2"},
+        {&Store::getServerIPAddress3, "ServerIP3"},
+        {&Store::getServerIPAddress4, "ServerIP4"},
+        {&Store::getServerPort, "ServerPort"},
+        {&Store::getUseHttps, "UseHttps"},
+        {&Store::getUseProxy, "UseProxy"},
+        {&Store::getProxyIPAddress1, "ProxyIP1"},
+        {&Store::getProxyIPAddress2, "ProxyIP2"},
+        {&Store::getProxyIPAddress3, "ProxyIP3"},
+        {&Store::getProxyIPAddress4, "ProxyIP4"},
+        {&Store::getProxyPort, "ProxyPort"},
+        {&Store::getUserName, "UserName"},
+        {&Store::getPassword, "Password"},
+        {&Store::getUseLocalServer, "UseLocalServer"},
+        {&Store::getUseHttpsForLocalServer, "UseHttpsForLocalServer"},
+        {&Store::getLocalServerIPAddress1, "LocalServerIP1"},
+        {&Store::getLocalServerIPAddress2, "LocalServerIP2"},
+        {&Store::getLocalServerIPAddress3, "LocalServerIP3"},
+        {&Store::getLocalServerIPAddress4, "LocalServerIP4"},
+        {&Store::getLocalServerPort, "LocalServerPort"},
+        {&Store::getDingUID, "DingUID"},
+        {&Store::getPortName, "PrinterDescription"},
+        {&Store::getPrintUID, "UID"},
+        {&Store::getServerName, "ServerName"},
+        {&Store::getLastIP, "LastIP"},
+        {&Store::getLastIPPort, "LastIPPort"},
+    };
+    for (const auto& [function, key] : getters) {
+        if (function == getter) {
+            return std::string(key);
+        }
+    }
+    return std::nullopt;
 }
 
 std::string PreferenceStore::getCorpName() {
@@ -290,7 +372,7 @@ OrderedSettings PreferenceStore::buildSetupViewSettings(
         lastIP = getLastIP();
         lastIPPort = getLastIPPort();
     }
-    return {
+    return withLockedValues({
         {"PrinterDescription", form.printerDescription},
         {"ServerName", form.serverName},
         {"UseHttps", flag(form.useHttps)},
@@ -306,11 +388,11 @@ OrderedSettings PreferenceStore::buildSetupViewSettings(
         {"UID", form.printUID},
         {"LastIP", lastIP},
         {"LastIPPort", lastIPPort},
-    };
+    });
 }
 
 OrderedSettings PreferenceStore::buildPreferencesSettings(const PreferencesForm& form) {
-    return {
+    return withLockedValues({
         {"CorpName", form.corpName},
         {"ServerIP1", form.serverIP1},
         {"ServerIP2", form.serverIP2},
@@ -334,7 +416,7 @@ OrderedSettings PreferenceStore::buildPreferencesSettings(const PreferencesForm&
         {"LocalServerIP4", form.localServerIP4},
         {"LocalServerPort", form.localServerPort},
         {"DingUID", form.dingUID ? *form.dingUID : getDingUID()},
-    };
+    });
 }
 
 PreferenceStore::SetupSaveOutcome PreferenceStore::saveSetupView(

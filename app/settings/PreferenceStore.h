@@ -1,7 +1,8 @@
 // The preference store: stateless lookups on the user preference file
-// "com.tamsk.Orbenst.plist" (with the "InitConfig" defaults behind it) and the two writers that
-// stage a fresh copy of the file for the privileged copy step. No value is cached: every call
-// reads the files anew, so a value placed by any writer is seen at the next access.
+// "com.tamsk.Orbenst.plist" (with the "InitConfig" defaults behind it, and the administrator's
+// site defaults and locked settings around it, SettingLayers.h) and the two writers that stage a
+// fresh copy of the file for the privileged copy step. No value is cached: every call reads the
+// files anew, so a value placed by any writer is seen at the next access.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Locations.h"
+#include "SettingLayers.h"
 
 namespace velquin {
 
@@ -54,6 +56,20 @@ struct PreferencesForm {
     std::optional<std::string> dingUID;
 };
 
+// Where a setting's value came from, strongest first.
+enum class SettingSource {
+    LockedFile,   // a locked file of the administrator (SettingLayers.h)
+    UserFile,     // the user's own preference file
+    SiteFile,     // a site defaults file of the administrator
+    AppDefaults,  // the app's "InitConfig", else the built-in default
+};
+
+struct SettingLookup {
+    std::string value;
+    SettingSource source = SettingSource::AppDefaults;
+    std::string file;  // the file that gave the value; empty for the app's defaults
+};
+
 // A hand-edited preference file may hold values of other property-list types. An integer
 // reads as its decimal digits and a boolean as "1"/"0" (what the app itself would have
 // written); every other type (real, date, data, array, dictionary) counts as an absent key.
@@ -68,6 +84,16 @@ class PreferenceStore {
     static std::string getWritePreferencePath();       // staging directory + file name
     static std::optional<std::string> getConfigValue(const std::string& key);
     static std::string getInitConfigValue(const std::string& key);
+
+    // The one lookup behind every getter, the writers, the windows and the command line: a
+    // locked file's value, else the user's file's, else a site file's, else the default. With
+    // no administrator's file this is getConfigValue, else getInitConfigValue.
+    static SettingLookup lookupSetting(const std::string& key);
+    static SettingLookup lookupSetting(const std::string& key, const SettingLayers& layers);
+    // The locked value of a key with the file that locks it, or nothing.
+    static std::optional<LayerValue> lockedSetting(const std::string& key);
+    // The key a per-key getter below reads ("ServerName" for getServerName), or nothing.
+    static std::optional<std::string> keyOfGetter(std::string (*getter)());
 
     // Per-key getters: the stored value, else the default.
     static std::string getCorpName();
@@ -99,7 +125,8 @@ class PreferenceStore {
     static std::string getLastIP();
     static std::string getLastIPPort();
 
-    // Composed values: all four stored octets joined by ".", else the four defaults joined.
+    // Composed values: all four octets joined by "." when each comes from a file (locked, the
+    // user's, a site file), else the four defaults joined.
     static std::string getProxyIPAddress();
     static std::string getInitProxyIPAddress();
     static std::string getServerIPAddress();
@@ -112,14 +139,15 @@ class PreferenceStore {
     // How a window shows a check box: on unless the value is exactly "0".
     static bool isCheckedFlag(const std::string& value) { return value != "0"; }
 
-    // The 15 keys of the setup view in their order. "LastIP"/"LastIPPort" are the distributed
-    // server's address and port right-padded with blanks to 15 and 5 characters when both are
-    // given (a sign-in in this run), else the current getLastIP()/getLastIPPort().
+    // The 15 keys of the setup view in their order; a locked key holds its locked value.
+    // "LastIP"/"LastIPPort" are the distributed server's address and port right-padded with blanks
+    // to 15 and 5 characters when both are given (a sign-in in this run), else the current
+    // getLastIP()/getLastIPPort().
     static OrderedSettings buildSetupViewSettings(
         const SetupViewForm& form, const std::optional<std::string>& distributedIP,
         const std::optional<std::string>& distributedPort);
     // The 23 keys of the preferences window in their order; "DingUID" is the form's scanned
-    // identifier, else carried over from getDingUID().
+    // identifier, else carried over from getDingUID(). A locked key holds its locked value.
     static OrderedSettings buildPreferencesSettings(const PreferencesForm& form);
 
     // What a setup-view write achieved. `staged`: the staging copy was written. Converts to

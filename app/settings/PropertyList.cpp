@@ -81,19 +81,27 @@ std::optional<std::string> textOf(plist_t value) {
     }
 }
 
-// The root dictionary of the file at `path`, or nothing.
-PlistHandle readRootDictionary(const std::string& path) {
-    const auto bytes = readFile(path);
-    if (!bytes || bytes->empty()) {
+// The root dictionary held in `bytes`, or nothing.
+PlistHandle rootDictionaryOf(const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > kMaximumFileSize) {
         return nullptr;
     }
     plist_t raw = nullptr;
-    plist_from_memory(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &raw);
+    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
     PlistHandle root(raw);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
         return nullptr;
     }
     return root;
+}
+
+// The root dictionary of the file at `path`, or nothing.
+PlistHandle readRootDictionary(const std::string& path) {
+    const auto bytes = readFile(path);
+    if (!bytes) {
+        return nullptr;
+    }
+    return rootDictionaryOf(*bytes);
 }
 
 }  // namespace
@@ -126,6 +134,32 @@ std::optional<TextEntries> readTextEntries(const std::string& path,
             if (auto text = textOf(value)) {
                 result.entries.emplace_back(key, std::move(*text));
             }
+        }
+    }
+    return result;
+}
+
+std::optional<StringEntries> readStringEntries(const std::string& bytes,
+                                               const std::vector<std::string>& keys) {
+    const PlistHandle root = rootDictionaryOf(bytes);
+    if (!root) {
+        return std::nullopt;
+    }
+    StringEntries result;
+    result.dictionarySize = plist_dict_get_size(root.get());
+    for (const std::string& key : keys) {
+        const plist_t value = plist_dict_get_item(root.get(), key.c_str());
+        if (value == nullptr) {
+            continue;
+        }
+        std::optional<std::string> text;
+        if (plist_get_node_type(value) == PLIST_STRING) {
+            text = textOf(value);
+        }
+        if (text) {
+            result.strings.emplace_back(key, std::move(*text));
+        } else {
+            result.otherTypes.push_back(key);
         }
     }
     return result;

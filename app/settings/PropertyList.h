@@ -32,6 +32,20 @@ struct TextEntries {
 std::optional<TextEntries> readTextEntries(const std::string& path,
                                            const std::vector<std::string>& keys);
 
+// The entries of a property list (XML or binary) held in `bytes`, looked up by the names in
+// `keys` as readTextEntries looks them up, without conversion: `strings` holds the string values
+// in the order of `keys`, `otherTypes` the keys whose value is of another type (or a string
+// holding a NUL), and `dictionarySize` counts every entry, so that a caller can tell that the
+// dictionary holds other keys. Nothing when the bytes are not a property list whose root is a
+// dictionary.
+struct StringEntries {
+    std::vector<std::pair<std::string, std::string>> strings;
+    std::vector<std::string> otherTypes;
+    std::size_t dictionarySize = 0;
+};
+std::optional<StringEntries> readStringEntries(const std::string& bytes,
+                                               const std::vector<std::string>& keys);
+
 // An XML property list whose root dictionary holds the given strings in the given order.
 // Nothing when a key or value is not storable text (TextRules.h): the XML would be ill-formed
 // for strict readers, so no such file is ever written.

@@ -49,6 +49,7 @@ PreferenceLocations decidePreferenceLocations(const LocationFacts& facts) {
     where.userFolder = subfolder(home, "Library/Preferences");
     where.systemFolder = "/Library/Preferences/";
     where.stagingFolder = "/tmp/";
+    where.lockedFile = "/Library/Managed Preferences/" + std::string(kPreferenceFileName);
 #else
     const bool configHomeUsable =
         facts.configHome && !facts.configHome->empty() && facts.configHome->front() == '/';
@@ -59,7 +60,22 @@ PreferenceLocations decidePreferenceLocations(const LocationFacts& facts) {
     where.stagingFolder =
         facts.runtimeFolderIsPrivate ? runtimeFolderOf(facts.uid) + "/" : std::string("/tmp/");
     where.earlierUserFolder = subfolder(home, "Library/Preferences");
+    where.siteDefaultsFolder = "/etc/velquin/defaults.d/";
+    where.lockedFolder = "/etc/velquin/managed.d/";
 #endif
+    // Only an absolute test root moves them, as the scripts require; the system-wide copy's
+    // folder stays where the copy step puts it.
+    if (facts.testRoot && facts.testRoot->front() == '/') {
+        const std::string root = normalFolder(*facts.testRoot);
+        const auto moved = [&root](std::optional<std::string>& place) {
+            if (place) {
+                place = (root == "/" ? std::string() : root) + *place;
+            }
+        };
+        moved(where.siteDefaultsFolder);
+        moved(where.lockedFolder);
+        moved(where.lockedFile);
+    }
     if (facts.stagingOverride && !facts.stagingOverride->empty()) {
         where.stagingFolder = withoutTrailingSlash(*facts.stagingOverride) + "/";
     }
@@ -80,6 +96,7 @@ LocationFacts currentLocationFacts() {
                                    S_ISDIR(info.st_mode) && info.st_uid == facts.uid &&
                                    (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
     facts.stagingOverride = environment("VELQUIN_STAGING_DIR");
+    facts.testRoot = environment("VELQUIN_TEST_ROOT");
     return facts;
 }
 

@@ -8,6 +8,9 @@
 //   XDG_CONFIG_HOME        the user's configuration folder on Linux (default ~/.config)
 //   VELQUIN_STAGING_DIR    replaces the staging folder (tests only)
 //   VELQUIN_RESOURCES_DIR  replaces the resources folder beside the executable
+//   VELQUIN_TEST_ROOT      put in front of the administrator's folders of machine-wide
+//                          settings ("/etc/velquin/defaults.d", "/etc/velquin/managed.d";
+//                          tests only), as the scripts put it in front of "/etc/velquin"
 #pragma once
 
 #include <optional>
@@ -39,6 +42,17 @@ struct PreferenceLocations {
     // user copy yet, so that nothing saved before is lost; the next save writes the user copy.
     std::optional<std::string> earlierUserFolder;
 
+    // Machine-wide settings an administrator places (SettingLayers.h reads them). Site
+    // defaults: every "*.plist" of the folder, used where the user copy lacks a key. Locked
+    // settings: every "*.plist" of the folder and the one file, winning over the user copy.
+    //
+    //   Linux                        macOS
+    //   site    /etc/velquin/defaults.d/   none
+    //   locked  /etc/velquin/managed.d/    /Library/Managed Preferences/com.tamsk.Orbenst.plist
+    std::optional<std::string> siteDefaultsFolder;
+    std::optional<std::string> lockedFolder;
+    std::optional<std::string> lockedFile;
+
     std::string userFile() const { return userFolder + kPreferenceFileName; }
     std::string systemFile() const { return systemFolder + kPreferenceFileName; }
     std::string stagingFile() const { return stagingFolder + kPreferenceFileName; }
@@ -51,6 +65,7 @@ struct LocationFacts {
     unsigned long uid = 0;                       // the user running the app
     bool runtimeFolderIsPrivate = false;         // runtimeFolderOf(uid) is a folder of uid alone
     std::optional<std::string> stagingOverride;  // VELQUIN_STAGING_DIR as set
+    std::optional<std::string> testRoot;         // VELQUIN_TEST_ROOT as set
 };
 
 // The one decision. A relative or empty XDG_CONFIG_HOME is ignored, as the XDG base directory

@@ -27,7 +27,8 @@ AppFolderEnvironment::AppFolderEnvironment(const std::string& home, const std::s
 TestFolders::TestFolders(const std::string& nameHint)
     : folder_(nameHint),
       root_(folder_.path().string()),
-      environment_(home(), resources(), staging() + "/") {
+      environment_(home(), resources(), staging() + "/"),
+      testRoot_("VELQUIN_TEST_ROOT", root_) {
     fs::create_directories(home() + "/.config/velquin");
     fs::create_directories(staging());
     fs::create_directories(resources());

@@ -32,6 +32,9 @@ class AppFolderEnvironment {
 //                      the root as VELQUIN_TEST_ROOT, put it in front of "/tmp" too
 //   <root>/resources   VELQUIN_RESOURCES_DIR, empty
 //   XDG_CONFIG_HOME    unset
+//   VELQUIN_TEST_ROOT  the root, so that the app reads the administrator's machine-wide
+//                      settings from <root>/etc/velquin/defaults.d and managed.d, never from the
+//                      machine's own /etc
 // The system preference folder <root>/etc/velquin is where the scripts write under the root; it is
 // not made. Everything, and every variable's earlier value, is put back when the object ends.
 class TestFolders {
@@ -62,6 +65,7 @@ class TestFolders {
     TemporaryFolder folder_;
     std::string root_;
     AppFolderEnvironment environment_;
+    ScopedEnvironment testRoot_;
 };
 
 }  // namespace velquin::testsupport

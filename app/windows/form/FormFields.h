@@ -6,7 +6,9 @@
 //      &PreferenceStore::getServerName},
 //
 // Loading the window, reading the form and the change check are loops over that table, so a
-// window gains a setting with one row. Which keys a form writes, and in what order, is the
+// window gains a setting with one row. Loading also shows which settings an administrator has
+// locked: such a field shows the locked value read-only, and its tooltip and accessible
+// description name the file that locks it. Which keys a form writes, and in what order, is the
 // store's business (PreferenceStore::build...Settings); field rules (which field is enabled
 // when) stay with each window.
 #pragma once
@@ -16,6 +18,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QWidget;
 
 namespace velquin::form {
 
@@ -49,14 +52,24 @@ bool shownFlag(const QCheckBox* box);
 bool differsFromStored(const QLineEdit* field, const std::string& stored);
 bool differsFromStored(const QCheckBox* box, const std::string& stored);
 
-// Fills every field of the table from the stored settings.
+// Locks the field when the setting behind `getter` is locked (a text field becomes read-only, a
+// check box cannot be switched; both name the locking file in their tooltip and accessible
+// description), and undoes an earlier lock when it no longer is.
+void showLock(QLineEdit* field, StoredValue getter);
+void showLock(QCheckBox* box, StoredValue getter);
+// True while showLock keeps the field locked: a window's own rules then leave its text alone.
+bool isLocked(const QWidget* field);
+
+// Fills every field of the table from the stored settings and shows the locked ones.
 template <class Ui, class Form, std::size_t N>
 void loadFields(const Ui& ui, const Field<Ui, Form> (&fields)[N]) {
     for (const Field<Ui, Form>& field : fields) {
         if (field.textField != nullptr) {
             showStored(ui.*field.textField, field.stored());
+            showLock(ui.*field.textField, field.stored);
         } else {
             showStored(ui.*field.checkBox, field.stored());
+            showLock(ui.*field.checkBox, field.stored);
         }
     }
 }

@@ -151,12 +151,18 @@ void SettingWindow::controlTextDidChange(QLineEdit* field) {
 }
 
 void SettingWindow::clickUseLocalServerChkBox(QCheckBox* sender) {
+    // A port locked by the administrator keeps its locked value.
+    const bool portLocked = form::isLocked(ui_->txtFldLocalServerPort);
     if (sender->isChecked()) {
         ui_->txtFldLocalServerPort->setEnabled(false);
-        ui_->txtFldLocalServerPort->setText(QStringLiteral("443"));
+        if (!portLocked) {
+            ui_->txtFldLocalServerPort->setText(QStringLiteral("443"));
+        }
     } else {
         ui_->txtFldLocalServerPort->setEnabled(true);
-        ui_->txtFldLocalServerPort->clear();
+        if (!portLocked) {
+            ui_->txtFldLocalServerPort->clear();
+        }
     }
 }
 

@@ -266,12 +266,18 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
 // ---- Check boxes, help, finish ----------------------------------------------------------
 
 void ViewController::clickChkBoxUseHttpsButton(QCheckBox* sender) {
+    // A port locked by the administrator keeps its locked value.
+    const bool portLocked = form::isLocked(ui_->txtFldServerPort);
     if (sender->isChecked()) {
         ui_->txtFldServerPort->setEnabled(false);
-        ui_->txtFldServerPort->setText(QStringLiteral("443"));
+        if (!portLocked) {
+            ui_->txtFldServerPort->setText(QStringLiteral("443"));
+        }
     } else {
         ui_->txtFldServerPort->setEnabled(true);
-        ui_->txtFldServerPort->setText(QStringLiteral("80"));
+        if (!portLocked) {
+            ui_->txtFldServerPort->setText(QStringLiteral("80"));
+        }
     }
 }
 

@@ -339,6 +339,47 @@
         <source>Installing the driver or creating the printer queue failed; see the system log.</source>
         <translation>Installing the driver or creating the printer queue failed; see the system log.</translation>
     </message>
+    <!-- Machine-wide settings: locked fields, and the command line writing them -->
+    <message id="TooltipLockedSetting">
+        <source>Set by your administrator in %1; it cannot be changed here.</source>
+        <translation>Set by your administrator in %1; it cannot be changed here.</translation>
+    </message>
+    <message id="CliErrorLockedSetting">
+        <source>%1 is locked by the administrator and cannot be changed; nothing was saved.</source>
+        <translation>%1 is locked by the administrator and cannot be changed; nothing was saved.</translation>
+    </message>
+    <message id="CliErrorLockWithoutSystem">
+        <source>--lock works only together with --system.</source>
+        <translation>--lock works only together with --system.</translation>
+    </message>
+    <message id="CliErrorSystemOption">
+        <source>%1 cannot go into the machine-wide settings: every user of this computer can read them.</source>
+        <translation>%1 cannot go into the machine-wide settings: every user of this computer can read them.</translation>
+    </message>
+    <message id="CliErrorSystemNotRoot">
+        <source>--system writes the machine-wide settings and must run as root (for example with sudo); nothing was written.</source>
+        <translation>--system writes the machine-wide settings and must run as root (for example with sudo); nothing was written.</translation>
+    </message>
+    <message id="CliErrorSystemNothing">
+        <source>--system needs at least one setting (an option or --from FILE); nothing was written.</source>
+        <translation>--system needs at least one setting (an option or --from FILE); nothing was written.</translation>
+    </message>
+    <message id="CliErrorSystemUnsupported">
+        <source>Machine-wide settings files are not supported on this system; nothing was written.</source>
+        <translation>Machine-wide settings files are not supported on this system; nothing was written.</translation>
+    </message>
+    <message id="CliErrorSystemWrite">
+        <source>The machine-wide settings could not be written: %1.</source>
+        <translation>The machine-wide settings could not be written: %1.</translation>
+    </message>
+    <message id="CliSystemWritten">
+        <source>The site defaults are in %1.</source>
+        <translation>The site defaults are in %1.</translation>
+    </message>
+    <message id="CliSystemLocked">
+        <source>The locked settings are in %1.</source>
+        <translation>The locked settings are in %1.</translation>
+    </message>
     <message id="MenuDiagnose">
         <source>Diagnose Connection…</source>
         <translation>Diagnose Connection…</translation>

@@ -339,6 +339,47 @@
         <source>Installing the driver or creating the printer queue failed; see the system log.</source>
         <translation>安装驱动程序或创建打印队列失败；请查看系统日志。</translation>
     </message>
+    <!-- Machine-wide settings: locked fields, and the command line writing them -->
+    <message id="TooltipLockedSetting">
+        <source>Set by your administrator in %1; it cannot be changed here.</source>
+        <translation>由管理员在 %1 中设定，无法在此更改。</translation>
+    </message>
+    <message id="CliErrorLockedSetting">
+        <source>%1 is locked by the administrator and cannot be changed; nothing was saved.</source>
+        <translation>%1 已被管理员锁定，无法更改；未保存任何内容。</translation>
+    </message>
+    <message id="CliErrorLockWithoutSystem">
+        <source>--lock works only together with --system.</source>
+        <translation>--lock 只能与 --system 一起使用。</translation>
+    </message>
+    <message id="CliErrorSystemOption">
+        <source>%1 cannot go into the machine-wide settings: every user of this computer can read them.</source>
+        <translation>%1 不能写入本机的全局设置：这台电脑的每个用户都能读取它们。</translation>
+    </message>
+    <message id="CliErrorSystemNotRoot">
+        <source>--system writes the machine-wide settings and must run as root (for example with sudo); nothing was written.</source>
+        <translation>--system 写入本机的全局设置，必须以 root 身份运行（例如使用 sudo）；未写入任何内容。</translation>
+    </message>
+    <message id="CliErrorSystemNothing">
+        <source>--system needs at least one setting (an option or --from FILE); nothing was written.</source>
+        <translation>--system 至少需要一项设置（一个选项或 --from 文件）；未写入任何内容。</translation>
+    </message>
+    <message id="CliErrorSystemUnsupported">
+        <source>Machine-wide settings files are not supported on this system; nothing was written.</source>
+        <translation>此系统不支持全局设置文件；未写入任何内容。</translation>
+    </message>
+    <message id="CliErrorSystemWrite">
+        <source>The machine-wide settings could not be written: %1.</source>
+        <translation>无法写入本机的全局设置：%1。</translation>
+    </message>
+    <message id="CliSystemWritten">
+        <source>The site defaults are in %1.</source>
+        <translation>站点默认设置已写入 %1。</translation>
+    </message>
+    <message id="CliSystemLocked">
+        <source>The locked settings are in %1.</source>
+        <translation>锁定的设置已写入 %1。</translation>
+    </message>
     <message id="MenuDiagnose">
         <source>Diagnose Connection…</source>
         <translation>诊断连接…</translation>
