@@ -2,13 +2,14 @@
 // program has drawn into one of its windows for the first time, the milliseconds from the
 // start (before exec) to that drawing and the program's process id, on one line:
 //
-//   first-paint COMMAND [ARG...]      ->   "<ms> <pid>\n"
+//   first-paint [--stop] COMMAND [ARG...]      ->   "<ms> <pid>\n"
 //
 // It then waits for the program to end and returns its exit status; SIGTERM and SIGINT are
-// passed on to it. The drawing is seen through the X server's DAMAGE extension: every window
-// created on the root is watched from its creation, and the first damage report of a mapped
-// window is the first painted frame. Meant for a display of its own (a virtual one), where
-// only this program creates windows.
+// passed on to it. With --stop it ends the program (SIGTERM) as soon as the window is painted,
+// so that the whole run lasts as long as the start-up. The drawing is seen through the X server's
+// DAMAGE extension: every window created on the root is watched from its creation, and the first
+// damage report of a mapped window is the first painted frame. Meant for a display of its own (a
+// virtual one), where only this program creates windows.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -52,8 +53,14 @@ int waitForChild(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: first-paint COMMAND [ARG...]\n");
+    int first = 1;
+    bool stop = false;
+    if (argc > 1 && std::strcmp(argv[1], "--stop") == 0) {
+        stop = true;
+        first = 2;
+    }
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: first-paint [--stop] COMMAND [ARG...]\n");
         return 2;
     }
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -84,8 +91,9 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[1], nullptr, nullptr, argv + 1, environ) != 0) {
-        std::fprintf(stderr, "first-paint: cannot start %s: %s\n", argv[1], std::strerror(errno));
+    if (posix_spawnp(&pid, argv[first], nullptr, nullptr, argv + first, environ) != 0) {
+        std::fprintf(stderr, "first-paint: cannot start %s: %s\n", argv[first],
+                     std::strerror(errno));
         return 2;
     }
     childPid = pid;
@@ -131,5 +139,10 @@ int main(int argc, char** argv) {
         std::free(event);
     }
     xcb_disconnect(connection);
+    if (stop && painted) {
+        kill(pid, SIGTERM);
+        waitForChild(pid);
+        return 0;
+    }
     return waitForChild(pid);
 }

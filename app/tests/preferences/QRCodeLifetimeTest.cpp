@@ -184,8 +184,7 @@ class QRCodeLifetimeTest : public ::testing::Test {
             return nullptr;
         }
         const bool shown = QTest::qWaitFor(
-            [&] { return qr->webView()->property("url").toUrl().path() == "/QRCodeLogin"; },
-            15000);
+            [&] { return qr->webView()->property("url").toUrl().path() == "/QRCodeLogin"; }, 15000);
         EXPECT_TRUE(shown);
         // The page is drawn by a helper process of its own.
         EXPECT_TRUE(QTest::qWaitFor([] { return webEngineHelpers(true) > 0; }, 15000));
