@@ -95,6 +95,13 @@ tree_pids() {
   done
   echo $all | tr ' ' '\n'
 }
+# The processes that the app's helpers started (the web engine's zygotes, children of the app,
+# fork the processes that draw pages).
+page_helpers() {
+  local direct
+  direct=$(cat /proc/"$1"/task/*/children 2>/dev/null | wc -w)
+  echo $(($(tree_pids "$1" | wc -l) - 1 - direct))
+}
 tree_sum() {  # FIELD(rss|pss) PID
   local total=0 pid
   for pid in $(tree_pids "$2"); do
@@ -149,14 +156,18 @@ for round in $(seq 1 "$qr_runs"); do
   sleep "$qr_seconds"
   open_rss=$(rss_kb "$pid")
   open_count=$(tree_pids "$pid" | wc -l)
+  open_pages=$(page_helpers "$pid")
   open_tree_rss=$(tree_sum rss "$pid")
   open_tree_pss=$(tree_sum pss "$pid")
   echo close-qr >&"$control_fd"
   sleep 0.5
   echo close-preferences >&"$control_fd"
-  gone_ms=none
+  gone_ms=none pages_gone_ms=none
   start=$(date +%s%N)
   for _ in $(seq 50); do
+    if [ "$pages_gone_ms" = none ] && [ "$(page_helpers "$pid")" -eq 0 ]; then
+      pages_gone_ms=$((($(date +%s%N) - start) / 1000000))
+    fi
     if [ "$(tree_pids "$pid" | wc -l)" -eq 1 ]; then
       gone_ms=$((($(date +%s%N) - start) / 1000000))
       break
@@ -168,7 +179,7 @@ for round in $(seq 1 "$qr_runs"); do
   after_count=$(tree_pids "$pid" | wc -l)
   stop_program
   exec {control_fd}>&-
-  echo "$round $before $open_rss $open_count $open_tree_rss $open_tree_pss $gone_ms $after_rss $after_count" >>"$work/qr"
+  echo "$round $before $open_rss $open_count $open_pages $open_tree_rss $open_tree_pss $pages_gone_ms $gone_ms $after_rss $after_count" >>"$work/qr"
 done
 
 column() { awk -v who="$1" -v field="$2" '$2 == who { print $field }' "$work/rounds"; }
@@ -185,12 +196,14 @@ echo "RSS with the first window (MB), medians:"
 printf '  minimal program  %7s\n  app              %7s\n' "$(mb "$m_rss")" "$(mb "$a_rss")"
 printf '  app / minimal    %7.2f  target <= 2\n' "$(awk -v a="$a_rss" -v m="$m_rss" 'BEGIN { print a / m }')"
 echo "QR sign-in window (MB; each round: before it opened, open, after it closed):"
-printf '  %-5s %8s %8s %6s %10s %10s %12s %8s %7s %12s\n' round before open procs "tree RSS" "tree PSS" \
-  "helpers gone" after procs "after-before"
-while read -r round before open_rss open_count open_tree_rss open_tree_pss gone_ms after_rss after_count; do
-  printf '  %-5s %8s %8s %6s %10s %10s %12s %8s %7s %12s\n' "$round" "$(mb "$before")" "$(mb "$open_rss")" \
-    "$open_count" "$(mb "$open_tree_rss")" "$(mb "$open_tree_pss")" \
+printf '  %-5s %7s %7s %5s %5s %8s %8s %11s %11s %7s %5s %12s\n' round before open procs pages \
+  "tree RSS" "tree PSS" "pages gone" "all gone" after procs "after-before"
+while read -r round before open_rss open_count open_pages open_tree_rss open_tree_pss pages_gone_ms gone_ms after_rss after_count; do
+  printf '  %-5s %7s %7s %5s %5s %8s %8s %11s %11s %7s %5s %12s\n' "$round" "$(mb "$before")" \
+    "$(mb "$open_rss")" "$open_count" "$open_pages" "$(mb "$open_tree_rss")" "$(mb "$open_tree_pss")" \
+    "$([ "$pages_gone_ms" = none ] && echo 'not in 5 s' || echo "${pages_gone_ms} ms")" \
     "$([ "$gone_ms" = none ] && echo 'not in 5 s' || echo "${gone_ms} ms")" \
     "$(mb "$after_rss")" "$after_count" "$(mb $((after_rss - before)))"
 done <"$work/qr"
+echo "  procs: the app and every process below it; pages: those the web engine's helpers started"
 echo "  targets: no helper process within 5 s of the close, after-before <= 30 MB"
