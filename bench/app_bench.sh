@@ -177,9 +177,19 @@ for round in $(seq 1 "$qr_runs"); do
   sleep 1
   after_rss=$(rss_kb "$pid")
   after_count=$(tree_pids "$pid" | wc -l)
+  # Once more, as a user who signs in again: what the second opening leaves behind.
+  echo preferences >&"$control_fd"
+  sleep 1
+  echo qr >&"$control_fd"
+  sleep "$qr_seconds"
+  echo close-qr >&"$control_fd"
+  sleep 0.5
+  echo close-preferences >&"$control_fd"
+  sleep 3
+  again_rss=$(rss_kb "$pid")
   stop_program
   exec {control_fd}>&-
-  echo "$round $before $open_rss $open_count $open_pages $open_tree_rss $open_tree_pss $pages_gone_ms $gone_ms $after_rss $after_count" >>"$work/qr"
+  echo "$round $before $open_rss $open_count $open_pages $open_tree_rss $open_tree_pss $pages_gone_ms $gone_ms $after_rss $after_count $again_rss" >>"$work/qr"
 done
 
 column() { awk -v who="$1" -v field="$2" '$2 == who { print $field }' "$work/rounds"; }
@@ -196,14 +206,15 @@ echo "RSS with the first window (MB), medians:"
 printf '  minimal program  %7s\n  app              %7s\n' "$(mb "$m_rss")" "$(mb "$a_rss")"
 printf '  app / minimal    %7.2f  target <= 2\n' "$(awk -v a="$a_rss" -v m="$m_rss" 'BEGIN { print a / m }')"
 echo "QR sign-in window (MB; each round: before it opened, open, after it closed):"
-printf '  %-5s %7s %7s %5s %5s %8s %8s %11s %11s %7s %5s %12s\n' round before open procs pages \
-  "tree RSS" "tree PSS" "pages gone" "all gone" after procs "after-before"
-while read -r round before open_rss open_count open_pages open_tree_rss open_tree_pss pages_gone_ms gone_ms after_rss after_count; do
-  printf '  %-5s %7s %7s %5s %5s %8s %8s %11s %11s %7s %5s %12s\n' "$round" "$(mb "$before")" \
+printf '  %-5s %7s %7s %5s %5s %8s %8s %11s %11s %7s %5s %12s %9s\n' round before open procs pages \
+  "tree RSS" "tree PSS" "pages gone" "all gone" after procs "after-before" "2nd after"
+while read -r round before open_rss open_count open_pages open_tree_rss open_tree_pss pages_gone_ms gone_ms after_rss after_count again_rss; do
+  printf '  %-5s %7s %7s %5s %5s %8s %8s %11s %11s %7s %5s %12s %9s\n' "$round" "$(mb "$before")" \
     "$(mb "$open_rss")" "$open_count" "$open_pages" "$(mb "$open_tree_rss")" "$(mb "$open_tree_pss")" \
     "$([ "$pages_gone_ms" = none ] && echo 'not in 5 s' || echo "${pages_gone_ms} ms")" \
     "$([ "$gone_ms" = none ] && echo 'not in 5 s' || echo "${gone_ms} ms")" \
-    "$(mb "$after_rss")" "$after_count" "$(mb $((after_rss - before)))"
+    "$(mb "$after_rss")" "$after_count" "$(mb $((after_rss - before)))" "$(mb "$again_rss")"
 done <"$work/qr"
-echo "  procs: the app and every process below it; pages: those the web engine's helpers started"
+echo "  procs: the app and every process below it; pages: those the web engine's helpers started;"
+echo "  2nd after: the main process's RSS after the windows were opened and closed a second time"
 echo "  targets: no helper process within 5 s of the close, after-before <= 30 MB"

@@ -39,10 +39,13 @@ T* findInWindows(const char* name) {
     return nullptr;
 }
 
+// The visible window that `childName` is drawn in (not a window that merely owns that one).
 QWidget* windowWith(const char* childName) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->findChild<QWidget*>(QLatin1String(childName))) {
-            return window;
+        if (QWidget* child = window->findChild<QWidget*>(QLatin1String(childName))) {
+            if (child->window()->isVisible()) {
+                return child->window();
+            }
         }
     }
     return nullptr;
