@@ -123,6 +123,7 @@ TEST(QRCodeRefusal, RootIsRefusedUnlessTheEnvironmentTurnedTheSandboxOff) {
         {"root", 0, "", "", true},
         {"root, sandbox switched off", 0, "1", "", false},
         {"root, --no-sandbox among the flags", 0, "", "--disable-gpu --no-sandbox", false},
+        {"root, --no-sandbox after a tab", 0, "", "--disable-gpu\t--no-sandbox", false},
         {"root, a flag that only begins like it", 0, "", "--no-sandboxing", true},
         {"root, other flags only", 0, "", "--disable-gpu", true},
     };

@@ -63,7 +63,7 @@ std::optional<QRCodeRefusal> qrCodeWindowRefusal(uid_t effectiveUser,
     if (!disableSandbox.isEmpty()) {
         return std::nullopt;
     }
-    for (const QByteArray& flag : chromiumFlags.split(' ')) {
+    for (const QByteArray& flag : chromiumFlags.simplified().split(' ')) {
         if (flag == "--no-sandbox") {
             return std::nullopt;
         }

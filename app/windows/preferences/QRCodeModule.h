@@ -35,7 +35,7 @@ QString qrCodeRefusalInformative(QRCodeRefusal refusal);
 
 // Sets up the graphics context the web engine shares with the application, unless one exists.
 // The app does not ask for it before its first window (it would load the OpenGL stack at every
-// start); the QR window's module calls for it when it is first loaded.
+// start); createQRCodeWindow() calls for it right before it loads the module.
 void prepareWebEngineGraphics();
 
 // A new QR sign-in window from the module in `directory`, a child of `parent` when given; null
