@@ -119,9 +119,8 @@ void AppDelegate::clickQuitMenu() {
 }
 
 int applicationMain(int argc, char** argv) {
-    // The QR sign-in window's web engine, loaded later, shares the application's graphics
-    // context, which must be set up before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared graphics context here: the QR sign-in window's module sets it up when it is
+    // first loaded (prepareWebEngineGraphics), so the OpenGL stack is not loaded at every start.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velquin"));
     platform::installStringTable();

@@ -9,13 +9,21 @@
 #include "SystemLog.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <condition_variable>
 #include <mutex>
@@ -39,6 +47,9 @@ const QString kIncompleteText = QStringLiteral("登录失败。");
 // The failed-request label names the user, but no name is known when the request failed.
 const QString kRequestFailedText = QStringLiteral("登录用户：%1；登录失败。");
 const QString kUnknownUser = QStringLiteral("未知");
+
+// How long after the window has gone its freed memory is handed back to the system.
+constexpr std::chrono::milliseconds kReleaseDelay{2000};
 
 const QString kPageConnectFailed = QStringLiteral("ConnectFailed");
 const QString kPageLoginFailed = QStringLiteral("LoginFailed_1st");
@@ -67,7 +78,15 @@ QString defaultOpenApiHost() {
 SacnQRCode::SacnQRCode(QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::SacnQRCode>()), openApiHost_(defaultOpenApiHost()) {
     ui_->setupUi(this);
+    // The window's own profile, off the record, and its own page: both go when the window
+    // goes, and with the last page the web engine ends its page's helper process. Nothing of a
+    // sign-in stays on disk.
+    profile_ = new QWebEngineProfile(this);
+    profile_->setObjectName(QStringLiteral("qrSignInProfile"));
     webView_ = new QWebEngineView(ui_->webViewFrame);
+    auto* page = new QWebEnginePage(profile_, webView_);
+    page->setObjectName(QStringLiteral("qrSignInPage"));
+    webView_->setPage(page);
     webView_->setObjectName(QStringLiteral("myWKWebView"));
     ui_->webViewLayout->addWidget(webView_);
     // Local pages may read themselves only: no other file and nothing remote.
@@ -80,6 +99,17 @@ SacnQRCode::SacnQRCode(QWidget* parent)
 
 SacnQRCode::~SacnQRCode() {
     endAndJoinWatches();
+    // The page before its profile: the web engine requires it.
+    delete webView_;
+    webView_ = nullptr;
+    delete profile_;
+#ifdef __GLIBC__
+    // The web engine frees what the page held on its own threads shortly after; the heap's
+    // free pages then go back to the system instead of staying with the process.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QTimer::singleShot(kReleaseDelay, app, [] { ::malloc_trim(0); });
+    }
+#endif
 }
 
 void SacnQRCode::endAndJoinWatches() {

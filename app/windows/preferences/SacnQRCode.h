@@ -23,6 +23,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QWebEngineProfile;
 class QWebEngineView;
 
 namespace Ui {
@@ -140,7 +141,8 @@ class SacnQRCode : public QWidget, public QRCodeWindow {
     std::optional<std::optional<std::string>> readAddress(std::stop_token stop);
 
     std::unique_ptr<Ui::SacnQRCode> ui_;
-    QWebEngineView* webView_ = nullptr;  // owned by the window's layout
+    QWebEngineProfile* profile_ = nullptr;  // the window's own, deleted after the web view
+    QWebEngineView* webView_ = nullptr;     // in the window's layout; deleted before the profile
     // The address a load was asked for until the web view reports its own: the view keeps
     // showing the previous page's address until the new page is committed.
     std::optional<QUrl> requestedUrl_;

@@ -47,6 +47,8 @@ constexpr AlertText kLocalNotConnected{
 constexpr AlertText kQRCodeUnavailable{"无法打开扫码窗口",
                                        "扫码登录组件加载失败，请重新安装本程序。"};
 
+constexpr const char* kLogQRCodeRefusedAsRoot =
+    "[ERROR] The QR sign-in window is not opened: the app runs as root.";
 constexpr const char* kLogLocalPortBlank =
     "[ERROR] Local server port should not be blank when \"Use Local Server\" is selected.";
 
@@ -262,7 +264,14 @@ void SettingWindow::clickScanQRCodeButton() {
         return;
     }
     QString error;
-    QRCodeWindow* window = createQRCodeWindow(this, qrModuleDirectory_, &error);
+    std::optional<QRCodeRefusal> refusal;
+    QRCodeWindow* window = createQRCodeWindow(this, qrModuleDirectory_, &error, &refusal);
+    if (refusal) {
+        // As root the web engine would end the app: say why instead; the form stays as it is.
+        platform::systemLog(kLogQRCodeRefusedAsRoot);
+        platform::runAlert(qrCodeRefusalMessage(*refusal), qrCodeRefusalInformative(*refusal), {});
+        return;
+    }
     if (!window) {
         platform::systemLog("[ERROR] cannot load the QR sign-in module: " + error.toStdString());
         showAlert(kQRCodeUnavailable);

@@ -416,5 +416,13 @@
         <source>The report could not be saved.</source>
         <translation>The report could not be saved.</translation>
     </message>
+    <message id="QRCodeRootRefusedMessage">
+        <source>The QR sign-in page cannot be shown</source>
+        <translation>The QR sign-in page cannot be shown</translation>
+    </message>
+    <message id="QRCodeRootRefusedInformative">
+        <source>Velquin is running as root. The web view that shows the sign-in page protects your computer with a sandbox, which does not run as root. Start Velquin as your own user to sign in with the QR code. What you typed stays in the form.</source>
+        <translation>Velquin is running as root. The web view that shows the sign-in page protects your computer with a sandbox, which does not run as root. Start Velquin as your own user to sign in with the QR code. What you typed stays in the form.</translation>
+    </message>
 </context>
 </TS>

@@ -416,5 +416,13 @@
         <source>The report could not be saved.</source>
         <translation>无法保存报告。</translation>
     </message>
+    <message id="QRCodeRootRefusedMessage">
+        <source>The QR sign-in page cannot be shown</source>
+        <translation>无法显示扫码登录页面</translation>
+    </message>
+    <message id="QRCodeRootRefusedInformative">
+        <source>Velquin is running as root. The web view that shows the sign-in page protects your computer with a sandbox, which does not run as root. Start Velquin as your own user to sign in with the QR code. What you typed stays in the form.</source>
+        <translation>Velquin 正以 root 身份运行。显示登录页面的网页组件用沙箱保护您的电脑，而沙箱不能以 root 身份运行。请以您自己的用户身份启动 Velquin 后再扫码登录。您已填写的内容保留在表单中。</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,283 @@
+// The QR sign-in window's web engine over the window's life, opened from the preferences window
+// against the print-service double: what the window takes while it is open goes when it closes
+// (its page and its profile are destroyed, the page's helper process ends), and opening it again
+// works as the first time. Run as root without the sandbox switched off by the environment, the
+// preferences window says why it cannot show the sign-in page and stays as it was.
+#include "QRCodeModule.h"
+#include "QRCodeWindow.h"
+#include "SettingWindow.h"
+#include "ui_SettingWindow.h"
+
+#include "Alert.h"
+#include "PreferencesTestSupport.h"
+#include "PrintServiceDouble.h"
+#include "ScriptedAlertPresenter.h"
+#include "StderrCapture.h"
+#include "StringTable.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace velquin {
+namespace {
+
+using doubles::PrintServiceDouble;
+using ::testing::HasSubstr;
+using testsupport::PreferencesTestFolders;
+using testsupport::StderrCapture;
+
+platform::ScriptedAlertPresenter& alerts() {
+    return dynamic_cast<platform::ScriptedAlertPresenter&>(platform::alertPresenter());
+}
+
+constexpr const char* kHelper = "QtWebEngineProcess";
+
+struct Process {
+    int parent = 0;
+    std::string command;
+};
+
+// Every process of the system, by id, with its parent and command line.
+std::map<int, Process> processes() {
+    std::map<int, Process> all;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+            continue;  // ended meanwhile
+        }
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        Process process;
+        rest >> state >> process.parent;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        process.command.assign(std::istreambuf_iterator<char>(cmdline), {});
+        all[std::stoi(name)] = process;
+    }
+    return all;
+}
+
+// The web engine's helper processes below this one. With `pagesOnly`, only those a helper
+// started (the web engine's zygotes fork the processes that draw pages; the zygotes themselves
+// are children of the app).
+int webEngineHelpers(bool pagesOnly) {
+    const std::map<int, Process> all = processes();
+    const auto isHelper = [&](int pid) {
+        const auto found = all.find(pid);
+        return found != all.end() && found->second.command.find(kHelper) != std::string::npos;
+    };
+    const int self = static_cast<int>(::getpid());
+    int count = 0;
+    for (const auto& [pid, process] : all) {
+        if (!isHelper(pid) || (pagesOnly && !isHelper(process.parent))) {
+            continue;
+        }
+        for (int up = process.parent; up > 1;) {
+            if (up == self) {
+                ++count;
+                break;
+            }
+            const auto found = all.find(up);
+            up = found == all.end() ? 0 : found->second.parent;
+        }
+    }
+    return count;
+}
+
+TEST(QRCodeRefusal, RootIsRefusedUnlessTheEnvironmentTurnedTheSandboxOff) {
+    struct Case {
+        const char* name;
+        uid_t user;
+        QByteArray disableSandbox;
+        QByteArray chromiumFlags;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a user", 1000, "", "", false},
+        {"a user, sandbox switched off", 1000, "1", "", false},
+        {"root", 0, "", "", true},
+        {"root, sandbox switched off", 0, "1", "", false},
+        {"root, --no-sandbox among the flags", 0, "", "--disable-gpu --no-sandbox", false},
+        {"root, --no-sandbox after a tab", 0, "", "--disable-gpu\t--no-sandbox", false},
+        {"root, a flag that only begins like it", 0, "", "--no-sandboxing", true},
+        {"root, other flags only", 0, "", "--disable-gpu", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto refusal = qrCodeWindowRefusal(c.user, c.disableSandbox, c.chromiumFlags);
+        EXPECT_EQ(refusal.has_value(), c.refused);
+        if (refusal) {
+            EXPECT_EQ(*refusal, QRCodeRefusal::RunAsRoot);
+        }
+    }
+}
+
+class QRCodeLifetimeTest : public ::testing::Test {
+  protected:
+    // The double lives as long as the suite: the web view keeps its connections to it alive.
+    static void SetUpTestSuite() {
+        sharedService = std::make_unique<PrintServiceDouble>();
+        // The QR page stays on screen: its redirect comes long after the test.
+        PrintServiceDouble::QRScenario scenario;
+        scenario.delay = 600s;
+        sharedService->setQRScenario(scenario);
+    }
+    static void TearDownTestSuite() { sharedService.reset(); }
+
+    void SetUp() override {
+        // The string tables, for the alert's texts.
+        const std::filesystem::path tables = folders.resources() + "/translations";
+        std::filesystem::create_directories(tables);
+        for (const auto& table : std::filesystem::directory_iterator(VELQUIN_TRANSLATIONS_DIR)) {
+            std::filesystem::copy_file(table.path(), tables / table.path().filename());
+        }
+        curl_global_init(0);
+        service.clearRequests();
+        folders.writeUserPreferences({{"CorpName", "Acme"},
+                                      {"ServerIP1", "127"},
+                                      {"ServerIP2", "0"},
+                                      {"ServerIP3", "0"},
+                                      {"ServerIP4", "1"},
+                                      {"ServerPort", std::to_string(service.port())},
+                                      {"UseHttps", "0"},
+                                      {"UseProxy", "0"},
+                                      {"DingUID", "ding-stored"}});
+        preferences = std::make_unique<SettingWindow>();
+        preferences->setQRCodeWindowSetup([](QRCodeWindow& qr) { qr.setWatchPeriod(100ms); });
+        preferences->windowDidLoad();
+        preferences->show();
+    }
+    void TearDown() override {
+        preferences.reset();
+        curl_global_cleanup();
+    }
+
+    // Opens the QR window from its button and waits until it shows the print service's QR page.
+    QRCodeWindow* openAndWaitForThePage() {
+        QTest::mouseClick(preferences->ui().btnScanQRCode, Qt::LeftButton);
+        QRCodeWindow* qr = preferences->qrCodeWindow();
+        if (!qr) {
+            return nullptr;
+        }
+        const bool shown = QTest::qWaitFor(
+            [&] { return qr->webView()->property("url").toUrl().path() == "/QRCodeLogin"; }, 15000);
+        EXPECT_TRUE(shown);
+        // The page is drawn by a helper process of its own.
+        EXPECT_TRUE(QTest::qWaitFor([] { return webEngineHelpers(true) > 0; }, 15000));
+        return qr;
+    }
+
+    static inline std::unique_ptr<PrintServiceDouble> sharedService;
+    PreferencesTestFolders folders;
+    PrintServiceDouble& service = *sharedService;
+    std::unique_ptr<SettingWindow> preferences;
+};
+
+TEST_F(QRCodeLifetimeTest, ClosingReleasesPageProfileAndHelperAndReopeningWorksAsTheFirstTime) {
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        QRCodeWindow* qr = openAndWaitForThePage();
+        ASSERT_NE(qr, nullptr);
+        // Each opening fetches the QR page and lets the web view load it: a fresh scan.
+        EXPECT_EQ(service.requestsTo("/QRCodeLogin").size(), 2u * static_cast<unsigned>(opening));
+        EXPECT_TRUE(qr->isWatching());
+        QWidget* window = qr->widget();
+        QPointer<QObject> page = window->findChild<QObject*>("qrSignInPage");
+        QPointer<QObject> profile = window->findChild<QObject*>("qrSignInProfile");
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(profile);
+
+        window->close();
+        // The window, its page and its profile are destroyed...
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page && !profile; }, 5000));
+        EXPECT_EQ(preferences->qrCodeWindow(), nullptr);
+        // ...and the page's helper process ends with them.
+        EXPECT_TRUE(QTest::qWaitFor([] { return webEngineHelpers(true) == 0; }, 5000));
+        // Nothing reached the opener.
+        EXPECT_EQ(preferences->ui().txtFldDingUID->text(), "ding-stored");
+    }
+}
+
+// Root without the sandbox switched off by the environment: the web engine would end the whole
+// process. The preferences window shows why instead and keeps the form as it was.
+TEST_F(QRCodeLifetimeTest, AsRootTheWindowSaysWhyAndTheFormStaysAsItWas) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root";
+    }
+    const QByteArray disabled = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    struct Restore {
+        QByteArray disabled, flags;
+        ~Restore() {
+            if (!disabled.isNull()) {
+                qputenv("QTWEBENGINE_DISABLE_SANDBOX", disabled);
+            }
+            if (!flags.isNull()) {
+                qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+            }
+        }
+    } restore{disabled, flags};
+
+    // Both languages: the alert's texts come from the string table.
+    const struct {
+        const char* locale;
+        const char* message;
+        const char* informativeStart;
+    } languages[] = {
+        {"en_US", "The QR sign-in page cannot be shown", "Velquin is running as root."},
+        {"zh_CN", "无法显示扫码登录页面", "Velquin 正以 root 身份运行。"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        ASSERT_FALSE(
+            platform::installStringTable(QLocale(QString::fromLatin1(language.locale))).isEmpty());
+        auto& ui = preferences->ui();
+        ui.txtFldCorpName->setText("typed, not saved");
+        alerts().clear();
+        StderrCapture log;
+        QTest::mouseClick(ui.btnScanQRCode, Qt::LeftButton);
+        platform::removeStringTable();
+
+        EXPECT_EQ(preferences->qrCodeWindow(), nullptr);
+        ASSERT_EQ(alerts().shown().size(), 1u);
+        EXPECT_EQ(alerts().shown()[0].messageText, QString::fromUtf8(language.message));
+        EXPECT_TRUE(alerts().shown()[0].informativeText.startsWith(
+            QString::fromUtf8(language.informativeStart)));
+        EXPECT_THAT(log.text(), HasSubstr("[ERROR] The QR sign-in window is not opened"));
+        // No web engine was started: no helper process exists.
+        EXPECT_EQ(webEngineHelpers(false), 0);
+        EXPECT_TRUE(preferences->isVisible());
+        EXPECT_EQ(ui.txtFldCorpName->text(), "typed, not saved");
+        EXPECT_EQ(ui.txtFldDingUID->text(), "ding-stored");
+    }
+}
+
+}  // namespace
+}  // namespace velquin

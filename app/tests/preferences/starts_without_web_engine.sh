@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The app's first window comes up without the OpenGL stack and without the web engine: both are
+# loaded only when the QR sign-in window first opens. Run on a virtual X display (xcb), where
+# OpenGL is available, so that a start-up that set it up would show in the process's mappings.
+#
+#   starts_without_web_engine.sh APP
+set -euo pipefail
+app=$1
+
+if [ -z "${VELQUIN_START_TEST_INNER:-}" ]; then
+  export VELQUIN_START_TEST_INNER=1
+  unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+export HOME=$work/home
+unset XDG_CONFIG_HOME
+mkdir -p "$HOME"
+"$app" >"$work/app.log" 2>&1 &
+pid=$!
+cleanup() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The setup window is up once a window titled Velquin is mapped on the display.
+shown=""
+for _ in $(seq 200); do
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Velquin'; then
+    shown=1
+    break
+  fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$shown" ]; then
+  echo "the setup window did not open" >&2
+  cat "$work/app.log" >&2
+  exit 1
+fi
+sleep 1
+
+maps=$(cat "/proc/$pid/maps")
+if ! grep -q 'libqxcb' <<<"$maps"; then
+  echo "the app did not draw through xcb" >&2
+  exit 1
+fi
+status=0
+# libGLX and libEGL are the dispatchers QtGui links; the drivers behind them load with a context.
+for library in libGLX_mesa libEGL_mesa libLLVM _dri\.so libQt6WebEngineCore libQt6Quick; do
+  if grep -q "$library" <<<"$maps"; then
+    echo "loaded with the first window: $(grep -o "/[^ ]*$library[^ ]*" <<<"$maps" | head -1)" >&2
+    status=1
+  fi
+done
+[ "$status" -eq 0 ] && echo "the first window came up without OpenGL and without the web engine"
+exit "$status"
