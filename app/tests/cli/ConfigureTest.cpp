@@ -439,7 +439,7 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
 
     const auto outcome =
         run(server({"--print-user-id", kKnownUID, "--printer-name", "Office 3", "--install"}),
-            std::nullopt, {"CUPS_SERVER=" + cups});
+            std::nullopt, scheduler.environment());
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
     EXPECT_EQ(outcome.standardOutput,
               "velquin: The driver is installed, the printer queue is created and the settings "
