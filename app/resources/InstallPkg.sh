@@ -114,7 +114,8 @@ if [ -n "$root" ]; then
     # apt and dpkg on the moved root's own package database, lock and logs. The moved root has
     # no shell to chroot into: the package's scripts run outside it, with DPKG_ROOT naming it
     # (they then leave the scheduler alone).
-    apt_options+=(-o "Dir=$root" -o "Dir::State::status=$root/var/lib/dpkg/status"
+    admin_dir=$root/var/lib/dpkg
+    apt_options+=(-o "Dir=$root" -o "Dir::State::status=$admin_dir/status"
         -o "Dir::Etc=$root/etc/apt" -o "Dir::Log=$root/var/log/apt"
         -o "DPkg::Options::=--root=$root" -o "DPkg::Options::=--log=$root/var/log/dpkg.log"
         -o "DPkg::Options::=--force-script-chrootless")
