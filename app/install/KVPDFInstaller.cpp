@@ -69,11 +69,11 @@ ScriptOutcome KVPrinterInstaller::run(const std::vector<platform::CommandWord>& 
     platform::systemLogf("scriptCommand=%s", prompt->statement(command).c_str());
     const platform::AdminResult outcome = prompt->runWithAdministratorPrivileges(command);
     if (outcome.succeeded()) {
-        return ScriptOutcome{true, std::nullopt, {}};
+        return ScriptOutcome{true, *outcome.result, std::nullopt, {}};
     }
     platform::systemLogf("%s", outcome.error ? platform::describe(*outcome.error).c_str()
                                              : "no result and no error information");
-    ScriptOutcome failed{false, outcome.error, {}};
+    ScriptOutcome failed{false, {}, outcome.error, {}};
     if (outcome.error) {
         failed.reason = platform::reasonLine(*outcome.error);
     }

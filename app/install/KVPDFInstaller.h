@@ -16,6 +16,8 @@ namespace velquin {
 // How a run of a script ended, for a caller that says why it failed.
 struct ScriptOutcome {
     bool succeeded = false;
+    // What the script wrote on standard output (its account of what it did) after a success.
+    std::string output;
     // A failed run's error record (none when the prompt gave no error information).
     std::optional<platform::AdminError> error;
     // A failed run's reason in one line: the script's last line on standard error, without its

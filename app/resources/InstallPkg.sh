@@ -114,8 +114,10 @@ if [ -n "$root" ]; then
     # apt and dpkg on the moved root's own package database, lock and logs. The moved root has
     # no shell to chroot into: the package's scripts run outside it, with DPKG_ROOT naming it
     # (they then leave the scheduler alone).
-    admin_dir=$root/var/lib/dpkg
-    apt_options+=(-o "Dir=$root" -o "Dir::State::status=$admin_dir/status"
+    # The package database's place as apt is configured, under the moved root.
+    status_file=$(apt-config shell status_file Dir::State::status/f) && eval "$status_file" &&
+        [ -n "$status_file" ] || fail "cannot ask apt where the package database is"
+    apt_options+=(-o "Dir=$root" -o "Dir::State::status=$root$status_file"
         -o "Dir::Etc=$root/etc/apt" -o "Dir::Log=$root/var/log/apt"
         -o "DPkg::Options::=--root=$root" -o "DPkg::Options::=--log=$root/var/log/dpkg.log"
         -o "DPkg::Options::=--force-script-chrootless")

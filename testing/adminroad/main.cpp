@@ -12,7 +12,7 @@
 // Exit status: 0 when the installer reports success, 1 when it reports failure, 2 on misuse.
 // The installer's own log lines ("scriptCommand=...", the error record) go to standard error;
 // the last line on standard output is the outcome, for a failed install with the reason the
-// install view shows ("install: failed: REASON").
+// install view shows ("install: failed: REASON"), after what a successful install script said.
 #include "KVPDFInstaller.h"
 
 #include <cstdio>
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         const velquin::ScriptOutcome outcome = installer.installPkg(argv[2], argv[3], argv[4]);
         succeeded = outcome.succeeded;
         reason = outcome.reason;
+        std::fputs(outcome.output.c_str(), stdout);
     } else {
         std::fprintf(stderr,
                      "usage: velquin-admin-road copy\n"

@@ -165,6 +165,36 @@ TEST_F(CopyScript, PlacesTheSystemCopyForRootAndLpAndTheUserCopyForTheUserOnly) 
     EXPECT_EQ(entries(userCopy().parent_path()), std::vector<std::string>{kName});
 }
 
+// A system-wide folder that cannot take the file (full, or mounted read-only) is named as a
+// place that cannot be written, never as a staged file that cannot be read; nothing is placed.
+TEST_F(CopyScript, AFullOrReadOnlySystemFolderIsNamedAsSuch) {
+    const std::string script = (resources_ / "CopyPlist.sh").string();
+    for (const char* mountOptions : {"size=4k", "ro"}) {
+        SCOPED_TRACE(mountOptions);
+        writeFile(staged(), kSettings);
+        fs::create_directories(systemCopy().parent_path());
+        // In a mount namespace of its own: a tmpfs over the system folder, filled up when it
+        // is writable.
+        const ProcessOutcome run = runProcess(
+            {"/usr/bin/unshare", "--mount", "--", "/bin/bash", "-c",
+             "mount --make-rprivate / && mount -t tmpfs -o \"$1\" tmpfs \"$2\" || exit 99; "
+             "head -c 1M /dev/zero >\"$2/fill\" 2>/dev/null; exec /bin/bash \"$3\" \"$4\" "
+             "-allowUntrusted",
+             "copy", mountOptions, systemCopy().parent_path().string(), script,
+             userCopy().string()},
+            {"VELQUIN_TEST_ROOT=" + root_.string(), "HOME=" + home_.string()});
+        ASSERT_NE(run.exitStatus, 99) << "no tmpfs could be mounted: " << run.standardError;
+        EXPECT_EQ(run.exitStatus, 1) << run.standardError;
+        EXPECT_NE(run.standardError.find("cannot write in " + systemCopy().parent_path().string() +
+                                         " (the disk is full or the folder is read-only)"),
+                  std::string::npos)
+            << run.standardError;
+        EXPECT_EQ(run.standardError.find("cannot read"), std::string::npos) << run.standardError;
+        EXPECT_FALSE(fs::exists(userCopy()));
+        EXPECT_EQ(readFile(staged()), kSettings);
+    }
+}
+
 TEST_F(CopyScript, UserCopyBelongsToTheUserWhoAsked) {
     const uid_t nobody = nobodyUid();
     writeFile(staged(), kSettings);
