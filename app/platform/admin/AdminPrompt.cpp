@@ -53,7 +53,8 @@ std::string reasonLine(const AdminError& error) {
     }
     const std::size_t lineStart = text.find_last_of('\n');
     std::string_view line = lineStart == std::string_view::npos ? text : text.substr(lineStart + 1);
-    for (const std::string_view program : {"InstallPkg.sh: ", "CopyPlist.sh: ", "velquin-admin: "}) {
+    for (const std::string_view program :
+         {"InstallPkg.sh: ", "CopyPlist.sh: ", "velquin-admin: "}) {
         if (line.substr(0, program.size()) == program) {
             line.remove_prefix(program.size());
             break;

@@ -87,10 +87,9 @@ AdminResult PkexecAdminPrompt::runWithAdministratorPrivileges(const AdminCommand
             AdminError{AdminErrorKind::Cancelled, "The administrator prompt was dismissed. " + said,
                        run.exitStatus};
     } else if (run.exitStatus == kNotAuthorised && saysNoAgent(said)) {
-        outcome.error = AdminError{AdminErrorKind::NoAgent,
-                                   "No authentication agent could ask for administrator rights. " +
-                                       said,
-                                   run.exitStatus};
+        outcome.error = AdminError{
+            AdminErrorKind::NoAgent,
+            "No authentication agent could ask for administrator rights. " + said, run.exitStatus};
     } else if (run.exitStatus == kNotAuthorised) {
         outcome.error = AdminError{AdminErrorKind::Refused,
                                    "Not authorised to run the command as administrator. " + said,

@@ -159,9 +159,9 @@ void preparePackageDatabase(const fs::path& root) {
     for (std::string name; std::getline(names, name);) {
         writeFile(dpkg / "info" / (name + ".list"), "");
     }
-    for (const char* folder : {"etc/apt/sources.list.d", "etc/apt/preferences.d",
-                               "etc/apt/apt.conf.d", "var/cache/apt/archives/partial",
-                               "var/lib/apt/lists/partial", "var/log/apt"}) {
+    for (const char* folder :
+         {"etc/apt/sources.list.d", "etc/apt/preferences.d", "etc/apt/apt.conf.d",
+          "var/cache/apt/archives/partial", "var/lib/apt/lists/partial", "var/log/apt"}) {
         fs::create_directories(root / folder);
     }
     writeFile(root / "etc" / "apt" / "sources.list", "");

@@ -95,8 +95,7 @@ TEST_F(Outcome, TheReasonIsTheScriptsLastLineWithoutItsName) {
     for (const Case& c : {
              Case{"dpkg: error\nInstallPkg.sh: step 2 of 3 failed; do this\n",
                   "step 2 of 3 failed; do this"},
-             Case{"CopyPlist.sh: cannot write in /etc/velquin\n\n",
-                  "cannot write in /etc/velquin"},
+             Case{"CopyPlist.sh: cannot write in /etc/velquin\n\n", "cannot write in /etc/velquin"},
              Case{"velquin-admin: not one of the app's scripts\n", "not one of the app's scripts"},
              Case{"something else: went wrong", "something else: went wrong"},
              Case{"", ""},

@@ -524,8 +524,8 @@ TEST_F(InstallScript, KeepsAnIntactDriverOfTheSameVersionAndRepairsADamagedOne) 
 TEST_F(InstallScript, WithoutTheBackendPlacesTheSettingsAndInstallsNothing) {
     startScheduler(false);
 
-    const ScriptOutcome outcome = installer(std::nullopt, scheduler_->environment())
-                                      .installPkg("", "Office", "quorrel:/");
+    const ScriptOutcome outcome =
+        installer(std::nullopt, scheduler_->environment()).installPkg("", "Office", "quorrel:/");
 
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_NE(outcome.reason.find("the settings are in place, but the print service's CUPS "
@@ -541,11 +541,12 @@ TEST_F(InstallScript, WithoutTheBackendPlacesTheSettingsAndInstallsNothing) {
 
     // A staged file the copy refuses: nothing is placed, and that is the reason given.
     writeFile(staged(), "not a property list");
-    const ScriptOutcome refused = installer(std::nullopt, scheduler_->environment())
-                                      .installPkg("", "Office", "quorrel:/");
+    const ScriptOutcome refused =
+        installer(std::nullopt, scheduler_->environment()).installPkg("", "Office", "quorrel:/");
     EXPECT_FALSE(refused.succeeded);
-    EXPECT_NE(refused.reason.find("step 1 of 3, placing the settings, failed; nothing was installed"),
-              std::string::npos)
+    EXPECT_NE(
+        refused.reason.find("step 1 of 3, placing the settings, failed; nothing was installed"),
+        std::string::npos)
         << refused.reason;
 }
 
@@ -554,9 +555,9 @@ TEST_F(InstallScript, WithoutTheBackendPlacesTheSettingsAndInstallsNothing) {
 fs::path editedDriverPackage(const fs::path& folder, const std::string& edit) {
     const fs::path tree = folder / "edited-tree";
     const fs::path deb = folder / "edited.deb";
-    EXPECT_EQ(runProcess({"/usr/bin/dpkg-deb", "-R", VELQUIN_DRIVER_PACKAGE, tree.string()})
-                  .exitStatus,
-              0);
+    EXPECT_EQ(
+        runProcess({"/usr/bin/dpkg-deb", "-R", VELQUIN_DRIVER_PACKAGE, tree.string()}).exitStatus,
+        0);
     EXPECT_EQ(runProcess({"/bin/sed", "-i", "-e", edit, (tree / "DEBIAN" / "control").string()})
                   .exitStatus,
               0);
@@ -571,9 +572,9 @@ fs::path editedDriverPackage(const fs::path& folder, const std::string& edit) {
 // driver, dependencies apt cannot install.
 TEST_F(InstallScript, APreconditionThatFailsChangesNothingAndSaysWhatToDo) {
     startScheduler(true);
-    ASSERT_EQ(scheduler_->lpadmin({"-p", "office", "-v", "testbackend:/", "-m", "raw", "-E"})
-                  .exitStatus,
-              0);
+    ASSERT_EQ(
+        scheduler_->lpadmin({"-p", "office", "-v", "testbackend:/", "-m", "raw", "-E"}).exitStatus,
+        0);
     const std::string deadServer =
         "CUPS_SERVER=127.0.0.1:" + std::to_string(velquin::testsupport::freeLoopbackPort());
 
@@ -585,13 +586,25 @@ TEST_F(InstallScript, APreconditionThatFailsChangesNothingAndSaysWhatToDo) {
         std::string says;
     };
     const std::vector<Case> cases = {
-        {"the scheduler does not answer", "Lobby", {deadServer}, "",
+        {"the scheduler does not answer",
+         "Lobby",
+         {deadServer},
+         "",
          "the print scheduler (CUPS) does not answer"},
-        {"the same name in other capitals is another driver's queue", "Office", {}, "",
+        {"the same name in other capitals is another driver's queue",
+         "Office",
+         {},
+         "",
          "a printer queue 'office' already exists with device URI testbackend:/"},
-        {"a dependency apt cannot install", "Lobby", {}, "absent-dependency",
+        {"a dependency apt cannot install",
+         "Lobby",
+         {},
+         "absent-dependency",
          "the driver needs velquin-test-absent-package, which apt cannot install here"},
-        {"an older driver held by the administrator", "Lobby", {}, "hold-older",
+        {"an older driver held by the administrator",
+         "Lobby",
+         {},
+         "hold-older",
          "is held by the administrator at version 0.9"},
     };
     for (const Case& c : cases) {
@@ -608,20 +621,22 @@ TEST_F(InstallScript, APreconditionThatFailsChangesNothingAndSaysWhatToDo) {
                           .exitStatus,
                       0);
         } else if (c.setUp == "absent-dependency") {
-            fs::copy_file(editedDriverPackage(dir_.path(),
-                                              "s/^Depends: .*/&, velquin-test-absent-package/"),
-                          resources_ / "StrandleDriver.deb", fs::copy_options::overwrite_existing);
+            fs::copy_file(
+                editedDriverPackage(dir_.path(), "s/^Depends: .*/&, velquin-test-absent-package/"),
+                resources_ / "StrandleDriver.deb", fs::copy_options::overwrite_existing);
         }
         std::vector<std::string> environment = scheduler_->environment();
         for (const std::string& entry : c.environment) {
             const std::string name = entry.substr(0, entry.find('=') + 1);
-            std::erase_if(environment, [&](const std::string& own) { return own.rfind(name, 0) == 0; });
+            std::erase_if(environment,
+                          [&](const std::string& own) { return own.rfind(name, 0) == 0; });
             environment.push_back(entry);
         }
-        const std::string before = velquin::testsupport::describeTree(root_) + scheduler_->devices();
+        const std::string before =
+            velquin::testsupport::describeTree(root_) + scheduler_->devices();
 
-        const ScriptOutcome outcome = installer(std::nullopt, environment)
-                                          .installPkg("", c.printer, "quorrel:/");
+        const ScriptOutcome outcome =
+            installer(std::nullopt, environment).installPkg("", c.printer, "quorrel:/");
 
         EXPECT_FALSE(outcome.succeeded);
         EXPECT_NE(outcome.reason.find(c.says), std::string::npos) << outcome.reason;
@@ -638,10 +653,11 @@ TEST_F(InstallScript, APreconditionThatFailsChangesNothingAndSaysWhatToDo) {
 // text; a line break in the description mapped, never a line of its own in printers.conf.
 TEST_F(InstallScript, NamesQueuesAsCUPSComparesAndStoresThem) {
     startScheduler(true);
-    ASSERT_EQ(scheduler_->lpadmin({"-p", "office_printer_2", "-D", "Earlier", "-v", "quorrel:/",
-                                   "-m", "raw"})
-                  .exitStatus,
-              0);
+    ASSERT_EQ(
+        scheduler_
+            ->lpadmin({"-p", "office_printer_2", "-D", "Earlier", "-v", "quorrel:/", "-m", "raw"})
+            .exitStatus,
+        0);
     std::string chinese;
     for (int i = 0; i < 50; ++i) {
         chinese += "\xe6\x89\x93";  // U+6253, three bytes in UTF-8: 150 bytes in all
@@ -663,8 +679,8 @@ TEST_F(InstallScript, NamesQueuesAsCUPSComparesAndStoresThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(staged(), kSettings);
-        const ScriptOutcome outcome =
-            installer(std::nullopt, scheduler_->environment()).installPkg("", c.printer, "quorrel:/");
+        const ScriptOutcome outcome = installer(std::nullopt, scheduler_->environment())
+                                          .installPkg("", c.printer, "quorrel:/");
         ASSERT_TRUE(outcome.succeeded) << outcome.reason;
 
         std::string queue = c.queue;
@@ -720,27 +736,30 @@ TEST_F(InstallScript, WaitsForABusyPackageManagerAndSaysSo) {
     // A real apt-get in the test root that holds the lock for a few seconds.
     const std::string holder =
         "apt-get -q -y -o Dir=\"$0\" -o Dir::State::status=\"$0/var/lib/dpkg/status\" "
-        "-o Dir::Etc=\"$0/etc/apt\" -o Dir::Log=\"$0/var/log/apt\" -o DPkg::Options::=--root=\"$0\" "
-        "-o DPkg::Options::=--log=\"$0/var/log/dpkg.log\" -o DPkg::Options::=--force-script-chrootless "
+        "-o Dir::Etc=\"$0/etc/apt\" -o Dir::Log=\"$0/var/log/apt\" -o "
+        "DPkg::Options::=--root=\"$0\" "
+        "-o DPkg::Options::=--log=\"$0/var/log/dpkg.log\" -o "
+        "DPkg::Options::=--force-script-chrootless "
         "-o 'DPkg::Pre-Invoke::=sleep 5' install \"$1\" >/dev/null 2>&1 & sleep 1";
-    ASSERT_EQ(runProcess({"/bin/bash", "-c", holder, root_.string(), other.string()}).exitStatus, 0);
+    ASSERT_EQ(runProcess({"/bin/bash", "-c", holder, root_.string(), other.string()}).exitStatus,
+              0);
 
     const platform::AdminResult run =
-        UnelevatedAdminPrompt(UnelevatedAdminPrompt::Answer::Authorise, [&] {
-            std::vector<std::string> environment = scheduler_->environment();
-            environment.push_back("VELQUIN_TEST_ROOT=" + root_.string());
-            return environment;
-        }())
-            .runWithAdministratorPrivileges(
-                {{"/bin/bash", true},
-                 {(resources_ / "InstallPkg.sh").string(), false},
-                 {resources_.string(), false},
-                 {"Office", false},
-                 {"quorrel:/", false},
-                 {"", false},
-                 {userCopy().string(), false},
-                 {"/", true},
-                 {"-allowUntrusted", true}});
+        UnelevatedAdminPrompt(UnelevatedAdminPrompt::Answer::Authorise,
+                              [&] {
+                                  std::vector<std::string> environment = scheduler_->environment();
+                                  environment.push_back("VELQUIN_TEST_ROOT=" + root_.string());
+                                  return environment;
+                              }())
+            .runWithAdministratorPrivileges({{"/bin/bash", true},
+                                             {(resources_ / "InstallPkg.sh").string(), false},
+                                             {resources_.string(), false},
+                                             {"Office", false},
+                                             {"quorrel:/", false},
+                                             {"", false},
+                                             {userCopy().string(), false},
+                                             {"/", true},
+                                             {"-allowUntrusted", true}});
 
     ASSERT_TRUE(run.succeeded()) << (run.error ? run.error->message : "");
     EXPECT_NE(run.result->find("The package manager is busy with another installation"),
