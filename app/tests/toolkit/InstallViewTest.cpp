@@ -144,7 +144,7 @@ TEST_F(InstallViewTest, OutcomeOfTheRunDecidesTheText) {
          "The printer driver has been installed. Click Finish to close.", "",
          "install-view-success-en"},
         {"script ends with 1", UnelevatedAdminPrompt::Answer::Authorise, 1, false, failed,
-         "the print scheduler does not answer: start it", "install-view-failure-en"},
+         "The print scheduler does not answer: start it", "install-view-failure-en"},
         {"prompt cancelled", UnelevatedAdminPrompt::Answer::Cancel, 0, false, failed,
          "The administrator prompt was dismissed; nothing was installed.", nullptr},
         {"prompt refused", UnelevatedAdminPrompt::Answer::Refuse, 0, false, failed,

@@ -64,7 +64,12 @@ QString failureReason(const ScriptOutcome& outcome) {
         case platform::AdminErrorKind::Failed:
             break;
     }
-    return QString::fromStdString(outcome.reason);
+    // The script's reason is one line of its own, begun in lower case; here it is a sentence.
+    QString reason = QString::fromStdString(outcome.reason);
+    if (!reason.isEmpty()) {
+        reason[0] = reason[0].toUpper();
+    }
+    return reason;
 }
 
 }  // namespace
