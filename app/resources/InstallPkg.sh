@@ -108,7 +108,9 @@ is_user_preference_file "$prefs" ||
 root=${VELQUIN_TEST_ROOT-}
 root=${root%/}
 [ -z "$root" ] || [[ "$root" == /* ]] || fail "VELQUIN_TEST_ROOT is not an absolute path"
-apt_options=(-q -y --no-install-recommends -o Dpkg::Use-Pty=0)
+# Never a package removed to make room, never a question about a changed configuration file.
+apt_options=(-q -y --no-install-recommends --no-remove -o Dpkg::Use-Pty=0
+    -o "DPkg::Options::=--force-confdef" -o "DPkg::Options::=--force-confold")
 dpkg_options=()
 if [ -n "$root" ]; then
     # apt and dpkg on the moved root's own package database, lock and logs. The moved root has
