@@ -113,10 +113,10 @@ apt_options=(-q -y --no-install-recommends --no-remove -o Dpkg::Use-Pty=0
     -o "DPkg::Options::=--force-confdef" -o "DPkg::Options::=--force-confold")
 dpkg_options=()
 if [ -n "$root" ]; then
-    # apt and dpkg on the moved root's own package database, lock and logs. The moved root has
-    # no shell to chroot into: the package's scripts run outside it, with DPKG_ROOT naming it
-    # (they then leave the scheduler alone).
-    # The package database's place as apt is configured, under the moved root.
+    # apt and dpkg on the moved root's own package database (where apt's configuration puts it,
+    # under the moved root), lock and logs. The moved root has no shell to chroot into: the
+    # package's scripts run outside it, with DPKG_ROOT naming it (they then leave the scheduler
+    # alone).
     status_file=$(apt-config shell status_file Dir::State::status/f) && eval "$status_file" &&
         [ -n "$status_file" ] || fail "cannot ask apt where the package database is"
     apt_options+=(-o "Dir=$root" -o "Dir::State::status=$root$status_file"
