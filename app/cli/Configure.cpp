@@ -43,6 +43,9 @@ class OutcomeRecordingPrompt : public platform::AdminPrompt {
 // The outcome of a privileged run that did not succeed.
 Outcome adminFailure(const OutcomeRecordingPrompt& prompt, const char* failedKey) {
     const auto& last = prompt.last();
+    if (last && last->error && last->error->kind == platform::AdminErrorKind::NoAgent) {
+        return Outcome{kExitAdminRefused, "CliErrorNoAgent", {}};
+    }
     if (last && last->error &&
         (last->error->kind == platform::AdminErrorKind::Cancelled ||
          last->error->kind == platform::AdminErrorKind::Refused)) {
@@ -86,6 +89,14 @@ Outcome writeSystemSettings(const ConfigureRequest& request) {
 Outcome runConfigure(const ConfigureRequest& request,
                      const checks::LocalAddressSource& localAddress,
                      std::shared_ptr<platform::AdminPrompt> prompt, std::string& note) {
+    std::string detail;
+    return runConfigure(request, localAddress, std::move(prompt), note, detail);
+}
+
+Outcome runConfigure(const ConfigureRequest& request,
+                     const checks::LocalAddressSource& localAddress,
+                     std::shared_ptr<platform::AdminPrompt> prompt, std::string& note,
+                     std::string& detail) {
     if (request.system) {
         return writeSystemSettings(request);
     }
@@ -145,10 +156,16 @@ Outcome runConfigure(const ConfigureRequest& request,
                        PreferenceStore::getWritePreferencePath()};
     }
     // The install view passes the user identifier it was given; the setup view gives none.
-    if (installer.runShellInstallPkg("", form.printerDescription, kDeviceURI)) {
+    const ScriptOutcome installed = installer.installPkg("", form.printerDescription, kDeviceURI);
+    if (installed.succeeded) {
         return Outcome{kExitDone, "CliInstalled", {}};
     }
-    return adminFailure(*recording, "CliErrorInstallFailed");
+    const Outcome failed = adminFailure(*recording, "CliErrorInstallFailed");
+    // The script says what failed and what to do: its reason follows the message.
+    if (failed.exitCode == kExitPlaceFailed) {
+        detail = installed.reason;
+    }
+    return failed;
 }
 
 }  // namespace velquin::cli

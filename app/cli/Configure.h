@@ -32,5 +32,11 @@ inline constexpr const char* kDeviceURI = "quorrel:/";
 Outcome runConfigure(const ConfigureRequest& request,
                      const checks::LocalAddressSource& localAddress,
                      std::shared_ptr<platform::AdminPrompt> prompt, std::string& note);
+// The same, and when the install script failed, `detail` is its reason in one line (the last
+// line it wrote on standard error, without its name), to show after the outcome's message.
+Outcome runConfigure(const ConfigureRequest& request,
+                     const checks::LocalAddressSource& localAddress,
+                     std::shared_ptr<platform::AdminPrompt> prompt, std::string& note,
+                     std::string& detail);
 
 }  // namespace velquin::cli

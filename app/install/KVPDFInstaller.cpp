@@ -31,6 +31,12 @@ KVPrinterInstaller::KVPrinterInstaller(std::shared_ptr<platform::AdminPrompt> pr
 bool KVPrinterInstaller::runShellInstallPkg(const std::string& userID,
                                             const std::string& printerName,
                                             const std::string& url) {
+    return installPkg(userID, printerName, url).succeeded;
+}
+
+ScriptOutcome KVPrinterInstaller::installPkg(const std::string& userID,
+                                             const std::string& printerName,
+                                             const std::string& url) {
     const std::string resources = platform::resourcesFolder();
     return run(AdminCommand{
         fixedWord("/bin/bash"),
@@ -48,25 +54,30 @@ bool KVPrinterInstaller::runShellInstallPkg(const std::string& userID,
 bool KVPrinterInstaller::runShellCopyPlist() {
     const std::string resources = platform::resourcesFolder();
     return run(AdminCommand{
-        fixedWord("/bin/bash"),
-        dataWord(resources + kCopyScript),
-        dataWord(platform::userPreferenceFile()),
-        fixedWord("-allowUntrusted"),
-    });
+                   fixedWord("/bin/bash"),
+                   dataWord(resources + kCopyScript),
+                   dataWord(platform::userPreferenceFile()),
+                   fixedWord("-allowUntrusted"),
+               })
+        .succeeded;
 }
 
-bool KVPrinterInstaller::run(const std::vector<platform::CommandWord>& command) {
+ScriptOutcome KVPrinterInstaller::run(const std::vector<platform::CommandWord>& command) {
     // A window may have been created before a test installed its prompt: look it up per run.
     const std::shared_ptr<platform::AdminPrompt> prompt =
         prompt_ ? prompt_ : platform::adminPrompt();
     platform::systemLogf("scriptCommand=%s", prompt->statement(command).c_str());
     const platform::AdminResult outcome = prompt->runWithAdministratorPrivileges(command);
     if (outcome.succeeded()) {
-        return true;
+        return ScriptOutcome{true, *outcome.result, std::nullopt, {}};
     }
     platform::systemLogf("%s", outcome.error ? platform::describe(*outcome.error).c_str()
                                              : "no result and no error information");
-    return false;
+    ScriptOutcome failed{false, {}, outcome.error, {}};
+    if (outcome.error) {
+        failed.reason = platform::reasonLine(*outcome.error);
+    }
+    return failed;
 }
 
 }  // namespace velquin

@@ -4,16 +4,26 @@
 // afresh on every call from the resources folder and the user copy's place (Locations.h).
 #pragma once
 
+#include "AdminPrompt.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace velquin::platform {
-class AdminPrompt;
-struct CommandWord;
-}  // namespace velquin::platform
-
 namespace velquin {
+
+// How a run of a script ended, for a caller that says why it failed.
+struct ScriptOutcome {
+    bool succeeded = false;
+    // What the script wrote on standard output (its account of what it did) after a success.
+    std::string output;
+    // A failed run's error record (none when the prompt gave no error information).
+    std::optional<platform::AdminError> error;
+    // A failed run's reason in one line: the script's last line on standard error, without its
+    // name (platform::reasonLine). Empty after a success.
+    std::string reason;
+};
 
 class KVPrinterInstaller {
   public:
@@ -26,13 +36,16 @@ class KVPrinterInstaller {
     // Blocks through the prompt and the script; true when the script ran and ended with 0.
     bool runShellInstallPkg(const std::string& userID, const std::string& printerName,
                             const std::string& url);
+    // The same run, with how it ended.
+    ScriptOutcome installPkg(const std::string& userID, const std::string& printerName,
+                             const std::string& url);
 
     // Places the staged preference file in the system-wide and the user's preferences folders.
     // Blocks through the prompt and the script; true when the script ran and ended with 0.
     bool runShellCopyPlist();
 
   private:
-    bool run(const std::vector<platform::CommandWord>& command);
+    ScriptOutcome run(const std::vector<platform::CommandWord>& command);
 
     std::shared_ptr<platform::AdminPrompt> prompt_;
 };

@@ -128,12 +128,19 @@ size=$(stat -c %s -- "$staged") || fail "cannot inspect $staged"
 for dir in "$root/etc" "$system_dir"; do
     [ ! -L "$dir" ] || fail "refusing $dir: it is a symbolic link"
     if [ ! -d "$dir" ]; then
-        install -d -o root -g root -m 0755 -- "$dir" || fail "cannot create $dir"
+        install -d -o root -g root -m 0755 -- "$dir" ||
+            fail "cannot create $dir (the disk is full or the folder is read-only); the settings were not placed"
     fi
 done
-snapshot=$(mktemp -- "$system_dir/.$name.XXXXXX") || fail "cannot write in $system_dir"
-as_user head -c "$((max_size + 1))" -- "$staged" >"$snapshot" ||
-    fail "cannot read $staged as the user who asked"
+snapshot=$(mktemp -- "$system_dir/.$name.XXXXXX") ||
+    fail "cannot write in $system_dir (the disk is full or the folder is read-only); the settings were not placed"
+# Reading (as the user) and writing (as root) fail for different reasons, and say so.
+as_user head -c "$((max_size + 1))" -- "$staged" | cat >"$snapshot"
+statuses=("${PIPESTATUS[@]}")
+# (A failed write is looked at first: the reader may then have ended on a broken pipe.)
+[ "${statuses[1]}" -eq 0 ] ||
+    fail "cannot write in $system_dir (the disk is full or the folder is read-only); the settings were not placed"
+[ "${statuses[0]}" -eq 0 ] || fail "cannot read $staged as the user who asked"
 size=$(stat -c %s -- "$snapshot") || fail "cannot inspect the copy of $staged"
 [ "$size" -le "$max_size" ] || fail "refusing $staged: it grew beyond $max_size bytes while being read"
 # An XML property list as the app writes it: the XML declaration first, a plist element that
@@ -161,7 +168,7 @@ fi
 rm -f -- "$tmp"
 exit 1'
 user_tmp=$(as_user /bin/bash -c "$prepare_user_copy" prepare-user-copy "$target" <"$snapshot") ||
-    fail "cannot write beside $target as user id $uid"
+    fail "cannot write in $(dirname -- "$target") as user id $uid (the disk is full, the folder is read-only or not the user's); the settings were not placed"
 
 # 4. Rename both. The old system copy is kept under a second name until the user copy is in place.
 if [ -e "$system_file" ] || [ -L "$system_file" ]; then

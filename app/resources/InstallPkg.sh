@@ -15,31 +15,52 @@
 #   USER_PREFERENCE_FILE  where the user's copy of the settings goes (see CopyPlist.sh)
 #   /                     the install target, exactly
 #
-# Every argument and the printer queue are checked before anything changes: a queue of that name
-# that exists with another device URI is not this driver's queue and is left unchanged. Then, in
-# this order:
+# Nothing changes before every precondition holds, each with its own message saying what is
+# missing and what to do: the print scheduler answers; the queue name, as CUPS compares names
+# (without regard to case), is free or already this driver's (a queue of that name with another
+# device URI is not this driver's queue and is left unchanged); the driver package can be
+# installed (not held by the administrator at another version, its dependencies installed or
+# installable through apt), and the driver's backend "quorrel" is in the scheduler's ServerBin
+# (CUPS refuses the device URI without it; it comes from the print service, not from this app).
+# Then, in this order:
 #   1. the settings are placed exactly as the copy script places them (the staged file goes), so
-#      what the user entered is kept even if a later step fails;
-#   2. the driver package is installed, unless the same or a newer version of it is installed
-#      already (through apt); it holds the filter and the PPD "share/ppd/korvane/strandle.ppd"
-#      under /usr;
+#      what the user entered is kept even if a later step fails, or the backend is missing: then
+#      the run ends here, with the settings placed and nothing installed;
+#   2. the driver package is installed through apt from the bundled file (its dependencies
+#      resolved, the package manager's lock awaited a bounded time, never a half-configured
+#      package), unless the same or a newer version is installed and intact; a damaged install
+#      of the bundled version is repaired by reinstalling it; it holds the filter and the PPD
+#      "share/ppd/korvane/strandle.ppd" under /usr;
 #   3. the queue is created, or updated when it already uses quorrel:/, with that PPD, enabled
 #      and accepting jobs; it is the last step, so a queue only appears once its driver and its
 #      settings are in place.
-# Ends with 0 only when all three steps succeeded; else with 1 and a message on standard error
-# naming the step that failed (never 126 or 127, which belong to pkexec).
+# Ends with 0 only when every step succeeded; else with 1, and the last line on standard error
+# is the reason, one line for the user: what failed, what is already in place and what to do
+# (never 126 or 127, which belong to pkexec).
 #
-# Test hook: VELQUIN_TEST_ROOT, when set, is the root the package is installed under (dpkg
-# --root, with dpkg's log moved there too) and is put in front of "/run/user", "/tmp" and
-# "/etc/velquin"; the scheduler is the one CUPS_SERVER names, as for any CUPS client.
+# The queue's description is the printer name with control characters replaced by "_" (a line
+# break would become a directive of its own in printers.conf). A queue name longer than CUPS
+# allows (127 bytes) is shortened on a character boundary and given a short digest of the full
+# name, so that two long names stay two queues; the description keeps the full text.
+#
+# Test hook: VELQUIN_TEST_ROOT, when set, is the root the package is installed under (apt and
+# dpkg with their state, lock and logs there) and is put in front of "/run/user", "/tmp",
+# "/etc/velquin" and "/etc/cups"; the scheduler is the one CUPS_SERVER names and its ServerBin
+# the one CUPS_SERVERBIN names, as for any CUPS client (pkexec passes neither).
 
 umask 022
 PATH=/usr/sbin:/usr/bin:/sbin:/bin
 export PATH
 export LC_ALL=C
+export DEBIAN_FRONTEND=noninteractive
 
 driver_uri=quorrel:/
+driver_package=strandle
 name=com.tamsk.Orbenst.plist
+max_queue_name=127
+# How long the install waits for another package installation (unattended upgrades after boot,
+# say) to release the package manager's lock.
+lock_wait=300
 
 fail() {
     printf 'InstallPkg.sh: %s\n' "$*" >&2
@@ -75,8 +96,8 @@ here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")") || fail "cannot locat
 resolved=$(readlink -f -- "$resources") || fail "no resources folder $(shown "$resources")"
 [ "$resolved" = "$here" ] || fail "$(shown "$resources") is not the resources folder of this script ($here)"
 package=$here/StrandleDriver.deb
-[ -f "$package" ] || fail "the driver package $package is missing"
-[ -f "$here/CopyPlist.sh" ] || fail "the copy script $here/CopyPlist.sh is missing"
+[ -f "$package" ] || fail "the driver package $package is missing; reinstall the app (apt-get install --reinstall velquin)"
+[ -f "$here/CopyPlist.sh" ] || fail "the copy script $here/CopyPlist.sh is missing; reinstall the app (apt-get install --reinstall velquin)"
 
 [ "$uri" = "$driver_uri" ] || fail "the device URI must be $driver_uri, not $(shown "$uri")"
 is_user_preference_file "$prefs" ||
@@ -87,60 +108,206 @@ is_user_preference_file "$prefs" ||
 root=${VELQUIN_TEST_ROOT-}
 root=${root%/}
 [ -z "$root" ] || [[ "$root" == /* ]] || fail "VELQUIN_TEST_ROOT is not an absolute path"
+# Never a package removed to make room, never a question about a changed configuration file.
+apt_options=(-q -y --no-install-recommends --no-remove -o Dpkg::Use-Pty=0
+    -o "DPkg::Options::=--force-confdef" -o "DPkg::Options::=--force-confold")
 dpkg_options=()
-query_options=()
 if [ -n "$root" ]; then
-    dpkg_options=(--root="$root" --log="$root/var/log/dpkg.log")
-    query_options=(--root="$root")
+    # apt and dpkg on the moved root's own package database (where apt's configuration puts it,
+    # under the moved root), lock and logs. The moved root has no shell to chroot into: the
+    # package's scripts run outside it, with DPKG_ROOT naming it (they then leave the scheduler
+    # alone).
+    status_file=$(apt-config shell status_file Dir::State::status/f) && eval "$status_file" &&
+        [ -n "$status_file" ] || fail "cannot ask apt where the package database is"
+    apt_options+=(-o "Dir=$root" -o "Dir::State::status=$root$status_file"
+        -o "Dir::Etc=$root/etc/apt" -o "Dir::Log=$root/var/log/apt"
+        -o "DPkg::Options::=--root=$root" -o "DPkg::Options::=--log=$root/var/log/dpkg.log"
+        -o "DPkg::Options::=--force-script-chrootless")
+    dpkg_options=(--root="$root")
 fi
 ppd=$root/usr/share/ppd/korvane/strandle.ppd
 
-[ -n "$printer" ] || fail "no printer name given"
+# --- What must hold before anything changes ---------------------------------------------------
+
+[ -n "$printer" ] || fail "no printer name given; nothing was changed"
+
+# The description: the name as given, with control characters mapped as in the queue name.
+description=${printer//[[:cntrl:]]/_}
+
+# The queue name: what CUPS refuses or lpstat misreads becomes "_"; a name longer than CUPS
+# allows is cut on a character boundary and given a digest of the whole name.
 queue=${printer//[[:cntrl:][:space:]\/\\?\'\"#,]/_}
 queue=${queue/#-/_}
-[ "${#queue}" -le 127 ] || fail "the printer name is longer than 127 bytes"
-
-# The scheduler must answer, and a queue of that name must be absent or this driver's.
-lpstat -r 2>/dev/null | grep -qx "scheduler is running" || fail "the printing system does not answer"
-if device=$(lpstat -v "$queue" 2>/dev/null); then
-    current=${device#"device for $queue: "}
-    [ "$current" != "$device" ] || fail "cannot read the device URI of the printer queue '$queue'"
-    [ "$current" = "$driver_uri" ] ||
-        fail "a printer queue '$queue' already exists with device URI $(shown "$current"); it is not this driver's queue and is left unchanged"
+if [ "${#queue}" -gt "$max_queue_name" ]; then
+    digest=$(printf '%s' "$queue" | sha256sum) || fail "cannot shorten the printer name; nothing was changed"
+    digest=${digest:0:8}
+    keep=$((max_queue_name - ${#digest} - 1))
+    short=${queue:0:keep}
+    # Whole UTF-8 characters only: drop a lead byte whose continuation bytes were cut off.
+    short=$(printf '%s' "$short" | LC_ALL=C.UTF-8 iconv -c -f UTF-8 -t UTF-8 2>/dev/null) || true
+    [ -n "$short" ] || short=${queue:0:keep}
+    queue=${short}_$digest
+    echo "The printer name is longer than the $max_queue_name bytes CUPS allows in a queue name: the queue is named '$queue' and described by the full name"
 fi
 
-# 1. The settings, placed exactly as the copy script places them.
+command -v lpstat >/dev/null && command -v lpadmin >/dev/null ||
+    fail "the CUPS client programs lpstat and lpadmin are missing: install the package cups-client (apt-get install cups-client) and try again; nothing was changed"
+lpstat -r 2>/dev/null | grep -qx "scheduler is running" ||
+    fail "the print scheduler (CUPS) does not answer: install the package cups or start it (systemctl start cups) and try again; nothing was changed"
+
+# CUPS compares queue names without regard to case: a queue "office" is the queue "Office".
+existing=""
+existing_uri=""
+while IFS= read -r line; do
+    entry=${line#"device for "}
+    [ "$entry" != "$line" ] || continue
+    stored=${entry%%: *}
+    if [ "${stored,,}" = "${queue,,}" ]; then
+        existing=$stored
+        existing_uri=${entry#"$stored: "}
+        break
+    fi
+done < <(lpstat -v 2>/dev/null)
+if [ -n "$existing" ]; then
+    [ "$existing_uri" = "$driver_uri" ] ||
+        fail "a printer queue '$existing' already exists with device URI $(shown "$existing_uri"); it is not this driver's queue and is left unchanged: choose another printer name; nothing was changed"
+    [ "$existing" = "$queue" ] || echo "The printer queue '$existing' is this driver's queue '$queue' as CUPS compares names: it is updated"
+    queue=$existing
+fi
+
+# The driver's backend, where the scheduler runs its backends: its ServerBin (cups-files.conf).
+serverbin=${CUPS_SERVERBIN-}
+if [ -z "$serverbin" ]; then
+    serverbin=/usr/lib/cups
+    if [ -r "$root/etc/cups/cups-files.conf" ]; then
+        configured=$(awk 'tolower($1) == "serverbin" && NF >= 2 { dir = $2 } END { print dir }' \
+            "$root/etc/cups/cups-files.conf") || configured=
+        [ -z "$configured" ] || serverbin=$configured
+    fi
+fi
+backend=$serverbin/backend/${driver_uri%%:*}
+backend_missing=no
+[ -f "$backend" ] && [ -x "$backend" ] || backend_missing=yes
+
+# The driver package: what is bundled, what is installed, whether the administrator holds it.
+bundled=$(dpkg-deb --field "$package" Version) ||
+    fail "cannot read the version of $package; reinstall the app (apt-get install --reinstall velquin); nothing was changed"
+installed=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}|${Version}' "$driver_package" 2>/dev/null) ||
+    installed=
+state=${installed%%|*}
+state=${state// /}
+version=${installed#*|}
+install_mode=install  # install, reinstall or keep
+if [ "$state" = ii ] || [ "$state" = hi ]; then
+    if dpkg --compare-versions "$version" ge "$bundled"; then
+        install_mode=keep
+        damage=$(dpkg "${dpkg_options[@]}" --verify "$driver_package" 2>&1) || true
+        if [ -n "$damage" ]; then
+            if dpkg --compare-versions "$version" eq "$bundled"; then
+                install_mode=reinstall
+            else
+                fail "the installed driver $driver_package $version is damaged (files missing or changed) and is newer than the bundled $bundled: reinstall it (apt-get install --reinstall $driver_package) and try again; nothing was changed"
+            fi
+        fi
+    fi
+fi
+# A package left unpacked or half-configured by an earlier run is installed again in full.
+if [ "$install_mode" = install ] && [ "${state:1:1}" != n ] && [ "${state:1:1}" != c ] &&
+    [ -n "$version" ] && dpkg --compare-versions "$version" eq "$bundled"; then
+    install_mode=reinstall
+fi
+if [ "$install_mode" != keep ] && [ "${state:0:1}" = h ]; then
+    fail "the driver package $driver_package is held by the administrator at version ${version:-none} (apt-mark hold): the bundled $bundled was not installed; release it (apt-mark unhold $driver_package) or install the driver yourself, and try again; nothing was changed"
+fi
+
+# The driver's dependencies: apt must be able to install the bundled package (a simulation
+# changes nothing).
+if [ "$install_mode" != keep ] && [ "$backend_missing" = no ]; then
+    reinstall=()
+    [ "$install_mode" = install ] || reinstall=(--reinstall)
+    if ! simulated=$(apt-get "${apt_options[@]}" --simulate install "${reinstall[@]}" "$package" 2>&1); then
+        missing=()
+        IFS=, read -r -a needs <<<"$(dpkg-deb --field "$package" Depends)"
+        for need in "${needs[@]}"; do
+            need=${need%%|*}
+            need=${need%%(*}
+            need=${need//[[:space:]]/}
+            [ -n "$need" ] || continue
+            need_state=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}' "$need" 2>/dev/null) || need_state=
+            [ "${need_state:0:2}" = ii ] || [ "${need_state:0:2}" = hi ] || missing+=("$need")
+        done
+        printf '%s\n' "$simulated" >&2
+        if [ "${#missing[@]}" -gt 0 ]; then
+            fail "the driver needs ${missing[*]}, which apt cannot install here: install them (apt-get update, then apt-get install ${missing[*]}) and try again; nothing was changed"
+        fi
+        reason=$(grep '^E: ' <<<"$simulated" | tail -n 1)
+        fail "apt cannot install the driver package (${reason#E: }): repair the package system (apt-get -f install) and try again; nothing was changed"
+    fi
+fi
+
+# --- 1. The settings, placed exactly as the copy script places them ---------------------------
+
 /bin/bash "$here/CopyPlist.sh" "$prefs" -allowUntrusted ||
     fail "step 1 of 3, placing the settings, failed; nothing was installed"
 
-# 2. The driver package.
-[ -z "$root" ] || mkdir -p -- "$root/var/log" ||
-    fail "step 2 of 3: cannot create $root/var/log; the settings are in place, no queue was set up"
-# A driver of the same or a newer version installed through apt stays as it is.
-bundled=$(dpkg-deb --field "$package" Version) ||
-    fail "step 2 of 3: cannot read the version of $package; the settings are in place, no queue was set up"
-installed=$(dpkg-query "${query_options[@]}" -W -f '${db:Status-Abbrev}|${Version}' strandle 2>/dev/null) ||
-    installed=
-state=${installed%%|*}
-version=${installed#*|}
-if [ "${state// /}" = ii ] && dpkg --compare-versions "$version" ge "$bundled"; then
-    echo "The driver strandle $version is installed; the bundled $bundled is not needed"
-elif ! output=$(dpkg "${dpkg_options[@]}" --install -- "$package" 2>&1); then
-    printf '%s\n' "$output" >&2
-    fail "step 2 of 3, installing the driver package $package, failed; the settings are in place, no queue was set up"
-else
-    printf '%s\n' "$output"
+if [ "$backend_missing" = yes ]; then
+    fail "the settings are in place, but the print service's CUPS backend quorrel is missing ($backend): install the print service's backend package for CUPS and run the install again; the driver was not installed and no printer queue was set up"
 fi
-[ -f "$ppd" ] || fail "step 2 of 3: the driver package did not install $ppd"
 
-# 3. The queue, enabled and accepting jobs. lpadmin refuses a device URI whose backend is
-# missing (for "quorrel:/", the quorrel backend).
-if ! output=$(lpadmin -p "$queue" -D "$printer" -v "$driver_uri" -P "$ppd" -E 2>&1); then
+# --- 2. The driver package, through apt -------------------------------------------------------
+
+# Runs apt-get install of the bundled file. When another installation holds the package
+# manager's lock, says so once and waits for it a bounded time; apt's own waiting lines are
+# left out of the output.
+apt_install() {
+    local output status=0
+    output=$(apt-get "${apt_options[@]}" -o DPkg::Lock::Timeout=0 install "$@" 2>&1) || status=$?
+    if [ "$status" -ne 0 ] && grep -q 'Could not get lock' <<<"$output"; then
+        holder=$(grep -o 'held by process [0-9]* ([^)]*)' <<<"$output" | head -n 1)
+        echo "The package manager is busy with another installation${holder:+ (${holder#held by })}: waiting up to $lock_wait seconds for it to finish"
+        status=0
+        output=$(apt-get "${apt_options[@]}" -o "DPkg::Lock::Timeout=$lock_wait" install "$@" 2>&1) || status=$?
+        output=$(printf '%s\n' "$output" | tr '\r' '\n' | grep -v '^Waiting for cache lock')
+        if [ "$status" -ne 0 ] && grep -q 'Could not get lock' <<<"$output"; then
+            printf '%s\n' "$output" >&2
+            fail "step 2 of 3: the package manager stayed busy with another installation for $lock_wait seconds: try again once it has finished; the settings are in place, no printer queue was set up"
+        fi
+    fi
+    if [ "$status" -ne 0 ]; then
+        printf '%s\n' "$output" >&2
+        local reason
+        reason=$(grep '^E: ' <<<"$output" | tail -n 1)
+        fail "step 2 of 3, installing the driver package, failed${reason:+ (${reason#E: })}; the settings are in place, no printer queue was set up"
+    fi
+    printf '%s\n' "$output"
+}
+
+case "$install_mode" in
+    keep)
+        echo "The driver $driver_package $version is installed; the bundled $bundled is not needed"
+        ;;
+    reinstall)
+        echo "The driver $driver_package $version is damaged or not completely installed: installing it again"
+        apt_install --reinstall "$package"
+        ;;
+    install)
+        apt_install "$package"
+        ;;
+esac
+after=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}' "$driver_package" 2>/dev/null) || after=
+[ "${after:1:1}" = i ] ||
+    fail "step 2 of 3: the driver package $driver_package is not configured after apt ($(shown "$after")): repair it (apt-get -f install) and try again; the settings are in place, no printer queue was set up"
+[ -f "$ppd" ] ||
+    fail "step 2 of 3: the driver package did not install $ppd: reinstall it (apt-get install --reinstall $driver_package) and try again; the settings are in place, no printer queue was set up"
+
+# --- 3. The queue, enabled and accepting jobs -------------------------------------------------
+
+if ! output=$(lpadmin -p "$queue" -D "$description" -v "$driver_uri" -P "$ppd" -E 2>&1); then
     printf '%s\n' "$output" >&2
-    fail "step 3 of 3, setting up the printer queue '$queue' with device URI $driver_uri, failed; the settings and the driver are in place"
+    fail "step 3 of 3, setting up the printer queue '$queue' with device URI $driver_uri, failed (${output//$'\n'/ }); the settings and the driver are in place"
 fi
 device=$(lpstat -v "$queue" 2>/dev/null) && [ "$device" = "device for $queue: $driver_uri" ] ||
-    fail "step 3 of 3: the printer queue '$queue' does not use $driver_uri after lpadmin"
+    fail "step 3 of 3: the printer queue '$queue' does not use $driver_uri after lpadmin; the settings and the driver are in place"
 echo "Set up the printer queue '$queue'"
 
 exit 0

@@ -7,6 +7,7 @@
 #endif
 
 #include <mutex>
+#include <string_view>
 
 namespace velquin::platform {
 
@@ -43,6 +44,23 @@ std::vector<std::string> argumentVector(const AdminCommand& command) {
 
 std::string describe(const AdminError& error) {
     return "{message = \"" + error.message + "\"; number = " + std::to_string(error.number) + ";}";
+}
+
+std::string reasonLine(const AdminError& error) {
+    std::string_view text = error.message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.remove_suffix(1);
+    }
+    const std::size_t lineStart = text.find_last_of('\n');
+    std::string_view line = lineStart == std::string_view::npos ? text : text.substr(lineStart + 1);
+    for (const std::string_view program :
+         {"InstallPkg.sh: ", "CopyPlist.sh: ", "velquin-admin: "}) {
+        if (line.substr(0, program.size()) == program) {
+            line.remove_prefix(program.size());
+            break;
+        }
+    }
+    return std::string(line);
 }
 
 std::shared_ptr<AdminPrompt> adminPrompt() {

@@ -34,6 +34,7 @@ std::vector<std::string> argumentVector(const AdminCommand& command);
 enum class AdminErrorKind {
     Cancelled,   // the user dismissed the prompt; the command did not run
     Refused,     // not authorised, or no authority to ask; the command did not run
+    NoAgent,     // no program could show the prompt (no authentication agent); nothing ran
     NotStarted,  // the prompt or the command could not be started
     Failed,      // the command ran and ended with a non-zero status (or a signal)
 };
@@ -48,6 +49,11 @@ struct AdminError {
 
 // A one-line description of the record, as written to the log.
 std::string describe(const AdminError& error);
+
+// The reason a failed command gave: the last non-empty line of its message, without the
+// "<program>: " with which the app's scripts and helper begin their lines. Empty when the
+// message is empty.
+std::string reasonLine(const AdminError& error);
 
 struct AdminResult {
     std::optional<std::string> result;  // what the command wrote on standard output

@@ -17,6 +17,19 @@ namespace {
 // pkexec's own exit statuses; the helper and the scripts never use them.
 constexpr int kPromptDismissed = 126;
 constexpr int kNotAuthorised = 127;
+// What pkexec says, with status 127, when no authentication agent can show the prompt: no
+// graphical agent in the session, and no terminal for its own textual one.
+constexpr const char* kNoAgentSigns[] = {"Error creating textual authentication agent",
+                                         "No authentication agent found"};
+
+bool saysNoAgent(const std::string& standardError) {
+    for (const char* sign : kNoAgentSigns) {
+        if (standardError.find(sign) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
@@ -73,6 +86,10 @@ AdminResult PkexecAdminPrompt::runWithAdministratorPrivileges(const AdminCommand
         outcome.error =
             AdminError{AdminErrorKind::Cancelled, "The administrator prompt was dismissed. " + said,
                        run.exitStatus};
+    } else if (run.exitStatus == kNotAuthorised && saysNoAgent(said)) {
+        outcome.error = AdminError{
+            AdminErrorKind::NoAgent,
+            "No authentication agent could ask for administrator rights. " + said, run.exitStatus};
     } else if (run.exitStatus == kNotAuthorised) {
         outcome.error = AdminError{AdminErrorKind::Refused,
                                    "Not authorised to run the command as administrator. " + said,

@@ -40,6 +40,14 @@ AdminResult UnelevatedAdminPrompt::runWithAdministratorPrivileges(const AdminCom
         outcome.error = AdminError{AdminErrorKind::Refused, "Not authorized.", 127};
         return outcome;
     }
+    if (answer == Answer::NoAgent) {
+        outcome.error = AdminError{AdminErrorKind::NoAgent,
+                                   "Error creating textual authentication agent: Error opening "
+                                   "current controlling terminal for the process (`/dev/tty'): No "
+                                   "such device or address",
+                                   127};
+        return outcome;
+    }
     const ProcessOutcome run = runProcess(argumentVector(command), environment);
     if (!run.started) {
         outcome.error = AdminError{AdminErrorKind::NotStarted, run.startError, -1};

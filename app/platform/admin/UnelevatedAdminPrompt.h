@@ -18,6 +18,7 @@ class UnelevatedAdminPrompt : public AdminPrompt {
         Authorise,  // run the command
         Cancel,     // the user dismisses the prompt: nothing runs
         Refuse,     // not authorised: nothing runs
+        NoAgent,    // no authentication agent could show the prompt: nothing runs
     };
 
     // `environment` entries ("NAME=value") are added to the command's environment.

@@ -217,15 +217,31 @@ const ExitCase kExitCases[] = {
          return t.server({"--print-user-id", kKnownUID});
      },
      7, "Placing the settings failed"},
-    {"InstallWithoutTheDriverPackage",
+    {"PromptWithoutAnAgent",
      [](Configure& t) {
-         return t.server({"--print-user-id", kKnownUID, "--install"});
+         return t.server({"--print-user-id", kKnownUID});
      },
-     7, "Installing the driver or creating the printer queue failed"},
+     6,
+     "No program could ask for the administrator password",
+     {"VELQUIN_TEST_ADMIN_ANSWER=noagent"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigureExit, ::testing::ValuesIn(kExitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A failed install says so, then, as its last line, the install script's reason: what failed
+// and what to do.
+TEST_F(Configure, AFailedInstallEndsWithTheScriptsReason) {
+    const auto outcome = run(server({"--print-user-id", kKnownUID, "--install"}));
+    ASSERT_TRUE(outcome.started) << outcome.startError;
+    EXPECT_EQ(outcome.exitStatus, 7) << outcome.standardError;
+    const std::string expected =
+        "velquin: Installing the driver or creating the printer queue failed; see the system "
+        "log.\nvelquin: the driver package " +
+        (resources_ / "StrandleDriver.deb").string() +
+        " is missing; reinstall the app (apt-get install --reinstall velquin)\n";
+    EXPECT_EQ(outcome.standardError, expected);
+}
 
 TEST_F(Configure, NoNetworkAddressOfItsOwnEndsWith3BeforeAnyRequest) {
     if (!runningAsRoot()) {
@@ -439,7 +455,7 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
 
     const auto outcome =
         run(server({"--print-user-id", kKnownUID, "--printer-name", "Office 3", "--install"}),
-            std::nullopt, {"CUPS_SERVER=" + cups});
+            std::nullopt, scheduler.environment());
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
     EXPECT_EQ(outcome.standardOutput,
               "velquin: The driver is installed, the printer queue is created and the settings "

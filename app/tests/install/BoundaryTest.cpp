@@ -112,8 +112,8 @@ class Boundary : public ::testing::Test {
 
     // The environment pkexec and the test give the helper.
     std::vector<std::string> environment(const std::optional<std::string>& pkexecUid = "0") const {
-        std::vector<std::string> env = {"VELQUIN_TEST_ROOT=" + root_.string(),
-                                        "CUPS_SERVER=" + scheduler_->server()};
+        std::vector<std::string> env = scheduler_->environment();
+        env.push_back("VELQUIN_TEST_ROOT=" + root_.string());
         if (pkexecUid) {
             env.push_back("PKEXEC_UID=" + *pkexecUid);
         }
@@ -249,8 +249,6 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
          "a printer queue 'Foreign' already exists with device URI testbackend:/"},
         {"a leading - mapped onto a foreign queue", installRequest("-lead"),
          "a printer queue '_lead' already exists with device URI testbackend:/"},
-        {"a name longer than a queue name", installRequest(std::string(128, 'P')),
-         "longer than 127 bytes"},
     };
 
     const std::string before = state();

@@ -140,6 +140,10 @@ platform::ProcessOutcome PrivateScheduler::lpadmin(std::vector<std::string> args
     return platform::runProcess(args);
 }
 
+std::vector<std::string> PrivateScheduler::environment() const {
+    return {"CUPS_SERVER=" + server_, "CUPS_SERVERBIN=" + serverBin().string()};
+}
+
 std::string PrivateScheduler::devices() const {
     return lpstat({"-v"}).standardOutput;
 }
@@ -155,6 +159,12 @@ void preparePackageDatabase(const fs::path& root) {
     for (std::string name; std::getline(names, name);) {
         writeFile(dpkg / "info" / (name + ".list"), "");
     }
+    for (const char* folder :
+         {"etc/apt/sources.list.d", "etc/apt/preferences.d", "etc/apt/apt.conf.d",
+          "var/cache/apt/archives/partial", "var/lib/apt/lists/partial", "var/log/apt"}) {
+        fs::create_directories(root / folder);
+    }
+    writeFile(root / "etc" / "apt" / "sources.list", "");
 }
 
 namespace {

@@ -60,6 +60,10 @@ class PrivateScheduler {
     const std::string& startError() const { return startError_; }
     // Its CUPS_SERVER value, "127.0.0.1:PORT".
     const std::string& server() const { return server_; }
+    // Its ServerBin, where its backends are.
+    std::filesystem::path serverBin() const { return state_ / "bin"; }
+    // The environment of a client of this scheduler: CUPS_SERVER and CUPS_SERVERBIN.
+    std::vector<std::string> environment() const;
 
     platform::ProcessOutcome lpstat(std::vector<std::string> args) const;
     platform::ProcessOutcome lpadmin(std::vector<std::string> args) const;
@@ -73,7 +77,8 @@ class PrivateScheduler {
 };
 
 // Gives `root` a package database like this machine's (its status file, an empty file list per
-// installed package), so that the driver package's dependencies are met under it.
+// installed package), so that the driver package's dependencies are met under it, and the
+// folders apt needs there (no package source: apt installs local files only).
 void preparePackageDatabase(const std::filesystem::path& root);
 
 // The machine's own dpkg log, "/var/log/dpkg.log": what was appended to it since this object was

@@ -85,6 +85,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"PrintsAndEndsWithTwo", "half done", 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The reason a failed run gives is the last line the script wrote on standard error, without
+// the script's name; the whole text stays in the error record.
+TEST_F(Outcome, TheReasonIsTheScriptsLastLineWithoutItsName) {
+    struct Case {
+        std::string standardError;
+        std::string reason;
+    };
+    for (const Case& c : {
+             Case{"dpkg: error\nInstallPkg.sh: step 2 of 3 failed; do this\n",
+                  "step 2 of 3 failed; do this"},
+             Case{"CopyPlist.sh: cannot write in /etc/velquin\n\n", "cannot write in /etc/velquin"},
+             Case{"velquin-admin: not one of the app's scripts\n", "not one of the app's scripts"},
+             Case{"something else: went wrong", "something else: went wrong"},
+             Case{"", ""},
+         }) {
+        const fs::path script = resources_ / "InstallPkg.sh";
+        writeFile(script, "#!/bin/bash\nprintf '%s' \"$VELQUIN_SAY\" >&2\nexit 1\n",
+                  fs::perms::owner_all);
+        KVPrinterInstaller installer(std::make_shared<UnelevatedAdminPrompt>(
+            UnelevatedAdminPrompt::Answer::Authorise,
+            std::vector<std::string>{"VELQUIN_SAY=" + c.standardError}));
+        const ScriptOutcome outcome = installer.installPkg("", "P", "quorrel:/");
+        EXPECT_FALSE(outcome.succeeded);
+        ASSERT_TRUE(outcome.error.has_value());
+        EXPECT_EQ(outcome.error->kind, AdminErrorKind::Failed);
+        EXPECT_EQ(outcome.reason, c.reason) << c.standardError;
+    }
+    KVPrinterInstaller refusing(
+        std::make_shared<UnelevatedAdminPrompt>(UnelevatedAdminPrompt::Answer::NoAgent));
+    const ScriptOutcome noAgent = refusing.installPkg("", "P", "quorrel:/");
+    ASSERT_TRUE(noAgent.error.has_value());
+    EXPECT_EQ(noAgent.error->kind, AdminErrorKind::NoAgent);
+}
+
 TEST_F(Outcome, MissingScriptIsAFailure) {
     KVPrinterInstaller installer(std::make_shared<UnelevatedAdminPrompt>());
     EXPECT_FALSE(installer.runShellInstallPkg("", "P", "quorrel:/"));
@@ -106,7 +140,8 @@ TEST_F(Outcome, DismissedOrRefusedPromptFailsAndTheScriptNeverRuns) {
 }
 
 // pkexec's own statuses: 126 (prompt dismissed) and 127 (not authorised) are read as such,
-// whatever follows; any other status is the command's.
+// whatever follows, and 127 with no authentication agent to show the prompt as that; any other
+// status is the command's.
 TEST_F(Outcome, PkexecStatusesAreReadAsDismissedRefusedOrFailed) {
     writeProbe(resources_ / "CopyPlist.sh", record_);
     const fs::path helper = installHelper();
@@ -117,6 +152,12 @@ TEST_F(Outcome, PkexecStatusesAreReadAsDismissedRefusedOrFailed) {
     };
     for (const Case& c : {Case{"exit 126", AdminErrorKind::Cancelled, 126},
                           Case{"echo 'Not authorized' >&2; exit 127", AdminErrorKind::Refused, 127},
+                          Case{"echo 'Error creating textual authentication agent: Error opening "
+                               "current controlling terminal for the process' >&2; exit 127",
+                               AdminErrorKind::NoAgent, 127},
+                          Case{"echo 'Error executing command as another user: No authentication "
+                               "agent found.' >&2; exit 127",
+                               AdminErrorKind::NoAgent, 127},
                           Case{"echo broken >&2; exit 4", AdminErrorKind::Failed, 4}}) {
         PkexecAdminPrompt prompt(fakePkexec(c.body).string(), helper.string());
         const AdminResult outcome = prompt.runWithAdministratorPrivileges(

@@ -2,6 +2,7 @@
 // pkexec, with the fixed folders moved under a test root: the copy script's owners, modes,
 // refusals and all-or-nothing placing, and the install script against a private CUPS scheduler.
 #include "InstallTestSupport.h"
+#include "LoopbackPort.h"
 #include "KVPDFInstaller.h"
 #include "ProcessRunner.h"
 #include "UnelevatedAdminPrompt.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -161,6 +163,36 @@ TEST_F(CopyScript, PlacesTheSystemCopyForRootAndLpAndTheUserCopyForTheUserOnly) 
     EXPECT_FALSE(fs::exists(fs::symlink_status(staged())));
     EXPECT_EQ(entries(systemCopy().parent_path()), std::vector<std::string>{kName});
     EXPECT_EQ(entries(userCopy().parent_path()), std::vector<std::string>{kName});
+}
+
+// A system-wide folder that cannot take the file (full, or mounted read-only) is named as a
+// place that cannot be written, never as a staged file that cannot be read; nothing is placed.
+TEST_F(CopyScript, AFullOrReadOnlySystemFolderIsNamedAsSuch) {
+    const std::string script = (resources_ / "CopyPlist.sh").string();
+    for (const char* mountOptions : {"size=4k", "ro"}) {
+        SCOPED_TRACE(mountOptions);
+        writeFile(staged(), kSettings);
+        fs::create_directories(systemCopy().parent_path());
+        // In a mount namespace of its own: a tmpfs over the system folder, filled up when it
+        // is writable.
+        const ProcessOutcome run = runProcess(
+            {"/usr/bin/unshare", "--mount", "--", "/bin/bash", "-c",
+             "mount --make-rprivate / && mount -t tmpfs -o \"$1\" tmpfs \"$2\" || exit 99; "
+             "head -c 1M /dev/zero >\"$2/fill\" 2>/dev/null; exec /bin/bash \"$3\" \"$4\" "
+             "-allowUntrusted",
+             "copy", mountOptions, systemCopy().parent_path().string(), script,
+             userCopy().string()},
+            {"VELQUIN_TEST_ROOT=" + root_.string(), "HOME=" + home_.string()});
+        ASSERT_NE(run.exitStatus, 99) << "no tmpfs could be mounted: " << run.standardError;
+        EXPECT_EQ(run.exitStatus, 1) << run.standardError;
+        EXPECT_NE(run.standardError.find("cannot write in " + systemCopy().parent_path().string() +
+                                         " (the disk is full or the folder is read-only)"),
+                  std::string::npos)
+            << run.standardError;
+        EXPECT_EQ(run.standardError.find("cannot read"), std::string::npos) << run.standardError;
+        EXPECT_FALSE(fs::exists(userCopy()));
+        EXPECT_EQ(readFile(staged()), kSettings);
+    }
 }
 
 TEST_F(CopyScript, UserCopyBelongsToTheUserWhoAsked) {
@@ -419,7 +451,8 @@ class InstallScript : public Scripts {
     }
 
     KVPrinterInstaller installerFor(const std::string& server) {
-        return installer(std::nullopt, {"CUPS_SERVER=" + server});
+        (void)server;
+        return installer(std::nullopt, scheduler_->environment());
     }
 
     std::optional<velquin::testsupport::PrivateScheduler> scheduler_;
@@ -465,51 +498,274 @@ TEST_F(InstallScript, UpdatesAQueueThatAlreadyUsesTheDriversURI) {
     EXPECT_EQ(scheduler_->devices(), "device for Office: quorrel:/\n");
 }
 
-// A driver of the same version installed already (through apt, say) is left as it is: the
-// bundled package is not installed over it.
-TEST_F(InstallScript, LeavesADriverOfTheSameVersionAsItIs) {
+// A driver of the same version installed already (through apt, say) and intact is left as it
+// is; one with a file missing is repaired by installing the same version again.
+TEST_F(InstallScript, KeepsAnIntactDriverOfTheSameVersionAndRepairsADamagedOne) {
     const std::string server = startScheduler(true);
     ASSERT_TRUE(installerFor(server).runShellInstallPkg("", "Office", "quorrel:/"));
-    // dpkg still counts the package as installed; only a new dpkg run would bring the file back.
-    fs::remove(root_ / "usr" / "lib" / "cups" / "filter" / "strandle");
-    writeFile(staged(), kSettings);
+    const fs::path dpkgLog = root_ / "var" / "log" / "dpkg.log";
+    const std::string logAfterInstall = readFile(dpkgLog);
 
+    writeFile(staged(), kSettings);
     EXPECT_TRUE(installerFor(server).runShellInstallPkg("", "Office", "quorrel:/"));
-    EXPECT_FALSE(fs::exists(root_ / "usr" / "lib" / "cups" / "filter" / "strandle"));
+    EXPECT_EQ(readFile(dpkgLog), logAfterInstall) << "an intact driver is not installed again";
+
+    const fs::path filter = root_ / "usr" / "lib" / "cups" / "filter" / "strandle";
+    fs::remove(filter);
+    writeFile(staged(), kSettings);
+    EXPECT_TRUE(installerFor(server).runShellInstallPkg("", "Office", "quorrel:/"));
+    EXPECT_TRUE(fs::exists(filter));
     EXPECT_EQ(scheduler_->devices(), "device for Office: quorrel:/\n");
     EXPECT_EQ(readFile(userCopy()), kSettings);
 }
 
-// Each step that fails is named; the settings step comes first, so a failed install never loses
-// what the user entered, and a failed settings step installs nothing.
-TEST_F(InstallScript, SaysWhichStepFailed) {
-    const std::string server = startScheduler(false);  // lpadmin refuses quorrel:/
+// Without the driver's backend the settings are still placed (what the user typed is kept),
+// nothing is installed, and the last line says what is missing and what to do.
+TEST_F(InstallScript, WithoutTheBackendPlacesTheSettingsAndInstallsNothing) {
+    startScheduler(false);
 
-    ::testing::internal::CaptureStderr();
-    bool installed = installerFor(server).runShellInstallPkg("", "Office", "quorrel:/");
-    std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(installed);
-    EXPECT_NE(log.find("Bad device-uri scheme"), std::string::npos) << log;
-    EXPECT_NE(log.find("step 3 of 3, setting up the printer queue 'Office' with device URI "
-                       "quorrel:/, failed"),
+    const ScriptOutcome outcome =
+        installer(std::nullopt, scheduler_->environment()).installPkg("", "Office", "quorrel:/");
+
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_NE(outcome.reason.find("the settings are in place, but the print service's CUPS "
+                                  "backend quorrel is missing"),
               std::string::npos)
-        << log;
+        << outcome.reason;
+    EXPECT_NE(outcome.reason.find("the driver was not installed"), std::string::npos);
+    EXPECT_EQ(outcome.reason.find("InstallPkg.sh:"), std::string::npos) << outcome.reason;
     EXPECT_EQ(scheduler_->devices(), "");
+    EXPECT_FALSE(fs::exists(root_ / "usr" / "lib" / "cups" / "filter" / "strandle"));
     EXPECT_EQ(readFile(systemCopy()), kSettings);
     EXPECT_EQ(readFile(userCopy()), kSettings);
 
-    // A staged file the copy refuses: nothing is installed.
-    fs::remove_all(root_ / "usr");
+    // A staged file the copy refuses: nothing is placed, and that is the reason given.
     writeFile(staged(), "not a property list");
-    ::testing::internal::CaptureStderr();
-    installed = installerFor(server).runShellInstallPkg("", "Office", "quorrel:/");
-    log = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(installed);
-    EXPECT_NE(log.find("step 1 of 3, placing the settings, failed; nothing was installed"),
+    const ScriptOutcome refused =
+        installer(std::nullopt, scheduler_->environment()).installPkg("", "Office", "quorrel:/");
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_NE(
+        refused.reason.find("step 1 of 3, placing the settings, failed; nothing was installed"),
+        std::string::npos)
+        << refused.reason;
+}
+
+// Makes a copy of the built driver package whose control fields are changed by `edit` (a sed
+// expression), so that a test can offer a package with another version or dependency.
+fs::path editedDriverPackage(const fs::path& folder, const std::string& edit) {
+    const fs::path tree = folder / "edited-tree";
+    const fs::path deb = folder / "edited.deb";
+    EXPECT_EQ(
+        runProcess({"/usr/bin/dpkg-deb", "-R", VELQUIN_DRIVER_PACKAGE, tree.string()}).exitStatus,
+        0);
+    EXPECT_EQ(runProcess({"/bin/sed", "-i", "-e", edit, (tree / "DEBIAN" / "control").string()})
+                  .exitStatus,
+              0);
+    const ProcessOutcome built =
+        runProcess({"/usr/bin/dpkg-deb", "--root-owner-group", "-b", tree.string(), deb.string()});
+    EXPECT_EQ(built.exitStatus, 0) << built.standardError;
+    return deb;
+}
+
+// Every precondition is checked before anything changes, each with its own reason: the
+// scheduler, a queue that CUPS folds onto another driver's, an administrator's hold on an older
+// driver, dependencies apt cannot install.
+TEST_F(InstallScript, APreconditionThatFailsChangesNothingAndSaysWhatToDo) {
+    startScheduler(true);
+    ASSERT_EQ(
+        scheduler_->lpadmin({"-p", "office", "-v", "testbackend:/", "-m", "raw", "-E"}).exitStatus,
+        0);
+    const std::string deadServer =
+        "CUPS_SERVER=127.0.0.1:" + std::to_string(velquin::testsupport::freeLoopbackPort());
+
+    struct Case {
+        const char* name;
+        std::string printer;
+        std::vector<std::string> environment;  // replaces the scheduler's own entries
+        std::string setUp;                     // "hold-older", "absent-dependency" or empty
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"the scheduler does not answer",
+         "Lobby",
+         {deadServer},
+         "",
+         "the print scheduler (CUPS) does not answer"},
+        {"the same name in other capitals is another driver's queue",
+         "Office",
+         {},
+         "",
+         "a printer queue 'office' already exists with device URI testbackend:/"},
+        {"a dependency apt cannot install",
+         "Lobby",
+         {},
+         "absent-dependency",
+         "the driver needs velquin-test-absent-package, which apt cannot install here"},
+        {"an older driver held by the administrator",
+         "Lobby",
+         {},
+         "hold-older",
+         "is held by the administrator at version 0.9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setUp == "hold-older") {
+            const fs::path older = editedDriverPackage(dir_.path(), "s/^Version: .*/Version: 0.9/");
+            ASSERT_EQ(runProcess({"/usr/bin/dpkg", "--root=" + root_.string(),
+                                  "--force-script-chrootless", "--install", older.string()})
+                          .exitStatus,
+                      0);
+            ASSERT_EQ(runProcess({"/bin/bash", "-c",
+                                  "echo 'strandle hold' | dpkg --root=\"$0\" --set-selections",
+                                  root_.string()})
+                          .exitStatus,
+                      0);
+        } else if (c.setUp == "absent-dependency") {
+            fs::copy_file(
+                editedDriverPackage(dir_.path(), "s/^Depends: .*/&, velquin-test-absent-package/"),
+                resources_ / "StrandleDriver.deb", fs::copy_options::overwrite_existing);
+        }
+        std::vector<std::string> environment = scheduler_->environment();
+        for (const std::string& entry : c.environment) {
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            std::erase_if(environment,
+                          [&](const std::string& own) { return own.rfind(name, 0) == 0; });
+            environment.push_back(entry);
+        }
+        const std::string before =
+            velquin::testsupport::describeTree(root_) + scheduler_->devices();
+
+        const ScriptOutcome outcome =
+            installer(std::nullopt, environment).installPkg("", c.printer, "quorrel:/");
+
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_NE(outcome.reason.find(c.says), std::string::npos) << outcome.reason;
+        EXPECT_NE(outcome.reason.find("nothing was changed"), std::string::npos) << outcome.reason;
+        EXPECT_EQ(velquin::testsupport::describeTree(root_) + scheduler_->devices(), before);
+        EXPECT_EQ(readFile(staged()), kSettings);
+        fs::remove_all(dir_.path() / "edited-tree");
+        fs::remove(dir_.path() / "edited.deb");
+    }
+}
+
+// Queue names as CUPS sees them: the driver's queue found in other capitals and updated; a name
+// longer than CUPS allows shortened on a character boundary, the description keeping the full
+// text; a line break in the description mapped, never a line of its own in printers.conf.
+TEST_F(InstallScript, NamesQueuesAsCUPSComparesAndStoresThem) {
+    startScheduler(true);
+    ASSERT_EQ(
+        scheduler_
+            ->lpadmin({"-p", "office_printer_2", "-D", "Earlier", "-v", "quorrel:/", "-m", "raw"})
+            .exitStatus,
+        0);
+    std::string chinese;
+    for (int i = 0; i < 50; ++i) {
+        chinese += "\xe6\x89\x93";  // U+6253, three bytes in UTF-8: 150 bytes in all
+    }
+
+    struct Case {
+        const char* name;
+        std::string printer;
+        std::string queue;        // expected queue name; empty: only checked below
+        std::string description;  // expected description
+    };
+    const std::vector<Case> cases = {
+        {"other capitals update the driver's queue", "Office Printer 2", "office_printer_2",
+         "Office Printer 2"},
+        {"a 150-byte Chinese name", chinese, "", chinese},
+        {"a line break in the description", "Front\nDenyUser all", "Front_DenyUser_all",
+         "Front_DenyUser all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(staged(), kSettings);
+        const ScriptOutcome outcome = installer(std::nullopt, scheduler_->environment())
+                                          .installPkg("", c.printer, "quorrel:/");
+        ASSERT_TRUE(outcome.succeeded) << outcome.reason;
+
+        std::string queue = c.queue;
+        if (queue.empty()) {
+            // The only queue not named by another case.
+            std::istringstream lines(scheduler_->devices());
+            for (std::string line; std::getline(lines, line);) {
+                const std::string name = line.substr(11, line.find(": ") - 11);
+                if (name != "office_printer_2" && name != "Front_DenyUser_all") {
+                    queue = name;
+                }
+            }
+            EXPECT_LE(queue.size(), 127u);
+            EXPECT_EQ(queue.compare(0, 3, "\xe6\x89\x93"), 0) << queue;
+            // Whole characters, then "_" and a digest.
+            const std::size_t cut = queue.rfind('_');
+            ASSERT_NE(cut, std::string::npos);
+            EXPECT_EQ(cut % 3, 0u) << queue;
+            EXPECT_EQ(queue.size() - cut, 9u) << queue;
+        }
+        const ProcessOutcome device = scheduler_->lpstat({"-v", queue});
+        EXPECT_EQ(device.standardOutput, "device for " + queue + ": quorrel:/\n");
+        const ProcessOutcome printer = scheduler_->lpstat({"-l", "-p", queue});
+        EXPECT_NE(printer.standardOutput.find("Description: " + c.description + "\n"),
+                  std::string::npos)
+            << printer.standardOutput;
+    }
+    // One queue per name, and no directive from the description.
+    std::istringstream lines(scheduler_->devices());
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++count;
+    }
+    EXPECT_EQ(count, 3);
+    const std::string printersConf = readFile(dir_.path() / "cupsd" / "conf" / "printers.conf");
+    EXPECT_EQ(printersConf.find("\nDenyUser"), std::string::npos) << printersConf;
+}
+
+// Another installation holding the package manager's lock: the install says it waits, waits,
+// and then installs.
+TEST_F(InstallScript, WaitsForABusyPackageManagerAndSaysSo) {
+    startScheduler(true);
+    // Another package, of nothing but its control file.
+    const fs::path otherTree = dir_.path() / "other";
+    const fs::path other = dir_.path() / "other.deb";
+    writeFile(otherTree / "DEBIAN" / "control",
+              "Package: velquin-test-other\nVersion: 1\nArchitecture: all\n"
+              "Maintainer: x <x@example.org>\nDescription: x\n x\n");
+    ASSERT_EQ(runProcess({"/usr/bin/dpkg-deb", "--root-owner-group", "-b", otherTree.string(),
+                          other.string()})
+                  .exitStatus,
+              0);
+    // A real apt-get in the test root that holds the lock for a few seconds.
+    const std::string holder =
+        "apt-get -q -y -o Dir=\"$0\" -o Dir::State::status=\"$0/var/lib/dpkg/status\" "
+        "-o Dir::Etc=\"$0/etc/apt\" -o Dir::Log=\"$0/var/log/apt\" -o "
+        "DPkg::Options::=--root=\"$0\" "
+        "-o DPkg::Options::=--log=\"$0/var/log/dpkg.log\" -o "
+        "DPkg::Options::=--force-script-chrootless "
+        "-o 'DPkg::Pre-Invoke::=sleep 5' install \"$1\" >/dev/null 2>&1 & sleep 1";
+    ASSERT_EQ(runProcess({"/bin/bash", "-c", holder, root_.string(), other.string()}).exitStatus,
+              0);
+
+    const platform::AdminResult run =
+        UnelevatedAdminPrompt(UnelevatedAdminPrompt::Answer::Authorise,
+                              [&] {
+                                  std::vector<std::string> environment = scheduler_->environment();
+                                  environment.push_back("VELQUIN_TEST_ROOT=" + root_.string());
+                                  return environment;
+                              }())
+            .runWithAdministratorPrivileges({{"/bin/bash", true},
+                                             {(resources_ / "InstallPkg.sh").string(), false},
+                                             {resources_.string(), false},
+                                             {"Office", false},
+                                             {"quorrel:/", false},
+                                             {"", false},
+                                             {userCopy().string(), false},
+                                             {"/", true},
+                                             {"-allowUntrusted", true}});
+
+    ASSERT_TRUE(run.succeeded()) << (run.error ? run.error->message : "");
+    EXPECT_NE(run.result->find("The package manager is busy with another installation"),
               std::string::npos)
-        << log;
-    EXPECT_FALSE(fs::exists(root_ / "usr"));
-    EXPECT_EQ(readFile(systemCopy()), kSettings);
+        << *run.result;
+    EXPECT_EQ(scheduler_->devices(), "device for Office: quorrel:/\n");
 }
 #endif
 

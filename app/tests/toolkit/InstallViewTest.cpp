@@ -43,8 +43,9 @@ namespace fs = std::filesystem;
 
 constexpr char kStandInScript[] = R"(#!/bin/bash
 # Stand-in for the install script: records its arguments (NUL-separated), waits for the gate
-# file when one is named, and ends with the status it is told.
+# file when one is named, and ends with the status it is told (a failure with a reason line).
 printf '%s\0' "$@" >> "$TEST_RECORD"
+[ "${TEST_STATUS:-0}" = 0 ] || echo "InstallPkg.sh: the print scheduler does not answer: start it" >&2
 if [ -n "$TEST_GATE" ]; then
     for _ in $(seq 1 400); do
         [ -e "$TEST_GATE" ] && break
@@ -133,23 +134,25 @@ TEST_F(InstallViewTest, OutcomeOfTheRunDecidesTheText) {
         int status;
         bool succeeded;
         const char* text;
+        const char* reason;  // under the text; empty: no reason shown
         const char* screenshot;
     };
+    const char* const failed =
+        "The printer driver could not be installed. Click Finish and open the app again to retry.";
     const Case cases[] = {
         {"script ends with 0", UnelevatedAdminPrompt::Answer::Authorise, 0, true,
-         "The printer driver has been installed. Click Finish to close.",
+         "The printer driver has been installed. Click Finish to close.", "",
          "install-view-success-en"},
-        {"script ends with 1", UnelevatedAdminPrompt::Answer::Authorise, 1, false,
-         "The printer driver could not be installed. Click Finish and open the app again to "
-         "retry.",
-         "install-view-failure-en"},
-        {"prompt cancelled", UnelevatedAdminPrompt::Answer::Cancel, 0, false,
-         "The printer driver could not be installed. Click Finish and open the app again to "
-         "retry.",
-         nullptr},
-        {"prompt refused", UnelevatedAdminPrompt::Answer::Refuse, 0, false,
-         "The printer driver could not be installed. Click Finish and open the app again to "
-         "retry.",
+        {"script ends with 1", UnelevatedAdminPrompt::Answer::Authorise, 1, false, failed,
+         "The print scheduler does not answer: start it", "install-view-failure-en"},
+        {"prompt cancelled", UnelevatedAdminPrompt::Answer::Cancel, 0, false, failed,
+         "The administrator prompt was dismissed; nothing was installed.", nullptr},
+        {"prompt refused", UnelevatedAdminPrompt::Answer::Refuse, 0, false, failed,
+         "Administrator rights were not given; nothing was installed.", nullptr},
+        {"no agent to show the prompt", UnelevatedAdminPrompt::Answer::NoAgent, 0, false, failed,
+         "No program could ask for the administrator password (no authentication agent runs in "
+         "this session); nothing was installed. Log in to a desktop session, or run velquin "
+         "--configure --install in a terminal.",
          nullptr},
     };
     for (const Case& c : cases) {
@@ -160,6 +163,8 @@ TEST_F(InstallViewTest, OutcomeOfTheRunDecidesTheText) {
         ASSERT_TRUE(outcome.wait(10000));
         EXPECT_EQ(outcome.at(0).at(0).toBool(), c.succeeded);
         EXPECT_EQ(shown->lblInstallInfor()->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(shown->lblInstallReason()->text(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(shown->lblInstallReason()->isVisible(), *c.reason != '\0');
         EXPECT_FALSE(shown->isProgressAnimating());
         EXPECT_TRUE(shown->installProgress()->isHidden());
         EXPECT_TRUE(shown->buttonFinish()->isEnabled());

@@ -78,7 +78,8 @@ TEST_F(InstallRoadTest, AFreshMachineReachesACreatedQueueWithTheSettingsPlaced) 
     platform::setAdminPrompt(std::make_unique<platform::UnelevatedAdminPrompt>(
         platform::UnelevatedAdminPrompt::Answer::Authorise,
         std::vector<std::string>{"VELQUIN_TEST_ROOT=" + folders_.root(),
-                                 "CUPS_SERVER=" + scheduler.server()}));
+                                 "CUPS_SERVER=" + scheduler.server(),
+                                 "CUPS_SERVERBIN=" + scheduler.serverBin().string()}));
     ASSERT_FALSE(fs::exists(folders_.userPreferencePath()));
     const velquin::testsupport::MachineDpkgLog machineLog;
 

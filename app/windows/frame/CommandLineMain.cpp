@@ -42,16 +42,22 @@ int configure(const std::vector<std::string>& arguments) {
             .toStdString();
     };
     cli::Outcome outcome;
+    std::string detail;
     const auto request = cli::parseConfigureArguments(arguments, filter, std::cin, outcome);
     if (request) {
         std::string note;
         outcome = cli::runConfigure(
-            *request, [] { return platform::primaryIPv4Address(); }, platform::adminPrompt(), note);
+            *request, [] { return platform::primaryIPv4Address(); }, platform::adminPrompt(), note,
+            detail);
         if (!note.empty()) {
             printLine(stderr, message(cli::Outcome{cli::kExitDone, note, {}}));
         }
     }
     printLine(outcome.ok() ? stdout : stderr, message(outcome));
+    // The install script's reason, last: what failed and what to do.
+    if (!outcome.ok() && !detail.empty()) {
+        printLine(stderr, detail);
+    }
     return outcome.exitCode;
 }
 

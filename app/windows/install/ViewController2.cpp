@@ -47,6 +47,31 @@ QPixmap printerPicture(int size, qreal ratio) {
     return picture;
 }
 
+// Why a run failed, in one line: what the administrator prompt answered, in the user's
+// language, or the reason the script gave (its own text). Empty after a success.
+QString failureReason(const ScriptOutcome& outcome) {
+    if (outcome.succeeded || !outcome.error) {
+        return {};
+    }
+    switch (outcome.error->kind) {
+        case platform::AdminErrorKind::Cancelled:
+            return platform::localizedString("InforReasonCancelled");
+        case platform::AdminErrorKind::Refused:
+            return platform::localizedString("InforReasonRefused");
+        case platform::AdminErrorKind::NoAgent:
+            return platform::localizedString("InforReasonNoAgent");
+        case platform::AdminErrorKind::NotStarted:
+        case platform::AdminErrorKind::Failed:
+            break;
+    }
+    // The script's reason is one line of its own, begun in lower case; here it is a sentence.
+    QString reason = QString::fromStdString(outcome.reason);
+    if (!reason.isEmpty()) {
+        reason[0] = reason[0].toUpper();
+    }
+    return reason;
+}
+
 }  // namespace
 
 ViewController2::ViewController2(QWidget* parent)
@@ -69,6 +94,9 @@ ViewController2::~ViewController2() {
 
 QLabel* ViewController2::lblInstallInfor() const {
     return ui_->lblInstallInfor;
+}
+QLabel* ViewController2::lblInstallReason() const {
+    return ui_->lblInstallReason;
 }
 QProgressBar* ViewController2::installProgress() const {
     return ui_->installProgress;
@@ -113,12 +141,13 @@ void ViewController2::viewDidAppear() {
 }
 
 void ViewController2::installPkg() {
-    const bool succeeded = printerInstaller_->runShellInstallPkg(
+    ScriptOutcome outcome = printerInstaller_->installPkg(
         runUserID_.toStdString(), printerName_.toStdString(), UrlProtocol_.toStdString());
     // Widgets belong to the main thread: hand the outcome over. The destructor joins this
     // thread before the object goes, and a posted call to a destroyed object is dropped.
     QMetaObject::invokeMethod(
-        this, [this, succeeded] { showInstallOutcome(succeeded); }, Qt::QueuedConnection);
+        this, [this, outcome = std::move(outcome)] { showInstallOutcome(outcome); },
+        Qt::QueuedConnection);
 }
 
 void ViewController2::closeEvent(QCloseEvent* event) {
@@ -135,10 +164,14 @@ void ViewController2::closeEvent(QCloseEvent* event) {
     }
 }
 
-void ViewController2::showInstallOutcome(bool succeeded) {
+void ViewController2::showInstallOutcome(const ScriptOutcome& outcome) {
+    const bool succeeded = outcome.succeeded;
     outcomeShown_ = true;
     ui_->lblInstallInfor->setText(
         platform::localizedString(succeeded ? "InforInstallSuccess" : "InforInstallFail"));
+    const QString reason = failureReason(outcome);
+    ui_->lblInstallReason->setText(reason);
+    ui_->lblInstallReason->setVisible(!reason.isEmpty());
     stopProgressAnimation();
     ui_->buttonFinish->setEnabled(true);
     emit installOutcomeShown(succeeded);

@@ -20,6 +20,7 @@ class ViewController2;
 namespace velquin {
 
 class KVPrinterInstaller;
+struct ScriptOutcome;
 
 class ViewController2 : public QWidget {
     Q_OBJECT
@@ -50,6 +51,9 @@ class ViewController2 : public QWidget {
 
     // Outlets of the layout.
     QLabel* lblInstallInfor() const;
+    // Under the failure text: why the run failed (the install script's reason, or what the
+    // administrator prompt answered); hidden until a run has failed.
+    QLabel* lblInstallReason() const;
     QProgressBar* installProgress() const;
     QPushButton* buttonFinish() const;
 
@@ -74,7 +78,7 @@ class ViewController2 : public QWidget {
     void viewDidAppear();
     // The worker's body: runs the install script and hands the outcome to the main thread.
     void installPkg();
-    void showInstallOutcome(bool succeeded);
+    void showInstallOutcome(const ScriptOutcome& outcome);
     void startProgressAnimation();
     void stopProgressAnimation();
 

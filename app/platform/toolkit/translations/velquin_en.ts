@@ -424,5 +424,21 @@
         <source>Velquin is running as root. The web view that shows the sign-in page protects your computer with a sandbox, which does not run as root. Start Velquin as your own user to sign in with the QR code. What you typed stays in the form.</source>
         <translation>Velquin is running as root. The web view that shows the sign-in page protects your computer with a sandbox, which does not run as root. Start Velquin as your own user to sign in with the QR code. What you typed stays in the form.</translation>
     </message>
+    <message id="InforReasonCancelled">
+        <source>The administrator prompt was dismissed; nothing was installed.</source>
+        <translation>The administrator prompt was dismissed; nothing was installed.</translation>
+    </message>
+    <message id="InforReasonRefused">
+        <source>Administrator rights were not given; nothing was installed.</source>
+        <translation>Administrator rights were not given; nothing was installed.</translation>
+    </message>
+    <message id="InforReasonNoAgent">
+        <source>No program could ask for the administrator password (no authentication agent runs in this session); nothing was installed. Log in to a desktop session, or run velquin --configure --install in a terminal.</source>
+        <translation>No program could ask for the administrator password (no authentication agent runs in this session); nothing was installed. Log in to a desktop session, or run velquin --configure --install in a terminal.</translation>
+    </message>
+    <message id="CliErrorNoAgent">
+        <source>No program could ask for the administrator password (no authentication agent and no terminal); nothing was placed.</source>
+        <translation>No program could ask for the administrator password (no authentication agent and no terminal); nothing was placed.</translation>
+    </message>
 </context>
 </TS>

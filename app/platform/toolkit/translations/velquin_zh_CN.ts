@@ -424,5 +424,21 @@
         <source>Velquin is running as root. The web view that shows the sign-in page protects your computer with a sandbox, which does not run as root. Start Velquin as your own user to sign in with the QR code. What you typed stays in the form.</source>
         <translation>Velquin 正以 root 身份运行。显示登录页面的网页组件用沙箱保护您的电脑，而沙箱不能以 root 身份运行。请以您自己的用户身份启动 Velquin 后再扫码登录。您已填写的内容保留在表单中。</translation>
     </message>
+    <message id="InforReasonCancelled">
+        <source>The administrator prompt was dismissed; nothing was installed.</source>
+        <translation>管理员授权对话框已被关闭；未安装任何内容。</translation>
+    </message>
+    <message id="InforReasonRefused">
+        <source>Administrator rights were not given; nothing was installed.</source>
+        <translation>未获得管理员权限；未安装任何内容。</translation>
+    </message>
+    <message id="InforReasonNoAgent">
+        <source>No program could ask for the administrator password (no authentication agent runs in this session); nothing was installed. Log in to a desktop session, or run velquin --configure --install in a terminal.</source>
+        <translation>没有可以询问管理员密码的程序（此会话中没有运行身份验证代理）；未安装任何内容。请登录桌面会话，或在终端中运行 velquin --configure --install。</translation>
+    </message>
+    <message id="CliErrorNoAgent">
+        <source>No program could ask for the administrator password (no authentication agent and no terminal); nothing was placed.</source>
+        <translation>没有可以询问管理员密码的程序（没有身份验证代理，也没有终端）；未放置任何内容。</translation>
+    </message>
 </context>
 </TS>
