@@ -66,9 +66,12 @@ TEST(ReadSnmpLevel, OnlyADecimalLevelAndNothingElse) {
         bool read;
         int level;
     } cases[] = {
-        {"50", true, 50},   {"-100", true, -100}, {"100", true, 100}, {"0", true, 0},
-        {"101", false, 0},  {"-101", false, 0},   {"", false, 0},     {" 5", false, 0},
-        {"5 ", false, 0},   {"+5", false, 0},     {"5%", false, 0},   {"abc", false, 0},
+        {"50", true, 50},    {"-100", true, -100},
+        {"100", true, 100},  {"0", true, 0},
+        {"101", false, 0},   {"-101", false, 0},
+        {"", false, 0},      {" 5", false, 0},
+        {"5 ", false, 0},    {"+5", false, 0},
+        {"5%", false, 0},    {"abc", false, 0},
         {"5\0"sv, false, 0}, {"99999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
