@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("VELQUIN_RESOURCES_DIR", (root / "resources").c_str(), 1);
     // No administrator's machine-wide settings: those of this machine must not mix in.
     ::setenv("VELQUIN_TEST_ROOT", root.c_str(), 1);
-    // An empty defaults file: the built-in defaults apply behind the fuzzed file.
+    // An empty defaults file: the fallback defaults of the settings table apply behind the fuzzed
+    // file.
     const std::string defaults =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n";
     writeFile(root / "resources/InitConfig.plist",

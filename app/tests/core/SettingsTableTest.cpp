@@ -4,6 +4,7 @@
 #include "CoreTestSupport.h"
 #include "PreferenceStore.h"
 #include "PropertyList.h"
+#include "SettingLayers.h"
 #include "SettingsTable.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,8 @@ TEST_F(SettingsTableTest, EachRowFillsOneMemberOrIsTheWritersOwn) {
     const std::set<std::string> writersOwn = {"LastIP", "LastIPPort", "DingUID"};
     const auto check = [&](const auto& table) {
         for (const auto& setting : table) {
-            const int members = (setting.text != nullptr ? 1 : 0) + (setting.flag != nullptr ? 1 : 0);
+            const int members =
+                (setting.text != nullptr ? 1 : 0) + (setting.flag != nullptr ? 1 : 0);
             EXPECT_EQ(members, writersOwn.count(setting.key) == 1 ? 0 : 1) << setting.key;
             if (setting.flag != nullptr) {
                 EXPECT_STREQ(setting.rule, "") << setting.key << ": a check box has no field rule";
@@ -118,6 +120,17 @@ TEST_F(SettingsTableTest, ConfigureFileOrderHoldsTheSetupViewsFormKeysOnce) {
         }
     }
     EXPECT_EQ(duplicates(options), std::vector<std::string>{});
+}
+
+TEST_F(SettingsTableTest, AdministratorsLayersKnowEveryKeyOnce) {
+    // The layers keep their own order: the diagnosis names the settings in it.
+    const std::vector<std::string>& layerKeys = preferenceKeys();
+    EXPECT_EQ(duplicates(layerKeys), std::vector<std::string>{});
+    std::set<std::string> known;
+    for (const settings::Setting& setting : settings::kSettings) {
+        known.insert(setting.key);
+    }
+    EXPECT_EQ(std::set<std::string>(layerKeys.begin(), layerKeys.end()), known);
 }
 
 TEST_F(SettingsTableTest, ShippedDefaultsFileIsTheTableRendered) {
