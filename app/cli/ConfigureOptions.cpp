@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,53 +18,31 @@ Outcome badArguments(std::string key, std::string argument = {}) {
     return Outcome{kExitBadArguments, std::move(key), std::move(argument)};
 }
 
-// One field of the form: where its text lives and which filter of the setup view guards it.
-struct Field {
-    const char* key;         // preference key
-    const char* identifier;  // the setup view's field identifier (its filter), or "" for none
-    std::string SetupViewForm::*text;
-};
+using SetupSetting = settings::FormSetting<SetupViewForm>;
 
-const Field kTextFields[] = {
-    {"PrinterDescription", "txtPortName", &SetupViewForm::printerDescription},
-    {"ServerName", "txtServerName", &SetupViewForm::serverName},
-    {"ServerPort", "txtFldServerPort", &SetupViewForm::serverPort},
-    {"ProxyIP1", "txtFldProxyIP1", &SetupViewForm::proxyIP1},
-    {"ProxyIP2", "txtFldProxyIP2", &SetupViewForm::proxyIP2},
-    {"ProxyIP3", "txtFldProxyIP3", &SetupViewForm::proxyIP3},
-    {"ProxyIP4", "txtFldProxyIP4", &SetupViewForm::proxyIP4},
-    {"ProxyPort", "txtFldProxyPort", &SetupViewForm::proxyPort},
-    {"UserName", "", &SetupViewForm::userName},
-    {"Password", "", &SetupViewForm::password},
-    {"UID", "txtUserID", &SetupViewForm::printUID},
-};
+// The setup view's setting with this key, or nothing.
+const SetupSetting* settingFor(const std::string& key) {
+    return settings::findFormSetting<SetupViewForm>(key.c_str());
+}
 
-const Field* fieldFor(const std::string& key) {
-    for (const Field& field : kTextFields) {
-        if (key == field.key) {
-            return &field;
-        }
-    }
-    return nullptr;
+// A text field of the form: where its text lives and which filter of the setup view guards it.
+const SetupSetting* fieldFor(const std::string& key) {
+    const SetupSetting* setting = settingFor(key);
+    return setting != nullptr && setting->text != nullptr ? setting : nullptr;
 }
 
 }  // namespace
 
 SetupViewForm storedSetupViewForm() {
     SetupViewForm form;
-    form.printerDescription = PreferenceStore::getPortName();
-    form.serverName = PreferenceStore::getServerName();
-    form.useHttps = PreferenceStore::isCheckedFlag(PreferenceStore::getUseHttps());
-    form.serverPort = PreferenceStore::getServerPort();
-    form.useProxy = PreferenceStore::isCheckedFlag(PreferenceStore::getUseProxy());
-    form.proxyIP1 = PreferenceStore::getProxyIPAddress1();
-    form.proxyIP2 = PreferenceStore::getProxyIPAddress2();
-    form.proxyIP3 = PreferenceStore::getProxyIPAddress3();
-    form.proxyIP4 = PreferenceStore::getProxyIPAddress4();
-    form.proxyPort = PreferenceStore::getProxyPort();
-    form.userName = PreferenceStore::getUserName();
-    form.password = PreferenceStore::getPassword();
-    form.printUID = PreferenceStore::getPrintUID();
+    for (const SetupSetting& setting : settings::kSetupViewSettings) {
+        if (setting.text != nullptr) {
+            form.*setting.text = PreferenceStore::lookupSetting(setting.key).value;
+        } else if (setting.flag != nullptr) {
+            form.*setting.flag =
+                PreferenceStore::isCheckedFlag(PreferenceStore::lookupSetting(setting.key).value);
+        }
+    }
     return form;
 }
 
@@ -91,12 +70,12 @@ class FormBuilder {
     // Sets a text field; refused when the field's filter would change the value.
     bool setText(const std::string& key, const std::string& value, const std::string& source,
                  Outcome& error) {
-        const Field* field = fieldFor(key);
+        const SetupSetting* field = fieldFor(key);
         if (field == nullptr) {
             error = badArguments("CliErrorUnknownKey", source);
             return false;
         }
-        if (*field->identifier != '\0' && filter_ && filter_(field->identifier, value) != value) {
+        if (*field->rule != '\0' && filter_ && filter_(field->rule, value) != value) {
             error = badArguments("CliErrorFieldChanged", source);
             return false;
         }
@@ -120,19 +99,17 @@ class FormBuilder {
         if (!unlocked(key, source, error)) {
             return false;
         }
-        const bool on = value == "1";
+        form_.*(settingFor(key)->flag) = value == "1";
         if (key == "UseHttps") {
-            form_.useHttps = on;
             httpsGiven_ = true;
-        } else {
-            form_.useProxy = on;
         }
         return true;
     }
 
     bool set(const std::string& key, const std::string& value, const std::string& source,
              Outcome& error) {
-        if (key == "UseHttps" || key == "UseProxy") {
+        const SetupSetting* setting = settingFor(key);
+        if (setting != nullptr && setting->flag != nullptr) {
             return setFlag(key, value, source, error);
         }
         return setText(key, value, source, error);
@@ -179,12 +156,11 @@ class FormBuilder {
             if (given_.count(key) == 0 && !(key == "ServerPort" && httpsGiven_)) {
                 continue;
             }
-            if (key == "UseHttps") {
-                settings.emplace_back(key, form.useHttps ? "1" : "0");
-            } else if (key == "UseProxy") {
-                settings.emplace_back(key, form.useProxy ? "1" : "0");
+            const SetupSetting* setting = settingFor(key);
+            if (setting->flag != nullptr) {
+                settings.emplace_back(key, form.*setting->flag ? "1" : "0");
             } else {
-                settings.emplace_back(key, form.*(fieldFor(key)->text));
+                settings.emplace_back(key, form.*setting->text);
             }
         }
         return settings;
@@ -227,10 +203,8 @@ class FormBuilder {
 }  // namespace
 
 const std::vector<std::string>& settingsFileKeys() {
-    static const std::vector<std::string> keys = {
-        "ServerName", "ServerPort", "UseHttps",          "UseProxy",  "ProxyIP1",
-        "ProxyIP2",   "ProxyIP3",   "ProxyIP4",          "ProxyPort", "UserName",
-        "Password",   "UID",        "PrinterDescription"};
+    static const std::vector<std::string> keys(std::begin(settings::kConfigureFileOrder),
+                                               std::end(settings::kConfigureFileOrder));
     return keys;
 }
 
@@ -307,9 +281,14 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
     // With --system, the first option that would put a secret into the machine-wide file.
     std::optional<std::string> secretOption;
 
-    const char* const withValue[] = {"--from",          "--server",      "--port",
-                                     "--proxy",         "--proxy-user",  "--proxy-password-file",
-                                     "--print-user-id", "--printer-name"};
+    // The options that take a value: those of the command line itself and one for each of the
+    // setup view's settings that has an option of its own.
+    std::vector<std::string> withValue = {"--from", "--proxy", "--proxy-password-file"};
+    for (const SetupSetting& setting : settings::kSetupViewSettings) {
+        if (*setting.option != '\0') {
+            withValue.emplace_back(setting.option);
+        }
+    }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
         std::optional<std::string> value;
@@ -323,7 +302,7 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
             return std::nullopt;
         }
         bool needsValue = false;
-        for (const char* name : withValue) {
+        for (const std::string& name : withValue) {
             needsValue = needsValue || option == name;
         }
         if (needsValue) {
@@ -404,12 +383,12 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
             }
         }
     }
-    const std::map<std::string, std::string> optionKeys = {
-        {"--server", "ServerName"},
-        {"--port", "ServerPort"},
-        {"--proxy-user", "UserName"},
-        {"--print-user-id", "UID"},
-        {"--printer-name", "PrinterDescription"}};
+    std::map<std::string, std::string> optionKeys;
+    for (const SetupSetting& setting : settings::kSetupViewSettings) {
+        if (*setting.option != '\0') {
+            optionKeys.emplace(setting.option, setting.key);
+        }
+    }
     for (const auto& [option, value] : options) {
         bool ok = true;
         if (option == "--https" || option == "--no-https") {

@@ -27,6 +27,21 @@ void writeFile(const fs::path& path, const std::uint8_t* data, std::size_t size)
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+// A window's form filled from the stored settings, row by row of its table.
+template <class Form>
+Form readForm() {
+    Form form;
+    for (const auto& setting : velquin::settings::formSettings<Form>()) {
+        const std::string stored = PreferenceStore::lookupSetting(setting.key).value;
+        if (setting.text != nullptr) {
+            form.*setting.text = stored;
+        } else if (setting.flag != nullptr) {
+            form.*setting.flag = PreferenceStore::isCheckedFlag(stored);
+        }
+    }
+    return form;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -40,7 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("VELQUIN_RESOURCES_DIR", (root / "resources").c_str(), 1);
     // No administrator's machine-wide settings: those of this machine must not mix in.
     ::setenv("VELQUIN_TEST_ROOT", root.c_str(), 1);
-    // An empty defaults file: the built-in defaults apply behind the fuzzed file.
+    // An empty defaults file: the fallback defaults of the settings table apply behind the fuzzed
+    // file.
     const std::string defaults =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n";
     writeFile(root / "resources/InitConfig.plist",
@@ -55,31 +71,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     writeFile(PreferenceStore::getReadPreferencePath(), data, size);
 
-    // The preferences window's key set, read as the window reads it.
-    velquin::PreferencesForm form;
-    form.corpName = PreferenceStore::getCorpName();
-    form.serverIP1 = PreferenceStore::getServerIPAddress1();
-    form.serverIP2 = PreferenceStore::getServerIPAddress2();
-    form.serverIP3 = PreferenceStore::getServerIPAddress3();
-    form.serverIP4 = PreferenceStore::getServerIPAddress4();
-    form.serverPort = PreferenceStore::getServerPort();
-    form.useHttps = PreferenceStore::isCheckedFlag(PreferenceStore::getUseHttps());
-    form.useProxy = PreferenceStore::isCheckedFlag(PreferenceStore::getUseProxy());
-    form.proxyIP1 = PreferenceStore::getProxyIPAddress1();
-    form.proxyIP2 = PreferenceStore::getProxyIPAddress2();
-    form.proxyIP3 = PreferenceStore::getProxyIPAddress3();
-    form.proxyIP4 = PreferenceStore::getProxyIPAddress4();
-    form.proxyPort = PreferenceStore::getProxyPort();
-    form.userName = PreferenceStore::getUserName();
-    form.password = PreferenceStore::getPassword();
-    form.useLocalServer = PreferenceStore::isCheckedFlag(PreferenceStore::getUseLocalServer());
-    form.useHttpsForLocalServer =
-        PreferenceStore::isCheckedFlag(PreferenceStore::getUseHttpsForLocalServer());
-    form.localServerIP1 = PreferenceStore::getLocalServerIPAddress1();
-    form.localServerIP2 = PreferenceStore::getLocalServerIPAddress2();
-    form.localServerIP3 = PreferenceStore::getLocalServerIPAddress3();
-    form.localServerIP4 = PreferenceStore::getLocalServerIPAddress4();
-    form.localServerPort = PreferenceStore::getLocalServerPort();
+    // Both windows' forms, read as the windows read them: every text as stored, every check box
+    // on unless the stored text is "0".
+    const auto form = readForm<velquin::PreferencesForm>();
+    const auto setup = readForm<velquin::SetupViewForm>();
 
     // The rest of the getters and the composed values.
     const std::string scheme = PreferenceStore::getHttpString();
@@ -87,10 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)PreferenceStore::getProxyIPAddress();
     (void)PreferenceStore::getServerIPAddress();
     (void)PreferenceStore::getLocalServerIPAddress();
-    velquin::SetupViewForm setup;
-    setup.printerDescription = PreferenceStore::getPortName();
-    setup.serverName = PreferenceStore::getServerName();
-    setup.printUID = PreferenceStore::getPrintUID();
     const std::string masked = PreferenceStore::maskPrintUID(setup.printUID);
     FUZZ_CHECK(masked.size() == setup.printUID.size());
     FUZZ_CHECK(setup.printUID.size() < 6 || masked.find_first_not_of('*') >= masked.size() - 2);

@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <map>
 
 #include "Locations.h"
 #include "PropertyList.h"
@@ -25,31 +24,10 @@ constexpr const char* kCopyFailed =
     "Failed to copy file com.tamsk.Orbenst.plist to /Library/Preferences/ and "
     "~/Library/Preferences/ .";
 
-// Defaults used when the defaults file was read but lacks the key.
-std::string builtInDefault(const std::string& key) {
-    static const std::map<std::string, std::string> table = {
-        {"ProxyPort", "8080"},
-        {"ServerPort", "80"},
-        {"LocalServerPort", "80"},
-        {"UseHttps", "1"},
-        {"UseHttpsForLocalServer", "0"},
-        {"UseProxy", "0"},
-        {"UseLocalServer", "0"},
-        {"ServerIP1", "0"},
-        {"ServerIP2", "0"},
-        {"ServerIP3", "0"},
-        {"ServerIP4", "0"},
-        {"ProxyIP1", "0"},
-        {"ProxyIP2", "0"},
-        {"ProxyIP3", "0"},
-        {"ProxyIP4", "0"},
-        {"LocalServerIP1", "0"},
-        {"LocalServerIP2", "0"},
-        {"LocalServerIP3", "0"},
-        {"LocalServerIP4", "0"},
-    };
-    const auto found = table.find(key);
-    return found == table.end() ? std::string() : found->second;
+// The default of a key the defaults file was read but lacks.
+std::string fallbackDefault(const std::string& key) {
+    const settings::Setting* setting = settings::findSetting(key.c_str());
+    return setting == nullptr ? std::string() : std::string(setting->fallback);
 }
 
 std::string valueOf(const std::string& key) {
@@ -123,6 +101,24 @@ const char* flag(bool on) {
     return on ? "1" : "0";
 }
 
+// A form's settings in its table's order; `ownValue` gives the values the writer fills itself.
+template <class Form, class OwnValue>
+OrderedSettings settingsOf(const Form& form, const OwnValue& ownValue) {
+    OrderedSettings written;
+    for (const settings::FormSetting<Form>& setting : settings::formSettings<Form>()) {
+        std::string value;
+        if (setting.text != nullptr) {
+            value = form.*setting.text;
+        } else if (setting.flag != nullptr) {
+            value = flag(form.*setting.flag);
+        } else {
+            value = ownValue(std::string(setting.key));
+        }
+        written.emplace_back(setting.key, std::move(value));
+    }
+    return written;
+}
+
 bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -194,7 +190,7 @@ std::string PreferenceStore::getInitConfigValue(const std::string& key) {
     if (lookup.value) {
         return *lookup.value;
     }
-    return builtInDefault(key);
+    return fallbackDefault(key);
 }
 
 SettingLookup PreferenceStore::lookupSetting(const std::string& key) {
@@ -210,46 +206,6 @@ SettingLookup PreferenceStore::lookupSetting(const std::string& key, const Setti
 
 std::optional<LayerValue> PreferenceStore::lockedSetting(const std::string& key) {
     return readSettingLayers().lockedValue(key);
-}
-
-std::optional<std::string> PreferenceStore::keyOfGetter(std::string (*getter)()) {
-    using Store = PreferenceStore;
-    static const std::pair<std::string (*)(), const char*> getters[] = {
-        {&Store::getCorpName, "CorpName"},
-        {&Store::getServerIPAddress1, "ServerIP1"},
-        {&Store::getServerIPAddress2, "ServerIP2"},
-        {&Store::getServerIPAddress3, "ServerIP3"},
-        {&Store::getServerIPAddress4, "ServerIP4"},
-        {&Store::getServerPort, "ServerPort"},
-        {&Store::getUseHttps, "UseHttps"},
-        {&Store::getUseProxy, "UseProxy"},
-        {&Store::getProxyIPAddress1, "ProxyIP1"},
-        {&Store::getProxyIPAddress2, "ProxyIP2"},
-        {&Store::getProxyIPAddress3, "ProxyIP3"},
-        {&Store::getProxyIPAddress4, "ProxyIP4"},
-        {&Store::getProxyPort, "ProxyPort"},
-        {&Store::getUserName, "UserName"},
-        {&Store::getPassword, "Password"},
-        {&Store::getUseLocalServer, "UseLocalServer"},
-        {&Store::getUseHttpsForLocalServer, "UseHttpsForLocalServer"},
-        {&Store::getLocalServerIPAddress1, "LocalServerIP1"},
-        {&Store::getLocalServerIPAddress2, "LocalServerIP2"},
-        {&Store::getLocalServerIPAddress3, "LocalServerIP3"},
-        {&Store::getLocalServerIPAddress4, "LocalServerIP4"},
-        {&Store::getLocalServerPort, "LocalServerPort"},
-        {&Store::getDingUID, "DingUID"},
-        {&Store::getPortName, "PrinterDescription"},
-        {&Store::getPrintUID, "UID"},
-        {&Store::getServerName, "ServerName"},
-        {&Store::getLastIP, "LastIP"},
-        {&Store::getLastIPPort, "LastIPPort"},
-    };
-    for (const auto& [function, key] : getters) {
-        if (function == getter) {
-            return std::string(key);
-        }
-    }
-    return std::nullopt;
 }
 
 std::string PreferenceStore::getCorpName() {
@@ -363,60 +319,19 @@ std::string PreferenceStore::getHttpString() {
 OrderedSettings PreferenceStore::buildSetupViewSettings(
     const SetupViewForm& form, const std::optional<std::string>& distributedIP,
     const std::optional<std::string>& distributedPort) {
-    std::string lastIP;
-    std::string lastIPPort;
-    if (distributedIP && distributedPort) {
-        lastIP = padRight(*distributedIP, 15);
-        lastIPPort = padRight(*distributedPort, 5);
-    } else {
-        lastIP = getLastIP();
-        lastIPPort = getLastIPPort();
-    }
-    return withLockedValues({
-        {"PrinterDescription", form.printerDescription},
-        {"ServerName", form.serverName},
-        {"UseHttps", flag(form.useHttps)},
-        {"ServerPort", form.serverPort},
-        {"UseProxy", flag(form.useProxy)},
-        {"ProxyIP1", form.proxyIP1},
-        {"ProxyIP2", form.proxyIP2},
-        {"ProxyIP3", form.proxyIP3},
-        {"ProxyIP4", form.proxyIP4},
-        {"ProxyPort", form.proxyPort},
-        {"UserName", form.userName},
-        {"Password", form.password},
-        {"UID", form.printUID},
-        {"LastIP", lastIP},
-        {"LastIPPort", lastIPPort},
-    });
+    const bool signedIn = distributedIP && distributedPort;
+    return withLockedValues(settingsOf(form, [&](const std::string& key) {
+        if (key == "LastIP") {
+            return signedIn ? padRight(*distributedIP, 15) : getLastIP();
+        }
+        return signedIn ? padRight(*distributedPort, 5) : getLastIPPort();
+    }));
 }
 
 OrderedSettings PreferenceStore::buildPreferencesSettings(const PreferencesForm& form) {
-    return withLockedValues({
-        {"CorpName", form.corpName},
-        {"ServerIP1", form.serverIP1},
-        {"ServerIP2", form.serverIP2},
-        {"ServerIP3", form.serverIP3},
-        {"ServerIP4", form.serverIP4},
-        {"ServerPort", form.serverPort},
-        {"UseHttps", flag(form.useHttps)},
-        {"UseProxy", flag(form.useProxy)},
-        {"ProxyIP1", form.proxyIP1},
-        {"ProxyIP2", form.proxyIP2},
-        {"ProxyIP3", form.proxyIP3},
-        {"ProxyIP4", form.proxyIP4},
-        {"ProxyPort", form.proxyPort},
-        {"UserName", form.userName},
-        {"Password", form.password},
-        {"UseLocalServer", flag(form.useLocalServer)},
-        {"UseHttpsForLocalServer", flag(form.useHttpsForLocalServer)},
-        {"LocalServerIP1", form.localServerIP1},
-        {"LocalServerIP2", form.localServerIP2},
-        {"LocalServerIP3", form.localServerIP3},
-        {"LocalServerIP4", form.localServerIP4},
-        {"LocalServerPort", form.localServerPort},
-        {"DingUID", form.dingUID ? *form.dingUID : getDingUID()},
-    });
+    return withLockedValues(settingsOf(form, [&](const std::string& /*DingUID*/) {
+        return form.dingUID ? *form.dingUID : getDingUID();
+    }));
 }
 
 PreferenceStore::SetupSaveOutcome PreferenceStore::saveSetupView(

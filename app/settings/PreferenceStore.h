@@ -13,6 +13,7 @@
 
 #include "Locations.h"
 #include "SettingLayers.h"
+#include "SettingsTable.h"
 
 namespace velquin {
 
@@ -22,46 +23,12 @@ inline constexpr const char* kPreferenceFileName = platform::kPreferenceFileName
 // Key-value pairs in the order a writer sets them (the file keeps that order).
 using OrderedSettings = std::vector<std::pair<std::string, std::string>>;
 
-// What the setup view reads from its controls when it saves; check boxes as on/off.
-struct SetupViewForm {
-    std::string printerDescription;                      // txtPortName
-    std::string serverName;                              // txtServerName
-    bool useHttps = true;                                // btnChkHttps
-    std::string serverPort;                              // txtFldServerPort
-    bool useProxy = false;                               // btnChkProxy
-    std::string proxyIP1, proxyIP2, proxyIP3, proxyIP4;  // txtFldProxyIP1..4
-    std::string proxyPort;                               // txtFldProxyPort
-    std::string userName;                                // txtFldUserName
-    std::string password;                                // txtFldPassword
-    std::string printUID;                                // txtPrintUserID
-};
-
-// What the preferences window reads from its controls when OK is pressed; check boxes as on/off.
-struct PreferencesForm {
-    std::string corpName;                                    // txtFldCorpName
-    std::string serverIP1, serverIP2, serverIP3, serverIP4;  // txtFldServerIP1..4
-    std::string serverPort;                                  // txtFldServerPort
-    bool useHttps = true;                                    // btnChkHttps
-    bool useProxy = false;                                   // btnChkProxy
-    std::string proxyIP1, proxyIP2, proxyIP3, proxyIP4;      // txtFldProxyIP1..4
-    std::string proxyPort;                                   // txtFldProxyPort
-    std::string userName;                                    // txtFldUserName
-    std::string password;                                    // txtFldPassword
-    bool useLocalServer = false;                             // btnChkLocalServer
-    bool useHttpsForLocalServer = false;                     // btnChkHttpsForLocalServer
-    std::string localServerIP1, localServerIP2, localServerIP3,
-        localServerIP4;           // txtFldLocalServerIP1..4
-    std::string localServerPort;  // txtFldLocalServerPort
-    // A DingTalk identifier scanned in the QR sign-in window; nothing carries the stored one over.
-    std::optional<std::string> dingUID;
-};
-
 // Where a setting's value came from, strongest first.
 enum class SettingSource {
     LockedFile,   // a locked file of the administrator (SettingLayers.h)
     UserFile,     // the user's own preference file
     SiteFile,     // a site defaults file of the administrator
-    AppDefaults,  // the app's "InitConfig", else the built-in default
+    AppDefaults,  // the app's "InitConfig", else the fallback of settings::kSettings
 };
 
 struct SettingLookup {
@@ -92,9 +59,6 @@ class PreferenceStore {
     static SettingLookup lookupSetting(const std::string& key, const SettingLayers& layers);
     // The locked value of a key with the file that locks it, or nothing.
     static std::optional<LayerValue> lockedSetting(const std::string& key);
-    // The key a per-key getter below reads ("ServerName" for getServerName), or nothing.
-    static std::optional<std::string> keyOfGetter(std::string (*getter)());
-
     // Per-key getters: the stored value, else the default.
     static std::string getCorpName();
     static std::string getServerIPAddress1();
@@ -139,14 +103,16 @@ class PreferenceStore {
     // How a window shows a check box: on unless the value is exactly "0".
     static bool isCheckedFlag(const std::string& value) { return value != "0"; }
 
-    // The 15 keys of the setup view in their order; a locked key holds its locked value.
+    // The 15 keys of the setup view in their order (settings::kSetupViewSettings); a locked key
+    // holds its locked value.
     // "LastIP"/"LastIPPort" are the distributed server's address and port right-padded with blanks
     // to 15 and 5 characters when both are given (a sign-in in this run), else the current
     // getLastIP()/getLastIPPort().
     static OrderedSettings buildSetupViewSettings(
         const SetupViewForm& form, const std::optional<std::string>& distributedIP,
         const std::optional<std::string>& distributedPort);
-    // The 23 keys of the preferences window in their order; "DingUID" is the form's scanned
+    // The 23 keys of the preferences window in their order (settings::kPreferencesSettings);
+    // "DingUID" is the form's scanned
     // identifier, else carried over from getDingUID(). A locked key holds its locked value.
     static OrderedSettings buildPreferencesSettings(const PreferencesForm& form);
 

@@ -13,7 +13,8 @@
 
 namespace velquin {
 
-// The 28 keys a preference file, and so a layer file, may hold.
+// The 28 keys a preference file, and so a layer file, may hold (those of settings::kSettings),
+// in the order in which a layer file's settings are kept and the diagnosis names them.
 const std::vector<std::string>& preferenceKeys();
 
 // One layer file that was read, with its settings in the order of preferenceKeys().

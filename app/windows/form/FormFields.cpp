@@ -50,15 +50,18 @@ bool markLock(QWidget* field, const std::optional<LayerValue>& locked) {
     return wasLocked;
 }
 
-std::optional<LayerValue> lockOf(StoredValue getter) {
-    const auto key = PreferenceStore::keyOfGetter(getter);
-    return key ? PreferenceStore::lockedSetting(*key) : std::nullopt;
+std::optional<LayerValue> lockOf(const char* key) {
+    return PreferenceStore::lockedSetting(key);
 }
 
 }  // namespace
 
-void showLock(QLineEdit* field, StoredValue getter) {
-    const auto locked = lockOf(getter);
+std::string storedValue(const char* key) {
+    return PreferenceStore::lookupSetting(key).value;
+}
+
+void showLock(QLineEdit* field, const char* key) {
+    const auto locked = lockOf(key);
     if (markLock(field, locked)) {
         field->setReadOnly(locked.has_value());
         // A read-only field looks like an editable one: it takes the window's background, as a
@@ -79,8 +82,8 @@ void showLock(QLineEdit* field, StoredValue getter) {
     }
 }
 
-void showLock(QCheckBox* box, StoredValue getter) {
-    const auto locked = lockOf(getter);
+void showLock(QCheckBox* box, const char* key) {
+    const auto locked = lockOf(key);
     if (markLock(box, locked)) {
         box->setEnabled(!locked.has_value());
     }

@@ -1,17 +1,18 @@
 // A settings window's form as one table. Each row ties an outlet of the window's layout (a text
-// field or a check box) to the member of the window's form it fills and to the store's getter
-// of the setting behind it:
+// field or a check box) to the key of a setting of the window's form:
 //
-//     {&Ui::ViewController::txtServerName, &SetupViewForm::serverName,
-//      &PreferenceStore::getServerName},
+//     {&Ui::ViewController::txtServerName, "ServerName"},
 //
-// Loading the window, reading the form and the change check are loops over that table, so a
-// window gains a setting with one row. Loading also shows which settings an administrator has
-// locked: such a field shows the locked value read-only, and its tooltip and accessible
-// description name the file that locks it. Which keys a form writes, and in what order, is the
-// store's business (PreferenceStore::build...Settings); field rules (which field is enabled
-// when) stay with each window.
+// The member of the form it fills comes from the form's table of settings (SettingsTable.h); a
+// key that the form's table lacks, or a text field on an on/off setting (or the other way
+// round), does not compile. Loading the window, reading the form and the change check are loops
+// over that table. Loading also shows which settings an administrator has locked: such a field
+// shows the locked value read-only, and its tooltip and accessible description name the file
+// that locks it. Which keys a form writes, and in what order, is the form's table; field rules
+// (which field is enabled when) stay with each window.
 #pragma once
+
+#include "SettingsTable.h"
 
 #include <cstddef>
 #include <string>
@@ -22,25 +23,41 @@ class QWidget;
 
 namespace velquin::form {
 
-// The stored value of one setting, else its default: a PreferenceStore getter.
-using StoredValue = std::string (*)();
+namespace detail {
+// Reached only while a window's table is checked at compile time: the row is wrong.
+inline void settingNotInForm() {}
+}  // namespace detail
 
 template <class Ui, class Form>
 struct Field {
     // A text field shows the setting's text and fills a text member.
-    constexpr Field(QLineEdit* Ui::*outlet, std::string Form::*member, StoredValue getter)
-        : textField(outlet), text(member), stored(getter) {}
+    constexpr Field(QLineEdit* Ui::*outlet, const char* key)
+        : textField(outlet), row(settings::indexOfFormSetting<Form>(key)) {
+        if (row >= settings::formSettings<Form>().size() || setting().text == nullptr) {
+            detail::settingNotInForm();
+        }
+    }
     // A check box is on unless the setting is exactly "0", and fills an on/off member.
-    constexpr Field(QCheckBox* Ui::*outlet, bool Form::*member, StoredValue getter)
-        : checkBox(outlet), flag(member), stored(getter) {}
+    constexpr Field(QCheckBox* Ui::*outlet, const char* key)
+        : checkBox(outlet), row(settings::indexOfFormSetting<Form>(key)) {
+        if (row >= settings::formSettings<Form>().size() || setting().flag == nullptr) {
+            detail::settingNotInForm();
+        }
+    }
 
-    // Exactly one of the two outlets is set, with its member.
+    // The setting's row in the form's table.
+    constexpr const settings::FormSetting<Form>& setting() const {
+        return settings::formSettings<Form>()[row];
+    }
+
+    // Exactly one of the two outlets is set.
     QLineEdit* Ui::*textField = nullptr;
-    std::string Form::*text = nullptr;
     QCheckBox* Ui::*checkBox = nullptr;
-    bool Form::*flag = nullptr;
-    StoredValue stored = nullptr;
+    std::size_t row = 0;
 };
+
+// The stored value of the setting with this key, else its default.
+std::string storedValue(const char* key);
 
 // One field's part of the loops below.
 void showStored(QLineEdit* field, const std::string& stored);
@@ -52,11 +69,11 @@ bool shownFlag(const QCheckBox* box);
 bool differsFromStored(const QLineEdit* field, const std::string& stored);
 bool differsFromStored(const QCheckBox* box, const std::string& stored);
 
-// Locks the field when the setting behind `getter` is locked (a text field becomes read-only, a
+// Locks the field when the setting with this key is locked (a text field becomes read-only, a
 // check box cannot be switched; both name the locking file in their tooltip and accessible
 // description), and undoes an earlier lock when it no longer is.
-void showLock(QLineEdit* field, StoredValue getter);
-void showLock(QCheckBox* box, StoredValue getter);
+void showLock(QLineEdit* field, const char* key);
+void showLock(QCheckBox* box, const char* key);
 // True while showLock keeps the field locked: a window's own rules then leave its text alone.
 bool isLocked(const QWidget* field);
 
@@ -64,12 +81,13 @@ bool isLocked(const QWidget* field);
 template <class Ui, class Form, std::size_t N>
 void loadFields(const Ui& ui, const Field<Ui, Form> (&fields)[N]) {
     for (const Field<Ui, Form>& field : fields) {
+        const char* key = field.setting().key;
         if (field.textField != nullptr) {
-            showStored(ui.*field.textField, field.stored());
-            showLock(ui.*field.textField, field.stored);
+            showStored(ui.*field.textField, storedValue(key));
+            showLock(ui.*field.textField, key);
         } else {
-            showStored(ui.*field.checkBox, field.stored());
-            showLock(ui.*field.checkBox, field.stored);
+            showStored(ui.*field.checkBox, storedValue(key));
+            showLock(ui.*field.checkBox, key);
         }
     }
 }
@@ -80,9 +98,9 @@ Form readFields(const Ui& ui, const Field<Ui, Form> (&fields)[N]) {
     Form form;
     for (const Field<Ui, Form>& field : fields) {
         if (field.textField != nullptr) {
-            form.*field.text = shownText(ui.*field.textField);
+            form.*field.setting().text = shownText(ui.*field.textField);
         } else {
-            form.*field.flag = shownFlag(ui.*field.checkBox);
+            form.*field.setting().flag = shownFlag(ui.*field.checkBox);
         }
     }
     return form;
@@ -92,9 +110,10 @@ Form readFields(const Ui& ui, const Field<Ui, Form> (&fields)[N]) {
 template <class Ui, class Form, std::size_t N>
 bool anyFieldChanged(const Ui& ui, const Field<Ui, Form> (&fields)[N]) {
     for (const Field<Ui, Form>& field : fields) {
+        const std::string stored = storedValue(field.setting().key);
         const bool changed = field.textField != nullptr
-                                 ? differsFromStored(ui.*field.textField, field.stored())
-                                 : differsFromStored(ui.*field.checkBox, field.stored());
+                                 ? differsFromStored(ui.*field.textField, stored)
+                                 : differsFromStored(ui.*field.checkBox, stored);
         if (changed) {
             return true;
         }

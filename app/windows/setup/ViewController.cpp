@@ -44,19 +44,19 @@ using UiView = Ui::ViewController;
 using Form = SetupViewForm;
 using Store = PreferenceStore;
 constexpr form::Field<UiView, Form> kFields[] = {
-    {&UiView::txtPortName, &Form::printerDescription, &Store::getPortName},
-    {&UiView::txtServerName, &Form::serverName, &Store::getServerName},
-    {&UiView::btnChkHttps, &Form::useHttps, &Store::getUseHttps},
-    {&UiView::txtFldServerPort, &Form::serverPort, &Store::getServerPort},
-    {&UiView::btnChkProxy, &Form::useProxy, &Store::getUseProxy},
-    {&UiView::txtFldProxyIP1, &Form::proxyIP1, &Store::getProxyIPAddress1},
-    {&UiView::txtFldProxyIP2, &Form::proxyIP2, &Store::getProxyIPAddress2},
-    {&UiView::txtFldProxyIP3, &Form::proxyIP3, &Store::getProxyIPAddress3},
-    {&UiView::txtFldProxyIP4, &Form::proxyIP4, &Store::getProxyIPAddress4},
-    {&UiView::txtFldProxyPort, &Form::proxyPort, &Store::getProxyPort},
-    {&UiView::txtFldUserName, &Form::userName, &Store::getUserName},
-    {&UiView::txtFldPassword, &Form::password, &Store::getPassword},
-    {&UiView::txtPrintUserID, &Form::printUID, &Store::getPrintUID},
+    {&UiView::txtPortName, "PrinterDescription"},
+    {&UiView::txtServerName, "ServerName"},
+    {&UiView::btnChkHttps, "UseHttps"},
+    {&UiView::txtFldServerPort, "ServerPort"},
+    {&UiView::btnChkProxy, "UseProxy"},
+    {&UiView::txtFldProxyIP1, "ProxyIP1"},
+    {&UiView::txtFldProxyIP2, "ProxyIP2"},
+    {&UiView::txtFldProxyIP3, "ProxyIP3"},
+    {&UiView::txtFldProxyIP4, "ProxyIP4"},
+    {&UiView::txtFldProxyPort, "ProxyPort"},
+    {&UiView::txtFldUserName, "UserName"},
+    {&UiView::txtFldPassword, "Password"},
+    {&UiView::txtPrintUserID, "UID"},
 };
 
 }  // namespace
