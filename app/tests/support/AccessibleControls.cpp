@@ -1,0 +1,87 @@
+#include "AccessibleControls.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace velquin::testsupport {
+
+namespace {
+
+bool isControl(const QAccessibleInterface& control, const QWidget& widget) {
+    switch (control.role()) {
+        case QAccessible::Graphic:
+        case QAccessible::ProgressBar:
+            return true;
+        default:
+            break;
+    }
+    return (widget.focusPolicy() & Qt::TabFocus) != 0;
+}
+
+void collect(QAccessibleInterface* node, std::vector<AccessibleControl>& found, int depth) {
+    constexpr int kDeepest = 40;
+    if (node == nullptr || depth > kDeepest) {
+        return;
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (child == nullptr || !child->isValid()) {
+            continue;
+        }
+        auto* widget = qobject_cast<QWidget*>(child->object());
+        if (widget != nullptr && widget->isVisibleTo(widget->window()) && widget->isVisible() &&
+            isControl(*child, *widget)) {
+            found.push_back({widget->objectName(), child->role(), child->text(QAccessible::Name)});
+        }
+        // A control's own parts (a line edit's clear button, a list's rows) are not controls
+        // of the window, nor is the page inside a web view (the web engine's own tree).
+        if (widget != nullptr && !isControl(*child, *widget) &&
+            !widget->inherits("QWebEngineView")) {
+            collect(child, found, depth + 1);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<AccessibleControl> accessibleControls(QWidget& window) {
+    std::vector<AccessibleControl> found;
+    collect(QAccessible::queryAccessibleInterface(&window), found, 0);
+    return found;
+}
+
+QAccessible::Role accessibleRole(QWidget& window) {
+    QAccessibleInterface* self = QAccessible::queryAccessibleInterface(&window);
+    return self != nullptr ? self->role() : QAccessible::NoRole;
+}
+
+std::vector<AccessibleControl> expectNamedAndDistinct(QWidget& window, const char* context) {
+    const std::vector<AccessibleControl> controls = accessibleControls(window);
+    EXPECT_FALSE(controls.empty()) << context;
+    std::map<QString, QString> owners;
+    for (const AccessibleControl& control : controls) {
+        const std::string which = std::string(context) + ": " + control.objectName.toStdString();
+        EXPECT_NE(control.role, QAccessible::NoRole) << which;
+        EXPECT_NE(control.role, QAccessible::Client) << which;
+        EXPECT_FALSE(control.name.trimmed().isEmpty()) << which;
+        const auto [owner, added] = owners.emplace(control.name, control.objectName);
+        EXPECT_TRUE(added) << which << " has the name \"" << control.name.toStdString()
+                           << "\" of " << owner->second.toStdString();
+    }
+    return controls;
+}
+
+AccessibleControl controlNamed(const std::vector<AccessibleControl>& controls,
+                               const QString& objectName) {
+    for (const AccessibleControl& control : controls) {
+        if (control.objectName == objectName) {
+            return control;
+        }
+    }
+    return {objectName, QAccessible::NoRole, {}};
+}
+
+}  // namespace velquin::testsupport
