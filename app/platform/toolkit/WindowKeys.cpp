@@ -35,9 +35,8 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        QPushButton* target = focused != nullptr && window_->isAncestorOf(focused)
-                                  ? focused
-                                  : defaultButton_.data();
+        QPushButton* target =
+            focused != nullptr && window_->isAncestorOf(focused) ? focused : defaultButton_.data();
         if (target != nullptr && target->isVisible() && target->isEnabled()) {
             target->click();
         }

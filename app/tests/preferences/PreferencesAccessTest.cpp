@@ -179,6 +179,13 @@ TEST_F(PreferencesAccessTest, EveryControlHasARoleAndANameOfItsOwn) {
     EXPECT_EQ(L("PrefsAccessibleServerAddressPart").arg(2), "Cloud server address, part 2 of 4");
 }
 
+TEST_F(PreferencesAccessTest, TabFollowsTheVisualOrder) {
+    auto window = open(QLocale::English);
+    const QStringList walk = testsupport::expectTabOrderFollowsReading(*window, "preferences");
+    EXPECT_EQ(walk.first(), "txtFldCorpName");
+    EXPECT_EQ(walk.last(), "btnOK");
+}
+
 TEST_F(PreferencesAccessTest, EnterIsOkAndEscapeClosesWithoutSaving) {
     auto window = open(QLocale::English);
     auto& ui = window->ui();

@@ -68,10 +68,36 @@ std::vector<AccessibleControl> expectNamedAndDistinct(QWidget& window, const cha
         EXPECT_NE(control.role, QAccessible::Client) << which;
         EXPECT_FALSE(control.name.trimmed().isEmpty()) << which;
         const auto [owner, added] = owners.emplace(control.name, control.objectName);
-        EXPECT_TRUE(added) << which << " has the name \"" << control.name.toStdString()
-                           << "\" of " << owner->second.toStdString();
+        EXPECT_TRUE(added) << which << " has the name \"" << control.name.toStdString() << "\" of "
+                           << owner->second.toStdString();
     }
     return controls;
+}
+
+QStringList expectTabOrderFollowsReading(QWidget& window, const char* context) {
+    QStringList walk;
+    QWidget* previous = nullptr;
+    QRect previousRect;
+    for (QWidget* w = window.nextInFocusChain(); w != nullptr && w != &window;
+         w = w->nextInFocusChain()) {
+        if (!w->isVisible() || !w->isEnabled() || (w->focusPolicy() & Qt::TabFocus) == 0 ||
+            w->window() != &window || w->focusProxy() != nullptr) {
+            continue;
+        }
+        const QRect rect(w->mapTo(&window, QPoint(0, 0)), w->size());
+        walk << w->objectName();
+        if (previous != nullptr) {
+            const bool sameRow = rect.center().y() >= previousRect.top() &&
+                                 rect.center().y() <= previousRect.bottom();
+            const bool laterRow = rect.top() >= previousRect.center().y();
+            EXPECT_TRUE((sameRow && rect.left() > previousRect.left()) || (!sameRow && laterRow))
+                << context << ": Tab goes from " << previous->objectName().toStdString() << " to "
+                << w->objectName().toStdString();
+        }
+        previous = w;
+        previousRect = rect;
+    }
+    return walk;
 }
 
 AccessibleControl controlNamed(const std::vector<AccessibleControl>& controls,

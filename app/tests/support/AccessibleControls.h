@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -29,6 +30,10 @@ QAccessible::Role accessibleRole(QWidget& window);
 // no two controls of the window share a name; `context` names the window and language in
 // failure messages. Returns the controls that were checked.
 std::vector<AccessibleControl> expectNamedAndDistinct(QWidget& window, const char* context);
+
+// Checks that Tab walks the shown, enabled controls of `window` in reading order: each one on the
+// same row as the one before and to its right, or on a later row. Returns the walk, by object name.
+QStringList expectTabOrderFollowsReading(QWidget& window, const char* context);
 
 // The control whose widget has this object name; a control with an empty name when none does.
 AccessibleControl controlNamed(const std::vector<AccessibleControl>& controls,

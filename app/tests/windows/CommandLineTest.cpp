@@ -78,8 +78,8 @@ TEST(CommandLineRules, AGraphicalSessionIsWhatTheChosenPlatformNeeds) {
     };
     for (const Case& c : cases) {
         const auto argv = argvOf(c.arguments);
-        const auto environment = cli::graphicalEnvironment(static_cast<int>(argv.size()),
-                                                           argv.data(), c.qpa, c.display, c.wayland);
+        const auto environment = cli::graphicalEnvironment(
+            static_cast<int>(argv.size()), argv.data(), c.qpa, c.display, c.wayland);
         EXPECT_EQ(cli::hasGraphicalSession(environment), c.session) << c.name;
     }
 }
@@ -156,13 +156,23 @@ TEST(CommandLineProgram, WithoutADisplayTheWindowsSaySoInOneLine) {
         const char* line;
     };
     const Case cases[] = {
-        {"no option", {}, {}, "velquin needs a graphical session; see --help for --configure "
-                              "and --diagnose\n"},
-        {"a toolkit option", {"-style", "Fusion"}, {}, "velquin needs a graphical session; see "
-                                                       "--help for --configure and --diagnose\n"},
-        {"xcb asked for", {"-platform", "xcb"}, {"WAYLAND_DISPLAY=wayland-0"},
+        {"no option",
+         {},
+         {},
+         "velquin needs a graphical session; see --help for --configure "
+         "and --diagnose\n"},
+        {"a toolkit option",
+         {"-style", "Fusion"},
+         {},
+         "velquin needs a graphical session; see "
+         "--help for --configure and --diagnose\n"},
+        {"xcb asked for",
+         {"-platform", "xcb"},
+         {"WAYLAND_DISPLAY=wayland-0"},
          "velquin needs a graphical session; see --help for --configure and --diagnose\n"},
-        {"in Chinese", {}, {"LC_ALL=zh_CN.UTF-8"},
+        {"in Chinese",
+         {},
+         {"LC_ALL=zh_CN.UTF-8"},
          "velquin 需要图形会话；不使用图形界面时请参阅 --help 中的 --configure 和 --diagnose\n"},
     };
     for (const Case& c : cases) {

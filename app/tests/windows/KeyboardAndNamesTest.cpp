@@ -125,15 +125,15 @@ TEST_F(KeyboardAndNamesTest, TheHelpInstallAndDiagnosisWindowsReadAsDialogsOrFra
         install.show();
         EXPECT_EQ(accessibleRole(install), QAccessible::Window);
         const auto installControls = expectNamedAndDistinct(install, "install");
-        EXPECT_EQ(controlNamed(installControls, "lblInstallIcon").name,
-                  L("InstallAccessibleIcon"));
+        EXPECT_EQ(controlNamed(installControls, "lblInstallIcon").name, L("InstallAccessibleIcon"));
         EXPECT_EQ(controlNamed(installControls, "installProgress").name,
                   L("InstallAccessibleProgress"));
         QSignalSpy outcome(&install, &ViewController2::installOutcomeShown);
         ASSERT_TRUE(outcome.wait(10000));
 
         DiagnosisWindow diagnosis([] {
-            return cli::DiagnosisReport{{{"network-address", cli::CheckOutcome::Pass, 3, "ok", ""}}};
+            return cli::DiagnosisReport{
+                {{"network-address", cli::CheckOutcome::Pass, 3, "ok", ""}}};
         });
         QSignalSpy shown(&diagnosis, &DiagnosisWindow::reportShown);
         diagnosis.show();
@@ -153,6 +153,32 @@ TEST_F(KeyboardAndNamesTest, TheHelpInstallAndDiagnosisWindowsReadAsDialogsOrFra
         EXPECT_EQ(headers, QStringList({L("DiagnoseColumnOutcome"), L("DiagnoseColumnCheck"),
                                         L("DiagnoseColumnTime"), L("DiagnoseColumnDetail")}));
     }
+}
+
+TEST_F(KeyboardAndNamesTest, TabFollowsTheVisualOrderInEveryWindow) {
+    auto view = openView();
+    QTest::mouseClick(view->btnChkProxy(), Qt::LeftButton, {},
+                      QPoint(8, view->btnChkProxy()->height() / 2));
+    const QStringList walk = testsupport::expectTabOrderFollowsReading(*view, "setup");
+    EXPECT_EQ(walk.first(), "txtServerName");
+    EXPECT_EQ(walk.last(), "buttonOkay");
+
+    showHelpHowToGetUID help;
+    help.show();
+    testsupport::expectTabOrderFollowsReading(help, "help");
+
+    ViewController2 install;
+    install.show();
+    testsupport::expectTabOrderFollowsReading(install, "install");
+    QSignalSpy outcome(&install, &ViewController2::installOutcomeShown);
+    ASSERT_TRUE(outcome.wait(10000));
+
+    DiagnosisWindow diagnosis([] { return cli::DiagnosisReport{}; });
+    QSignalSpy shown(&diagnosis, &DiagnosisWindow::reportShown);
+    diagnosis.show();
+    ASSERT_TRUE(shown.wait(5000));
+    EXPECT_EQ(testsupport::expectTabOrderFollowsReading(diagnosis, "diagnosis"),
+              QStringList({"checkList", "buttonCopy", "buttonSave", "buttonClose"}));
 }
 
 // ---- Keys ----------------------------------------------------------------------------------
@@ -253,7 +279,7 @@ TEST_F(KeyboardAndNamesTest, EveryMenuAndItemHasADistinctMnemonicAndDiagnoseASho
 
 struct OctetCase {
     const char* name;
-    int field;          // 1 to 4: where the typing or the paste starts
+    int field;  // 1 to 4: where the typing or the paste starts
     bool pasted;
     const char* input;
     const char* octets;  // the four fields afterwards, "|"-separated
