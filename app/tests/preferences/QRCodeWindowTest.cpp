@@ -160,6 +160,9 @@ TEST_F(QRCodeWindowTest, ReadsAsADialogWithNamedControlsInBothLanguagesAndEscape
         EXPECT_EQ(window->webView()->accessibleName(),
                   platform::localizedString("QRAccessibleWebView"));
         EXPECT_EQ(shown.windowTitle(), platform::localizedString("QRTitle"));
+        // Round from the user ID: Scan Again (OK is off until a sign-in), the page above them.
+        EXPECT_EQ(testsupport::expectTabOrderFollowsReading(shown, suffix).mid(0, 2),
+                  QStringList({"txtUserID", "btnScanAgain"}));
         if (language == QLocale::English) {
             EXPECT_EQ(window->btnOk()->text(), "OK");
             EXPECT_EQ(window->btnScanAgain()->text(), "Scan Again");

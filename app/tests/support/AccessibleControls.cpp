@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace velquin::testsupport {
 
@@ -74,28 +75,43 @@ std::vector<AccessibleControl> expectNamedAndDistinct(QWidget& window, const cha
     return controls;
 }
 
+namespace {
+
+// True when `next` comes after `previous` in reading order: on the same row and to its right,
+// or on a later row.
+bool readsAfter(const QRect& previous, const QRect& next) {
+    const bool sameRow =
+        next.center().y() >= previous.top() && next.center().y() <= previous.bottom();
+    const bool laterRow = next.top() >= previous.center().y();
+    return (sameRow && next.left() > previous.left()) || (!sameRow && laterRow);
+}
+
+}  // namespace
+
 QStringList expectTabOrderFollowsReading(QWidget& window, const char* context) {
     QStringList walk;
-    QWidget* previous = nullptr;
-    QRect previousRect;
+    std::vector<QRect> rects;
     for (QWidget* w = window.nextInFocusChain(); w != nullptr && w != &window;
          w = w->nextInFocusChain()) {
         if (!w->isVisible() || !w->isEnabled() || (w->focusPolicy() & Qt::TabFocus) == 0 ||
             w->window() != &window || w->focusProxy() != nullptr) {
             continue;
         }
-        const QRect rect(w->mapTo(&window, QPoint(0, 0)), w->size());
-        walk << w->objectName();
-        if (previous != nullptr) {
-            const bool sameRow = rect.center().y() >= previousRect.top() &&
-                                 rect.center().y() <= previousRect.bottom();
-            const bool laterRow = rect.top() >= previousRect.center().y();
-            EXPECT_TRUE((sameRow && rect.left() > previousRect.left()) || (!sameRow && laterRow))
-                << context << ": Tab goes from " << previous->objectName().toStdString() << " to "
-                << w->objectName().toStdString();
+        walk << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                           : w->objectName());
+        rects.emplace_back(w->mapTo(&window, QPoint(0, 0)), w->size());
+    }
+    // Tab goes round: from the last control back to the first. Read as a circle, the walk goes
+    // back up the window exactly once.
+    int wraps = 0;
+    for (std::size_t i = 0; rects.size() > 1 && i < rects.size(); ++i) {
+        const std::size_t next = (i + 1) % rects.size();
+        if (!readsAfter(rects[i], rects[next])) {
+            ++wraps;
+            EXPECT_EQ(wraps, 1) << context << ": Tab goes back from "
+                                << walk[static_cast<qsizetype>(i)].toStdString() << " to "
+                                << walk[static_cast<qsizetype>(next)].toStdString();
         }
-        previous = w;
-        previousRect = rect;
     }
     return walk;
 }

@@ -31,8 +31,10 @@ QAccessible::Role accessibleRole(QWidget& window);
 // failure messages. Returns the controls that were checked.
 std::vector<AccessibleControl> expectNamedAndDistinct(QWidget& window, const char* context);
 
-// Checks that Tab walks the shown, enabled controls of `window` in reading order: each one on the
-// same row as the one before and to its right, or on a later row. Returns the walk, by object name.
+// Checks that Tab walks the shown, enabled controls of `window` round in reading order: each
+// one on the same row as the one before and to its right, or on a later row, but for the one
+// step from the last back to the first. Returns the walk from the control the window starts
+// at, by object name (the class name for a control without one).
 QStringList expectTabOrderFollowsReading(QWidget& window, const char* context);
 
 // The control whose widget has this object name; a control with an empty name when none does.
