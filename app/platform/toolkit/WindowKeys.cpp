@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QWidget>
 
@@ -34,9 +35,12 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        QPushButton* target =
-            focused != nullptr && window_->isAncestorOf(focused) ? focused : defaultButton_.data();
+        // A focused push or tool button is pressed itself; a check box leaves Enter to the
+        // default button, as in a dialog.
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        const bool pressesItself =
+            focused != nullptr && window_->isAncestorOf(focused) && !focused->isCheckable();
+        QAbstractButton* target = pressesItself ? focused : defaultButton_.data();
         if (target != nullptr && target->isVisible() && target->isEnabled()) {
             target->click();
         }

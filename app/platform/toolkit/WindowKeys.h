@@ -1,5 +1,5 @@
 // The keys every window of the app answers as a dialog does, whatever kind of widget holds it:
-// Enter (Return or the keypad's Enter) presses the push button that has focus, else the
+// Enter (Return or the keypad's Enter) presses the push or tool button that has focus, else the
 // window's default button when it is shown and enabled; Escape runs the window's way out
 // (closing, cancelling) when it has one. Key presses that a field or a list uses itself never
 // arrive here: only those that travel up to the window do.

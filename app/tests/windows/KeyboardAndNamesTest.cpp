@@ -210,6 +210,18 @@ TEST_F(KeyboardAndNamesTest, EnterInTheSetupViewPressesSaveWhichSignsIn) {
     EXPECT_EQ(quitRequests, 2) << "the test button does not save";
     ASSERT_FALSE(alerts().shown().empty());
     EXPECT_EQ(alerts().shown().back().messageText, L("ErrorTitleConnectSuccess"));
+
+    // The help button takes Enter itself; a check box leaves it to Save.
+    view->btnHelp1()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_NE(view->showHelpWindow(), nullptr);
+    EXPECT_EQ(service.requestsTo("/Share/UserLogin").size(), 3u);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->btnChkHttps()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(service.requestsTo("/Share/UserLogin").size(), 4u);
+    EXPECT_EQ(quitRequests, 3);
 }
 
 TEST_F(KeyboardAndNamesTest, EscapeClosesHelpAndDiagnosisAndEnterTurnsTheHelpPage) {
