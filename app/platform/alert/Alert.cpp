@@ -2,6 +2,8 @@
 
 #include "QtAlertPresenter.h"
 
+#include <QApplication>
+
 namespace velquin::platform {
 
 namespace {
@@ -23,9 +25,17 @@ void setAlertPresenter(std::unique_ptr<AlertPresenter> presenter) {
     installed() = std::move(presenter);
 }
 
+QWidget* alertOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return QApplication::activeWindow();
+}
+
 int runAlert(const QString& messageText, const QString& informativeText,
              const QStringList& buttons) {
-    return alertPresenter().runModal(AlertRequest{messageText, informativeText, buttons});
+    return alertPresenter().runModal(
+        AlertRequest{messageText, informativeText, buttons, alertOwner()});
 }
 
 }  // namespace velquin::platform

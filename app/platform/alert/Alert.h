@@ -2,8 +2,10 @@
 // answers is installed once per process: the Qt one in the app, a scripted one in tests.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <memory>
 
@@ -13,7 +15,13 @@ struct AlertRequest {
     QString messageText;      // the bold first line
     QString informativeText;  // the smaller text below it; may be empty
     QStringList buttons;      // titles in the order they are added; the first is the default
+    // The window the alert belongs to, which it opens over and blocks; none when no window of
+    // the app is active. runAlert() takes the active one.
+    QPointer<QWidget> owner;
 };
+
+// The window an alert shown now belongs to: the modal window in front, else the active window.
+QWidget* alertOwner();
 
 class AlertPresenter {
   public:
@@ -29,7 +37,8 @@ AlertPresenter& alertPresenter();
 // Installs a presenter for the rest of the process (tests install a scripted one).
 void setAlertPresenter(std::unique_ptr<AlertPresenter> presenter);
 
-// Shows an alert through the installed presenter; returns the index of the chosen button.
+// Shows an alert over alertOwner() through the installed presenter; returns the index of the
+// chosen button.
 int runAlert(const QString& messageText, const QString& informativeText,
              const QStringList& buttons);
 

@@ -9,9 +9,11 @@
 namespace velquin::platform {
 
 int QtAlertPresenter::runModal(const AlertRequest& request) {
-    QMessageBox box;
+    // Over the window it belongs to, blocking that window; without one, in the middle of the
+    // screen and blocking the app.
+    QMessageBox box(request.owner.data());
     box.setIcon(QMessageBox::Information);
-    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowModality(request.owner ? Qt::WindowModal : Qt::ApplicationModal);
     box.setText(request.messageText);
     box.setInformativeText(request.informativeText);
 

@@ -1,4 +1,4 @@
-// Alerts as Qt message boxes: informational icon, application-modal.
+// Alerts as Qt message boxes: informational icon, over the window they belong to and modal to it.
 #pragma once
 
 #include "Alert.h"

@@ -1,16 +1,57 @@
 #include "WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace velquin::platform {
 
-void centerWindow(QWidget& window) {
+namespace {
+
+QScreen* screenOf(const QWidget& window) {
     QScreen* screen = window.screen();
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+// What the window manager adds around the window. Known once the window is on screen; before,
+// room for a usual title bar and border is kept.
+QMargins decorationOf(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    if (handle != nullptr && window.isVisible()) {
+        const QMargins margins = handle->frameMargins();
+        if (!margins.isNull()) {
+            return margins;
+        }
     }
+    constexpr int kTitleBar = 40;
+    constexpr int kBorder = 4;
+    return {kBorder, kTitleBar, kBorder, kBorder};
+}
+
+void moveToCentre(QWidget& window, const QScreen& screen) {
+    // A window's position is that of its frame, decoration included.
+    QRect frame = window.isVisible()
+                      ? window.frameGeometry()
+                      : QRect(QPoint(), window.size()).marginsAdded(decorationOf(window));
+    const QRect available = screen.availableGeometry();
+    frame.moveCenter(available.center());
+    // Never above or left of the available area: the title bar stays where it can be grabbed.
+    frame.moveTop(std::max(frame.top(), available.top()));
+    frame.moveLeft(std::max(frame.left(), available.left()));
+    window.move(frame.topLeft());
+}
+
+}  // namespace
+
+void centerWindow(QWidget& window) {
+    QScreen* screen = screenOf(window);
     if (screen == nullptr) {
         return;
     }
@@ -18,6 +59,41 @@ void centerWindow(QWidget& window) {
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
+}
+
+void fitWindowToScreen(QWidget& window, QScrollArea& scroll) {
+    QScreen* screen = screenOf(window);
+    QWidget* content = scroll.widget();
+    if (screen == nullptr || content == nullptr) {
+        return;
+    }
+    if (window.layout() != nullptr) {
+        window.layout()->activate();
+    }
+    // The window as its layout wants it, with the scroll area as large as its content: the
+    // scroll area's own size hint is capped at a few dozen lines.
+    const int frame = 2 * scroll.frameWidth();
+    const QSize around = window.sizeHint() - scroll.sizeHint();
+    const QSize inside = content->sizeHint().expandedTo(content->minimumSizeHint());
+    QSize wanted = (around + inside + QSize(frame, frame)).expandedTo(window.minimumSizeHint());
+
+    const QMargins decoration = decorationOf(window);
+    const QSize room =
+        screen->availableGeometry().size() -
+        QSize(decoration.left() + decoration.right(), decoration.top() + decoration.bottom());
+    const int scrollBar =
+        std::max(scroll.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &scroll),
+                 scroll.verticalScrollBar()->sizeHint().width());
+    // At the edge the wrapped labels may want a little more than their hint: room for the
+    // vertical scroll bar then too.
+    if (wanted.height() >= room.height()) {
+        wanted.rwidth() += scrollBar;
+    }
+    if (wanted.width() > room.width()) {
+        wanted.rheight() += scrollBar;
+    }
+    window.resize(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
+    moveToCentre(window, *screen);
 }
 
 }  // namespace velquin::platform

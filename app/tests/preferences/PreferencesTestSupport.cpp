@@ -3,6 +3,7 @@
 #include "Alert.h"
 #include "Files.h"
 #include "ScriptedAlertPresenter.h"
+#include "StringTable.h"
 #include "TinyProxy.h"
 #include "UnelevatedAdminPrompt.h"
 
@@ -33,9 +34,17 @@ PreferencesTestFolders::PreferencesTestFolders() : TestFolders("velquin-preferen
         }
     }
     writeFile(resources() + "/CopyPlist.sh", kCopyScript, fs::perms::owner_all);
+    fs::copy(fs::path(VELQUIN_STAGED_RESOURCES_DIR) / "translations", resources() + "/translations",
+             fs::copy_options::recursive);
+    // Under a Chinese locale the windows show the texts they have always shown.
+    platform::installStringTable(QLocale(QLocale::Chinese));
 
     platform::setAlertPresenter(std::make_unique<platform::ScriptedAlertPresenter>());
     platform::setAdminPrompt(std::make_unique<platform::UnelevatedAdminPrompt>());
+}
+
+PreferencesTestFolders::~PreferencesTestFolders() {
+    platform::removeStringTable();
 }
 
 void PreferencesTestFolders::writeUserPreferences(

@@ -16,12 +16,13 @@ class TinyProxy;
 namespace velquin::testsupport {
 
 // The app's folders (TestFolders, under a root named "velquin-preferences-test"). The resources
-// folder holds the app's html pages and a copy script that places the staged file at the user
-// preference path it receives (it never touches a system folder). Installs the unelevated
-// administrator prompt and a scripted alert presenter.
+// folder holds the app's html pages, its string tables and a copy script that places the staged
+// file at the user preference path it receives (it never touches a system folder). Installs the
+// unelevated administrator prompt, a scripted alert presenter and the Chinese string table.
 class PreferencesTestFolders : public TestFolders {
   public:
     PreferencesTestFolders();
+    ~PreferencesTestFolders();
 
     // Writes the user preference file as an XML property list of strings, in key order.
     void writeUserPreferences(const std::map<std::string, std::string>& values) const;

@@ -150,12 +150,6 @@ class QRCodeLifetimeTest : public ::testing::Test {
     static void TearDownTestSuite() { sharedService.reset(); }
 
     void SetUp() override {
-        // The string tables, for the alert's texts.
-        const std::filesystem::path tables = folders.resources() + "/translations";
-        std::filesystem::create_directories(tables);
-        for (const auto& table : std::filesystem::directory_iterator(VELQUIN_TRANSLATIONS_DIR)) {
-            std::filesystem::copy_file(table.path(), tables / table.path().filename());
-        }
         curl_global_init(0);
         service.clearRequests();
         folders.writeUserPreferences({{"CorpName", "Acme"},

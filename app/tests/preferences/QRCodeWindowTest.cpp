@@ -6,11 +6,13 @@
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
+#include "AccessibleControls.h"
 #include "PreferencesTestSupport.h"
 #include "PrintServiceDouble.h"
 #include "PropertyListFile.h"
 #include "Screenshot.h"
 #include "StderrCapture.h"
+#include "StringTable.h"
 #include "TinyProxy.h"
 
 #include <QLabel>
@@ -143,6 +145,45 @@ class QRCodeWindowTest : public ::testing::Test {
     QPushButton openerButton{"扫码获取用户信息"};
     std::unique_ptr<QRCodeWindow> window;
 };
+
+TEST_F(QRCodeWindowTest, ReadsAsADialogWithNamedControlsInBothLanguagesAndEscapeCancels) {
+    for (const auto& [language, suffix] :
+         {std::pair{QLocale::English, "en"}, std::pair{QLocale::Chinese, "zh_CN"}}) {
+        SCOPED_TRACE(suffix);
+        platform::installStringTable(QLocale(language));
+        open();
+        QWidget& shown = *window->widget();
+        EXPECT_EQ(testsupport::accessibleRole(shown), QAccessible::Dialog);
+        const auto controls = testsupport::expectNamedAndDistinct(shown, suffix);
+        EXPECT_EQ(testsupport::controlNamed(controls, "txtUserID").name,
+                  platform::localizedString("QRUserIDTitle"));
+        EXPECT_EQ(window->webView()->accessibleName(),
+                  platform::localizedString("QRAccessibleWebView"));
+        EXPECT_EQ(shown.windowTitle(), platform::localizedString("QRTitle"));
+        // Round from the user ID: Scan Again (OK is off until a sign-in), the page above them.
+        EXPECT_EQ(testsupport::expectTabOrderFollowsReading(shown, suffix).mid(0, 2),
+                  QStringList({"txtUserID", "btnScanAgain"}));
+        if (language == QLocale::English) {
+            EXPECT_EQ(window->btnOk()->text(), "OK");
+            EXPECT_EQ(window->btnScanAgain()->text(), "Scan Again");
+            EXPECT_EQ(window->DescptInfor()->text(), "Scan the QR code below:");
+            EXPECT_EQ(shown.windowTitle(), "DingTalk QR Sign-in");
+        } else {
+            EXPECT_EQ(shown.windowTitle(), "钉钉扫码登录");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownUrl().path() == "/QRCodeLogin"; }, 10000));
+        QTest::qWait(150);
+        testsupport::saveScreenshot(shown, QString("qr-window-") + suffix);
+
+        // Escape cancels: the window closes, its watch ends, nothing reaches the opener.
+        QTest::keyClick(window->btnScanAgain(), Qt::Key_Escape);
+        EXPECT_FALSE(shown.isVisible());
+        EXPECT_FALSE(window->isWatching());
+        EXPECT_EQ(openerID.text(), "opener id");
+        EXPECT_EQ(openerButton.text(), "扫码获取用户信息");
+        window.reset();
+    }
+}
 
 TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
     StderrCapture log;

@@ -264,7 +264,7 @@ class AlertBoxTest : public testsupport::WindowsTest {
             QTest::mouseClick(target, Qt::LeftButton);
         });
         poll.start(20);
-        return presenter.runModal(platform::AlertRequest{message, info, buttons});
+        return presenter.runModal(platform::AlertRequest{message, info, buttons, {}});
     }
 };
 

@@ -94,7 +94,8 @@ TEST_F(DiagnosisWindowTest, TheHelpMenuItemOpensIt) {
     delegate.openInitialWindow();
     auto* action = delegate.mainWindow()->findChild<QAction*>("actionDiagnose");
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->text(), "Diagnose Connection…");
+    EXPECT_EQ(action->text(), "&Diagnose Connection…");
+    EXPECT_EQ(action->shortcut(), QKeySequence("Ctrl+Shift+D"));
     action->trigger();
     DiagnosisWindow* shown = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -117,7 +117,9 @@ TEST_F(SetupViewTest, OpensWithTheDefaultsAndPresentsItselfForSaving) {
     EXPECT_NE(view->buttonOkay()->text(), "TitleSaveButton");
     EXPECT_EQ(view->lblServerSettingGroup()->title(), L("TitleServerGroup"));
     EXPECT_EQ(view->lblProxySettings()->title(), L("TitleProxyGroup"));
-    EXPECT_EQ(view->btnHelp2()->text(), L("TitleHelp"));
+    // The hint is a link with the string table's text.
+    EXPECT_TRUE(view->btnHelp2()->text().contains(L("TitleHelp").toHtmlEscaped()));
+    EXPECT_TRUE(view->btnHelp2()->text().startsWith("<a href="));
     EXPECT_EQ(view->buttonCancel()->text(), L("TitleCancleButton"));
 }
 
@@ -288,7 +290,6 @@ TEST_F(SetupViewTest, TypingIsCorrectedSilently) {
 
 TEST_F(SetupViewTest, PastingIsCorrectedLikeTyping) {
     const TypingCase cases[] = {
-        {"txtFldProxyIP1", "", "1.2", "12"},
         {"txtFldProxyPort", "", "987654", "65535"},
         {"txtFldProxyPort", "", "123456", "12345"},
         {"txtPrintUserID", "", "1234567890123456789012345", "12345678901234567890"},

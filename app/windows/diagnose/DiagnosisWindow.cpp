@@ -1,7 +1,9 @@
 #include "DiagnosisWindow.h"
 
+#include "AccessibleWindow.h"
 #include "NetworkInterfaces.h"
 #include "StringTable.h"
+#include "WindowKeys.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -48,10 +50,15 @@ DiagnosisWindow::DiagnosisWindow(Runner runner, QWidget* parent)
     summary_ = new QLabel(this);
     summary_->setText(QStringLiteral("…"));
     list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("checkList"));
     list_->setColumnCount(4);
     list_->setRootIsDecorated(false);
     list_->setWordWrap(true);
     list_->setHeaderHidden(true);
+    // Hidden from sight, the headers still name the columns for assistive technology.
+    list_->setHeaderLabels({text("DiagnoseColumnOutcome"), text("DiagnoseColumnCheck"),
+                            text("DiagnoseColumnTime"), text("DiagnoseColumnDetail")});
+    list_->setAccessibleName(text("DiagnoseAccessibleList"));
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->header()->setStretchLastSection(true);
     list_->setMinimumSize(860, 430);
@@ -59,6 +66,9 @@ DiagnosisWindow::DiagnosisWindow(Runner runner, QWidget* parent)
     copy_ = new QPushButton(text("DiagnoseCopy"), this);
     save_ = new QPushButton(text("DiagnoseSave"), this);
     close_ = new QPushButton(text("DiagnoseClose"), this);
+    copy_->setObjectName(QStringLiteral("buttonCopy"));
+    save_->setObjectName(QStringLiteral("buttonSave"));
+    close_->setObjectName(QStringLiteral("buttonClose"));
     copy_->setEnabled(false);
     save_->setEnabled(false);
 
@@ -75,6 +85,9 @@ DiagnosisWindow::DiagnosisWindow(Runner runner, QWidget* parent)
     connect(copy_, &QPushButton::clicked, this, &DiagnosisWindow::clickCopyButton);
     connect(save_, &QPushButton::clicked, this, &DiagnosisWindow::clickSaveButton);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    // Enter and Escape both close, as the close button does.
+    new platform::WindowKeys(this, close_, [this] { close(); });
+    platform::exposeWindowAs(*this, QAccessible::Dialog);
 
     if (!runner) {
         runner = [] { return cli::runDiagnosis([] { return platform::primaryIPv4Address(); }); };

@@ -15,7 +15,9 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,43 @@ int diagnose(const std::vector<std::string>& arguments) {
     return report.anyFailed() ? 1 : 0;
 }
 
+// Exit status when the windows cannot open for want of a display.
+constexpr int kExitNoGraphicalSession = 1;
+
+// Runs `body` with the string table of the user's language, without a display.
+template <typename Body>
+int withStringTable(char** argv, Body body) {
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velquin"));
+    platform::installStringTable();
+    return body();
+}
+
+// Before the toolkit starts: it would ignore an option it does not know, and abort without
+// a display.
+std::optional<int> refuseWindows(int argc, char** argv) {
+    if (const auto unknown = cli::firstUnknownWindowOption(argc, argv)) {
+        return withStringTable(argv, [&] {
+            const cli::Outcome outcome{cli::kExitBadArguments, "CliErrorUnknownOption", *unknown};
+            printLine(stderr, message(outcome));
+            std::fputs(cli::usageLine(argv[0]).c_str(), stderr);
+            return outcome.exitCode;
+        });
+    }
+    const cli::GraphicalEnvironment environment =
+        cli::graphicalEnvironment(argc, argv, std::getenv("QT_QPA_PLATFORM"),
+                                  std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!cli::hasGraphicalSession(environment)) {
+        return withStringTable(argv, [] {
+            std::fprintf(stderr, "%s\n",
+                         platform::localizedString("CliErrorNoDisplay").toStdString().c_str());
+            return kExitNoGraphicalSession;
+        });
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int commandLineMain(int argc, char** argv) {
@@ -93,6 +132,9 @@ int commandLineMain(int argc, char** argv) {
             std::fputs(cli::versionText().c_str(), stdout);
             return 0;
         case Command::Windows:
+            if (const auto refused = refuseWindows(argc, argv)) {
+                return *refused;
+            }
             return applicationMain(argc, argv);
         case Command::Configure:
         case Command::Diagnose:

@@ -2,8 +2,10 @@
 
 #include "ui_showHelpHowToGetUID.h"
 
+#include "AccessibleWindow.h"
 #include "Locations.h"
 #include "StringTable.h"
+#include "WindowKeys.h"
 
 #include <QPixmap>
 
@@ -45,6 +47,9 @@ showHelpHowToGetUID::showHelpHowToGetUID(QWidget* parent)
             &showHelpHowToGetUID::clickLastPageButton);
     connect(ui_->btnCloseWindow, &QPushButton::clicked, this,
             &showHelpHowToGetUID::clickCloseWindow);
+    // Enter turns the page; Escape closes, as the close button does.
+    new platform::WindowKeys(this, ui_->btnNextPage, [this] { clickCloseWindow(); });
+    platform::exposeWindowAs(*this, QAccessible::Dialog);
     windowDidLoad();
 }
 
@@ -81,6 +86,10 @@ void showHelpHowToGetUID::showPage(int page) {
         shownImageName_.clear();
     }
     ui_->lblTitleHelpPage->setText(platform::localizedString(kPages.at(page - 1).title));
+    // The picture is read out by its page and described by the page's title.
+    ui_->ImgHelpPage->setAccessibleName(
+        platform::localizedString("HelpAccessiblePicture").arg(page));
+    ui_->ImgHelpPage->setAccessibleDescription(ui_->lblTitleHelpPage->text());
 }
 
 bool showHelpHowToGetUID::isPageOnDisplay(int page) const {

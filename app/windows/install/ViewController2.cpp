@@ -2,9 +2,11 @@
 
 #include "ui_ViewController2.h"
 
+#include "AccessibleWindow.h"
 #include "KVPDFInstaller.h"
 #include "StringTable.h"
 #include "SystemLog.h"
+#include "WindowKeys.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -83,6 +85,11 @@ ViewController2::ViewController2(std::shared_ptr<KVPrinterInstaller> installer, 
       printerInstaller_(std::move(installer)) {
     ui_->setupUi(this);
     connect(ui_->buttonFinish, &QPushButton::clicked, this, &ViewController2::cliackButtonFinish);
+    // Enter is Finish once it is enabled; the window is the app's frame on the install road.
+    new platform::WindowKeys(this, ui_->buttonFinish, {});
+    platform::exposeWindowAs(*this, QAccessible::Window);
+    ui_->lblInstallIcon->setAccessibleName(platform::localizedString("InstallAccessibleIcon"));
+    ui_->installProgress->setAccessibleName(platform::localizedString("InstallAccessibleProgress"));
     viewDidLoad();
 }
 
@@ -174,6 +181,8 @@ void ViewController2::showInstallOutcome(const ScriptOutcome& outcome) {
     ui_->lblInstallReason->setVisible(!reason.isEmpty());
     stopProgressAnimation();
     ui_->buttonFinish->setEnabled(true);
+    // The outcome is read out and Enter or Space ends the road.
+    ui_->buttonFinish->setFocus(Qt::OtherFocusReason);
     emit installOutcomeShown(succeeded);
 }
 

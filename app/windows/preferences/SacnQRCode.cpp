@@ -2,11 +2,15 @@
 
 #include "ui_SacnQRCode.h"
 
+#include "AccessibleWindow.h"
 #include "HttpClient.h"
 #include "Locations.h"
 #include "PrintService.h"
 #include "QRCodeAddress.h"
+#include "StringTable.h"
 #include "SystemLog.h"
+#include "WindowKeys.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -38,15 +42,23 @@ namespace velquin {
 
 namespace {
 
-const QString kTitleOk = QStringLiteral("确认");
-const QString kTitleScanAgain = QStringLiteral("重新扫描");
-const QString kInstruction = QStringLiteral("请扫描下方二维码:");
-const QString kTitleScanQRCodeAgain = QStringLiteral("重新扫码获取用户信息");
-const QString kSignedInText = QStringLiteral("已登录用户：%1；\nEmail地址：%2");
-const QString kIncompleteText = QStringLiteral("登录失败。");
+// The window's texts: keys of the string table.
+constexpr const char* kTitle = "QRTitle";
+constexpr const char* kTitleOk = "QRTitleOk";
+constexpr const char* kTitleScanAgain = "QRTitleScanAgain";
+constexpr const char* kInstruction = "QRInstruction";
+constexpr const char* kTitleScanQRCodeAgain = "QRTitleScanQRCodeAgain";
+constexpr const char* kSignedInText = "QRSignedIn";
+constexpr const char* kIncompleteText = "QRSignInIncomplete";
 // The failed-request label names the user, but no name is known when the request failed.
-const QString kRequestFailedText = QStringLiteral("登录用户：%1；登录失败。");
-const QString kUnknownUser = QStringLiteral("未知");
+constexpr const char* kRequestFailedText = "QRSignInFailed";
+constexpr const char* kUnknownUser = "QRUnknownUser";
+constexpr const char* kUserIDTitle = "QRUserIDTitle";
+constexpr const char* kWebViewName = "QRAccessibleWebView";
+
+QString L(const char* key) {
+    return platform::localizedString(key);
+}
 
 // How long after the window has gone its freed memory is handed back to the system.
 constexpr std::chrono::milliseconds kReleaseDelay{2000};
@@ -95,6 +107,22 @@ SacnQRCode::SacnQRCode(QWidget* parent)
     connect(webView_, &QWebEngineView::urlChanged, this, [this] { requestedUrl_.reset(); });
     connect(ui_->btnOk, &QPushButton::clicked, this, &SacnQRCode::clickOKayButton);
     connect(ui_->btnScanAgain, &QPushButton::clicked, this, &SacnQRCode::clickScanAgainButton);
+
+    setWindowTitle(L(kTitle));
+    ui_->lblUserIDTitle->setText(L(kUserIDTitle));
+    webView_->setAccessibleName(L(kWebViewName));
+    // Enter is OK once a sign-in enabled it; Escape cancels: the window closes, nothing is
+    // handed over.
+    new platform::WindowKeys(this, ui_->btnOk, [this] { close(); });
+    platform::exposeWindowAs(*this, QAccessible::Dialog);
+}
+
+void SacnQRCode::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!fitted_) {
+        fitted_ = true;
+        platform::fitWindowToScreen(*this, *ui_->scrollContent);
+    }
 }
 
 SacnQRCode::~SacnQRCode() {
@@ -172,11 +200,11 @@ bool SacnQRCode::isWatching() const {
 }
 
 void SacnQRCode::windowDidLoad() {
-    ui_->btnOk->setText(kTitleOk);
+    ui_->btnOk->setText(L(kTitleOk));
     ui_->btnOk->setEnabled(false);
-    ui_->btnScanAgain->setText(kTitleScanAgain);
+    ui_->btnScanAgain->setText(L(kTitleScanAgain));
     ui_->lblUserID->clear();
-    ui_->DescptInfor->setText(kInstruction);
+    ui_->DescptInfor->setText(L(kInstruction));
     getScanQRCode();
 }
 
@@ -347,14 +375,14 @@ void SacnQRCode::getUserIDForDingPrint(std::stop_token stop, const ScanInputs& i
                              jsonDescription(answer.errcode).c_str());
         handOver(stop, [this] {
             showHtml(kPageLoginFailed);
-            ui_->lblUserID->setText(kRequestFailedText.arg(kUnknownUser));
+            ui_->lblUserID->setText(L(kRequestFailedText).arg(L(kUnknownUser)));
             emit scanDecided();
         });
         return;
     }
     if (answer.signedIn) {
         const QString userid = fromJson(answer.userid);
-        const QString display = kSignedInText.arg(fromJson(answer.name), fromJson(answer.email));
+        const QString display = L(kSignedInText).arg(fromJson(answer.name), fromJson(answer.email));
         handOver(stop, [this, userid, display] {
             ui_->txtUserID->setText(userid);
             userID_ = display;
@@ -367,7 +395,7 @@ void SacnQRCode::getUserIDForDingPrint(std::stop_token stop, const ScanInputs& i
     } else {
         handOver(stop, [this] {
             showHtml(kPageLoginFailed);
-            ui_->lblUserID->setText(kIncompleteText);
+            ui_->lblUserID->setText(L(kIncompleteText));
             ui_->btnOk->setEnabled(true);
             emit scanDecided();
         });
@@ -383,7 +411,7 @@ void SacnQRCode::clickOKayButton() {
             viewUserName->setText(userID_);
         }
         if (btnScanQRCode) {
-            btnScanQRCode->setText(kTitleScanQRCodeAgain);
+            btnScanQRCode->setText(L(kTitleScanQRCodeAgain));
         }
     }
     if (!dingUID_.isEmpty()) {

@@ -101,6 +101,7 @@ class SacnQRCode : public QWidget, public QRCodeWindow {
     void scanDecided();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -153,6 +154,7 @@ class SacnQRCode : public QWidget, public QRCodeWindow {
     std::unique_ptr<Watch> watch_;
     std::vector<std::unique_ptr<Watch>> endedWatches_;
     int scans_ = 0;
+    bool fitted_ = false;  // sized to the screen on the first showing
 };
 
 }  // namespace velquin

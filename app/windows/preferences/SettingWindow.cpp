@@ -2,18 +2,23 @@
 
 #include "ui_SettingWindow.h"
 
+#include "AccessibleWindow.h"
 #include "Alert.h"
 #include "FieldText.h"
 #include "FormFields.h"
 #include "KVPDFInstaller.h"
 #include "LogLines.h"
+#include "OctetFields.h"
 #include "PreferenceStore.h"
 #include "PreferencesFieldRules.h"
 #include "PrintService.h"
 #include "QRCodeModule.h"
 #include "QRCodeWindow.h"
 #include "SetupChecks.h"
+#include "StringTable.h"
 #include "SystemLog.h"
+#include "WindowKeys.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -26,35 +31,35 @@ namespace {
 
 using Store = PreferenceStore;
 
-// Alert texts of the window: message text and informative text.
+// Alert texts of the window: the string-table keys of the message text and the informative
+// text.
 struct AlertText {
     const char* message;
     const char* informative;
 };
-constexpr AlertText kServerPortBlank{"云服务器端口错误", "云服务器端口不可设置为空。"};
-constexpr AlertText kProxyPortBlank{"代理端口错误",
-                                    "当\"使用代理\"被勾选时，代理端口不可设置为空。"};
-constexpr AlertText kLocalPortBlank{"本地服务器端口错误",
-                                    "当\"启用本地服务器\"被勾选时，本地服务器端口不可设置为空。"};
-constexpr AlertText kLocalPortNot443{"本地服务器端口错误",
-                                     "当\"使用HTTPS\"被勾选时，本地服务器端口需要设置为\"443\"。"};
-constexpr AlertText kServerConnected{"连接成功", "云服务器连接成功!"};
-constexpr AlertText kServerNotConnected{
-    "连接失败", "云服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"企业名\"的设置。"};
-constexpr AlertText kLocalConnected{"连接成功", "本地服务器连接成功!"};
-constexpr AlertText kLocalNotConnected{
-    "连接失败", "本地服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"使用HTTPS\"的设置。"};
-constexpr AlertText kQRCodeUnavailable{"无法打开扫码窗口",
-                                       "扫码登录组件加载失败，请重新安装本程序。"};
+constexpr AlertText kServerPortBlank{"PrefsAlertServerPortTitle", "PrefsAlertServerPortBlank"};
+constexpr AlertText kProxyPortBlank{"PrefsAlertProxyPortTitle", "PrefsAlertProxyPortBlank"};
+constexpr AlertText kLocalPortBlank{"PrefsAlertLocalPortTitle", "PrefsAlertLocalPortBlank"};
+constexpr AlertText kLocalPortNot443{"PrefsAlertLocalPortTitle", "PrefsAlertLocalPortNot443"};
+constexpr AlertText kServerConnected{"PrefsAlertConnected", "PrefsAlertServerConnected"};
+constexpr AlertText kServerNotConnected{"PrefsAlertNotConnected", "PrefsAlertServerNotConnected"};
+constexpr AlertText kLocalConnected{"PrefsAlertConnected", "PrefsAlertLocalConnected"};
+constexpr AlertText kLocalNotConnected{"PrefsAlertNotConnected", "PrefsAlertLocalNotConnected"};
+constexpr AlertText kQRCodeUnavailable{"PrefsAlertQRCodeUnavailableTitle",
+                                       "PrefsAlertQRCodeUnavailable"};
 
 constexpr const char* kLogQRCodeRefusedAsRoot =
     "[ERROR] The QR sign-in window is not opened: the app runs as root.";
 constexpr const char* kLogLocalPortBlank =
     "[ERROR] Local server port should not be blank when \"Use Local Server\" is selected.";
 
+QString L(const char* key) {
+    return platform::localizedString(key);
+}
+
 void showAlert(const AlertText& text) {
     // No button titles: the platform's single OK button.
-    platform::runAlert(QString::fromUtf8(text.message), QString::fromUtf8(text.informative), {});
+    platform::runAlert(L(text.message), L(text.informative), {});
 }
 
 QString qtext(const std::string& value) {
@@ -117,6 +122,73 @@ SettingWindow::SettingWindow(QWidget* parent)
     connect(ui_->btnTestLocalServerConnection, &QPushButton::clicked, this,
             &SettingWindow::testLocalServerConnection);
     connect(ui_->btnScanQRCode, &QPushButton::clicked, this, &SettingWindow::clickScanQRCodeButton);
+
+    const auto correct = [this](QLineEdit* field) { correctField(field); };
+    octets_ = {
+        new platform::OctetFields({ui_->txtFldServerIP1, ui_->txtFldServerIP2, ui_->txtFldServerIP3,
+                                   ui_->txtFldServerIP4},
+                                  correct, this),
+        new platform::OctetFields(
+            {ui_->txtFldProxyIP1, ui_->txtFldProxyIP2, ui_->txtFldProxyIP3, ui_->txtFldProxyIP4},
+            correct, this),
+        new platform::OctetFields({ui_->txtFldLocalServerIP1, ui_->txtFldLocalServerIP2,
+                                   ui_->txtFldLocalServerIP3, ui_->txtFldLocalServerIP4},
+                                  correct, this),
+    };
+    // Enter is OK; Escape closes without saving, as the close button does.
+    new platform::WindowKeys(this, ui_->btnOK, [this] { clickCancelButton(); });
+    platform::exposeWindowAs(*this, QAccessible::Dialog);
+    showTexts();
+}
+
+void SettingWindow::showTexts() {
+    setWindowTitle(L("PrefsTitle"));
+    ui_->boxServer->setTitle(L("PrefsServerGroup"));
+    ui_->lblCorpName->setText(L("PrefsCorpName"));
+    ui_->lblServerIP->setText(L("PrefsIPAddress"));
+    ui_->lblServerPort->setText(L("PrefsPort"));
+    ui_->btnChkHttps->setText(L("PrefsUseHttps"));
+    ui_->btnTestServerConnection->setText(L("PrefsTestConnection"));
+    ui_->boxProxy->setTitle(L("PrefsProxyGroup"));
+    ui_->btnChkProxy->setText(L("PrefsUseProxy"));
+    ui_->lblProxyIP->setText(L("PrefsIPAddress"));
+    ui_->lblProxyPort->setText(L("PrefsPort"));
+    ui_->lblUserName->setText(L("PrefsUserName"));
+    ui_->lblPassword->setText(L("PrefsPassword"));
+    ui_->boxLocalServer->setTitle(L("PrefsLocalGroup"));
+    ui_->btnChkLocalServer->setText(L("PrefsUseLocalServer"));
+    ui_->btnChkHttpsForLocalServer->setText(L("PrefsUseHttps"));
+    ui_->lblLocalServerIP->setText(L("PrefsIPAddress"));
+    ui_->lblLocalServerPort->setText(L("PrefsPort"));
+    ui_->btnTestLocalServerConnection->setText(L("PrefsTestConnection"));
+    ui_->boxDingTalk->setTitle(L("PrefsDingTalkGroup"));
+    ui_->lblDingUID->setText(L("PrefsDingUID"));
+    ui_->btnScanQRCode->setText(L("PrefsScanQRCode"));
+    ui_->btnCancel->setText(L("PrefsCancel"));
+    ui_->btnOK->setText(L("PrefsOK"));
+
+    // The same caption stands before several fields and buttons: each says which it is.
+    const auto nameOctets = [](const char* key, std::initializer_list<QLineEdit*> fields) {
+        const QString part = L(key);
+        int number = 0;
+        for (QLineEdit* field : fields) {
+            field->setAccessibleName(part.arg(++number));
+        }
+    };
+    nameOctets("PrefsAccessibleServerAddressPart", {ui_->txtFldServerIP1, ui_->txtFldServerIP2,
+                                                    ui_->txtFldServerIP3, ui_->txtFldServerIP4});
+    nameOctets("PrefsAccessibleProxyAddressPart", {ui_->txtFldProxyIP1, ui_->txtFldProxyIP2,
+                                                   ui_->txtFldProxyIP3, ui_->txtFldProxyIP4});
+    nameOctets("PrefsAccessibleLocalAddressPart",
+               {ui_->txtFldLocalServerIP1, ui_->txtFldLocalServerIP2, ui_->txtFldLocalServerIP3,
+                ui_->txtFldLocalServerIP4});
+    ui_->txtFldServerPort->setAccessibleName(L("PrefsAccessibleServerPort"));
+    ui_->txtFldProxyPort->setAccessibleName(L("PrefsAccessibleProxyPort"));
+    ui_->txtFldLocalServerPort->setAccessibleName(L("PrefsAccessibleLocalPort"));
+    ui_->btnChkHttps->setAccessibleName(L("PrefsAccessibleServerHttps"));
+    ui_->btnChkHttpsForLocalServer->setAccessibleName(L("PrefsAccessibleLocalHttps"));
+    ui_->btnTestServerConnection->setAccessibleName(L("PrefsAccessibleTestServer"));
+    ui_->btnTestLocalServerConnection->setAccessibleName(L("PrefsAccessibleTestLocal"));
 }
 
 SettingWindow::~SettingWindow() = default;
@@ -139,6 +211,16 @@ void SettingWindow::windowDidLoad() {
 }
 
 void SettingWindow::controlTextDidChange(QLineEdit* field) {
+    for (platform::OctetFields* octets : octets_) {
+        if (octets->contains(field)) {
+            octets->fieldEdited(field);
+            return;
+        }
+    }
+    correctField(field);
+}
+
+void SettingWindow::correctField(QLineEdit* field) {
     const QString before = field->text();
     const QString after = preferencesFieldText(field->objectName(), before);
     if (after == before) {
@@ -303,6 +385,15 @@ void SettingWindow::clickScanQRCodeButton() {
     qrWindow_ = window;
     widget->show();
     window->windowDidLoad();
+}
+
+void SettingWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!fitted_) {
+        // The first time only: afterwards the size is the user's.
+        fitted_ = true;
+        platform::fitWindowToScreen(*this, *ui_->scrollSettings);
+    }
 }
 
 void SettingWindow::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,10 @@ class SettingWindow;
 }
 
 namespace velquin {
+
+namespace platform {
+class OctetFields;
+}
 
 class KVPrinterInstaller;
 class QRCodeWindow;
@@ -50,7 +55,8 @@ class SettingWindow : public QWidget {
 
   public slots:
     // Corrects a field after every change of its text: address and port fields keep digits
-    // within range, every field drops control characters (PreferencesFieldRules.h).
+    // within range, every field drops control characters (PreferencesFieldRules.h). A dotted
+    // address in an octet is spread over its four octets first; a full octet moves on.
     void controlTextDidChange(QLineEdit* field);
     void clickUseLocalServerChkBox(QCheckBox* sender);
     void clickOKButton();
@@ -61,9 +67,13 @@ class SettingWindow : public QWidget {
     void clickScanQRCodeButton();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The window's texts and the names assistive technology reads, from the string table.
+    void showTexts();
+    void correctField(QLineEdit* field);
     bool windowShouldClose() const { return true; }
     bool checkPortsBeforeSaving() const;
 
@@ -76,6 +86,9 @@ class SettingWindow : public QWidget {
     QString qrModuleDirectory_;
     // The identifier a QR sign-in handed over; saved instead of the stored one.
     std::optional<std::string> scannedDingUID_;
+    // The server's, the proxy's and the local server's address octets (children of the window).
+    std::array<platform::OctetFields*, 3> octets_{};
+    bool fitted_ = false;
 };
 
 }  // namespace velquin

@@ -7,11 +7,13 @@
 #include "KVPDFInstaller.h"
 #include "LogLines.h"
 #include "NetworkInterfaces.h"
+#include "OctetFields.h"
 #include "SetupChecks.h"
 #include "SetupFieldRules.h"
 #include "StringTable.h"
 #include "SystemLog.h"
 #include "ViewController2.h"
+#include "WindowKeys.h"
 #include "WindowPlacement.h"
 #include "showHelpHowToGetUID.h"
 
@@ -84,6 +86,14 @@ ViewController::ViewController(QWidget* parent)
     connect(ui_->buttonOkay, &QPushButton::clicked, this, &ViewController::clickOKButton);
     connect(ui_->buttonCancel, &QPushButton::clicked, this, &ViewController::clickCancelButton);
     connect(ui_->btnInstall, &QPushButton::clicked, this, &ViewController::clickBtnInstall);
+    // The hint under the print user ID is a link to the same help as the help button.
+    connect(ui_->btnHelp2, &QLabel::linkActivated, this, &ViewController::clickbtnHelp1);
+
+    proxyOctets_ = new platform::OctetFields(
+        {ui_->txtFldProxyIP1, ui_->txtFldProxyIP2, ui_->txtFldProxyIP3, ui_->txtFldProxyIP4},
+        [this](QLineEdit* field) { correctField(field); }, this);
+    // Enter saves, as the drawn default button promises.
+    new platform::WindowKeys(this, ui_->buttonOkay, {});
 
     viewDidLoad();
 }
@@ -198,9 +208,6 @@ void ViewController::viewDidLoad() {
 }
 
 void ViewController::initWindow() {
-    // The help hint reads as a secondary line under the print user ID.
-    ui_->btnHelp2->setForegroundRole(QPalette::PlaceholderText);
-
     ui_->lblPrinterDesc->setText(text("TitlePrinterDescriptionName"));
     ui_->lblServerSettingGroup->setTitle(text("TitleServerGroup"));
     ui_->btnChkHttps->setText(text("TitleServerUseHttps"));
@@ -213,11 +220,16 @@ void ViewController::initWindow() {
     ui_->lblUserName->setText(text("TitleProxyUser"));
     ui_->lblPasswd->setText(text("TitleProxyPasswd"));
     ui_->lblPrintUserID->setText(text("TitleUID"));
-    ui_->btnHelp2->setText(text("TitleHelp"));
+    // A link in the palette's link colour, which keeps its contrast on light and dark palettes
+    // alike (a greyed hint did not).
+    ui_->btnHelp2->setText(
+        QStringLiteral("<a href=\"help\">%1</a>").arg(text("TitleHelp").toHtmlEscaped()));
     ui_->btnTestConnect->setText(text("TitleCheckButton"));
     ui_->buttonCancel->setText(text("TitleCancleButton"));
     ui_->btnInstall->setText(text("TitleInstallButton"));
     ui_->buttonOkay->setText(text("TitleSaveButton"));
+
+    nameControls();
 
     form::loadFields(*ui_, kFields);
 
@@ -228,6 +240,19 @@ void ViewController::initWindow() {
          {ui_->txtFldProxyIP1, ui_->txtFldProxyIP2, ui_->txtFldProxyIP3, ui_->txtFldProxyIP4,
           ui_->txtFldProxyPort, ui_->txtFldUserName, ui_->txtFldPassword}) {
         field->setEnabled(useProxy);
+    }
+}
+
+void ViewController::nameControls() {
+    ui_->btnHelp1->setAccessibleName(text("AccessibleHelpButton"));
+    ui_->btnHelp2->setAccessibleName(text("TitleHelp"));
+    ui_->txtFldServerPort->setAccessibleName(text("AccessibleServerPort"));
+    ui_->txtFldProxyPort->setAccessibleName(text("AccessibleProxyPort"));
+    const QString part = text("AccessibleProxyAddressPart");
+    int number = 0;
+    for (QLineEdit* octet :
+         {ui_->txtFldProxyIP1, ui_->txtFldProxyIP2, ui_->txtFldProxyIP3, ui_->txtFldProxyIP4}) {
+        octet->setAccessibleName(part.arg(++number));
     }
 }
 
@@ -319,6 +344,14 @@ void ViewController::quitApplication() {
 // ---- Field filters ----------------------------------------------------------------------
 
 void ViewController::controlTextDidChange(QLineEdit* field) {
+    if (proxyOctets_ != nullptr && proxyOctets_->contains(field)) {
+        proxyOctets_->fieldEdited(field);
+        return;
+    }
+    correctField(field);
+}
+
+void ViewController::correctField(QLineEdit* field) {
     const QString identifier = field->property("identifier").toString();
     const QString before = field->text();
     const QString after = correctedFieldText(identifier, before);

@@ -28,6 +28,10 @@ class ViewController;
 
 namespace velquin {
 
+namespace platform {
+class OctetFields;
+}
+
 class KVPrinterInstaller;
 class ViewController2;
 class showHelpHowToGetUID;
@@ -128,7 +132,8 @@ class ViewController : public QWidget, public PreferenceStore {
     void clickBtnInstall();
     void clickCancelButton();
     void showSaveAlert();
-    // The field filters: corrects the edited field's text silently.
+    // The field filters: corrects the edited field's text silently. A dotted address in a proxy
+    // octet is spread over the four octets first, and a full octet moves on to the next.
     void controlTextDidChange(QLineEdit* field);
 
   protected:
@@ -144,6 +149,10 @@ class ViewController : public QWidget, public PreferenceStore {
     bool commonChecks();
     void quitApplication();
     SetupViewForm currentForm() const;
+    // The field rule of one field, applied in place.
+    void correctField(QLineEdit* field);
+    // Names for assistive technology where a control's visible text does not tell it apart.
+    void nameControls();
 
     std::unique_ptr<Ui::ViewController> ui_;
     std::unique_ptr<KVPrinterInstaller> printerInstaller_;
@@ -156,6 +165,7 @@ class ViewController : public QWidget, public PreferenceStore {
     std::function<void()> quit_;
     std::function<std::optional<std::string>()> localAddress_;
     QWidget* watchedWindow_ = nullptr;
+    platform::OctetFields* proxyOctets_ = nullptr;  // a child of the view
 };
 
 }  // namespace velquin

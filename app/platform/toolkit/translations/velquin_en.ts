@@ -80,28 +80,28 @@
     </message>
     <!-- Menus of the app window -->
     <message id="MenuFile">
-        <source>File</source>
-        <translation>File</translation>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
     </message>
     <message id="MenuPreferences">
-        <source>Preferences…</source>
-        <translation>Preferences…</translation>
+        <source>&amp;Preferences…</source>
+        <translation>&amp;Preferences…</translation>
     </message>
     <message id="MenuInstallDriver">
-        <source>Install Printer Driver…</source>
-        <translation>Install Printer Driver…</translation>
+        <source>&amp;Install Printer Driver…</source>
+        <translation>&amp;Install Printer Driver…</translation>
     </message>
     <message id="MenuQuit">
-        <source>Quit</source>
-        <translation>Quit</translation>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quit</translation>
     </message>
     <message id="MenuHelp">
-        <source>Help</source>
-        <translation>Help</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
     </message>
     <message id="MenuHelpHowToGetUID">
-        <source>Where Do I Find My Print User ID?</source>
-        <translation>Where Do I Find My Print User ID?</translation>
+        <source>&amp;Where Do I Find My Print User ID?</source>
+        <translation>&amp;Where Do I Find My Print User ID?</translation>
     </message>
     <!-- Alerts of the setup view -->
     <message id="AlertButtonOK">
@@ -381,8 +381,8 @@
         <translation>The locked settings are in %1.</translation>
     </message>
     <message id="MenuDiagnose">
-        <source>Diagnose Connection…</source>
-        <translation>Diagnose Connection…</translation>
+        <source>&amp;Diagnose Connection…</source>
+        <translation>&amp;Diagnose Connection…</translation>
     </message>
     <message id="DiagnoseTitle">
         <source>Connection Diagnosis</source>
@@ -439,6 +439,284 @@
     <message id="CliErrorNoAgent">
         <source>No program could ask for the administrator password (no authentication agent and no terminal); nothing was placed.</source>
         <translation>No program could ask for the administrator password (no authentication agent and no terminal); nothing was placed.</translation>
+    </message>
+    <!-- Names that assistive technology reads where a control's visible text does not tell it apart -->
+    <message id="AccessibleHelpButton">
+        <source>Help: where to find the print user ID</source>
+        <translation>Help: where to find the print user ID</translation>
+    </message>
+    <message id="AccessibleServerPort">
+        <source>Server port</source>
+        <translation>Server port</translation>
+    </message>
+    <message id="AccessibleProxyPort">
+        <source>Proxy port</source>
+        <translation>Proxy port</translation>
+    </message>
+    <message id="AccessibleProxyAddressPart">
+        <source>Proxy address, part %1 of 4</source>
+        <translation>Proxy address, part %1 of 4</translation>
+    </message>
+    <message id="HelpAccessiblePicture">
+        <source>Help picture, page %1 of 3</source>
+        <translation>Help picture, page %1 of 3</translation>
+    </message>
+    <message id="InstallAccessibleIcon">
+        <source>Printer driver</source>
+        <translation>Printer driver</translation>
+    </message>
+    <message id="InstallAccessibleProgress">
+        <source>Installation progress</source>
+        <translation>Installation progress</translation>
+    </message>
+    <message id="DiagnoseAccessibleList">
+        <source>Connection checks</source>
+        <translation>Connection checks</translation>
+    </message>
+    <message id="DiagnoseColumnOutcome">
+        <source>Outcome</source>
+        <translation>Outcome</translation>
+    </message>
+    <message id="DiagnoseColumnCheck">
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message id="DiagnoseColumnTime">
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message id="DiagnoseColumnDetail">
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <!-- Preferences window: the Chinese texts are the ones it has always shown -->
+    <message id="PrefsTitle">
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message id="PrefsServerGroup">
+        <source>Cloud Print Server</source>
+        <translation>Cloud Print Server</translation>
+    </message>
+    <message id="PrefsCorpName">
+        <source>Corporate name:</source>
+        <translation>Corporate name:</translation>
+    </message>
+    <message id="PrefsIPAddress">
+        <source>IP address:</source>
+        <translation>IP address:</translation>
+    </message>
+    <message id="PrefsPort">
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message id="PrefsUseHttps">
+        <source>Use HTTPS</source>
+        <translation>Use HTTPS</translation>
+    </message>
+    <message id="PrefsTestConnection">
+        <source>Test Connection</source>
+        <translation>Test Connection</translation>
+    </message>
+    <message id="PrefsProxyGroup">
+        <source>Proxy</source>
+        <translation>Proxy</translation>
+    </message>
+    <message id="PrefsUseProxy">
+        <source>Use Proxy</source>
+        <translation>Use Proxy</translation>
+    </message>
+    <message id="PrefsUserName">
+        <source>User name:</source>
+        <translation>User name:</translation>
+    </message>
+    <message id="PrefsPassword">
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message id="PrefsLocalGroup">
+        <source>Local Print Server</source>
+        <translation>Local Print Server</translation>
+    </message>
+    <message id="PrefsUseLocalServer">
+        <source>Use Local Server</source>
+        <translation>Use Local Server</translation>
+    </message>
+    <message id="PrefsDingTalkGroup">
+        <source>DingTalk User</source>
+        <translation>DingTalk User</translation>
+    </message>
+    <message id="PrefsDingUID">
+        <source>User ID:</source>
+        <translation>User ID:</translation>
+    </message>
+    <message id="PrefsScanQRCode">
+        <source>Scan QR Code for User Details</source>
+        <translation>Scan QR Code for User Details</translation>
+    </message>
+    <message id="PrefsCancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="PrefsOK">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="PrefsAlertServerPortTitle">
+        <source>Cloud server port error</source>
+        <translation>Cloud server port error</translation>
+    </message>
+    <message id="PrefsAlertServerPortBlank">
+        <source>The cloud server port cannot be blank.</source>
+        <translation>The cloud server port cannot be blank.</translation>
+    </message>
+    <message id="PrefsAlertProxyPortTitle">
+        <source>Proxy port error</source>
+        <translation>Proxy port error</translation>
+    </message>
+    <message id="PrefsAlertProxyPortBlank">
+        <source>The proxy port cannot be blank when "Use Proxy" is selected.</source>
+        <translation>The proxy port cannot be blank when "Use Proxy" is selected.</translation>
+    </message>
+    <message id="PrefsAlertLocalPortTitle">
+        <source>Local server port error</source>
+        <translation>Local server port error</translation>
+    </message>
+    <message id="PrefsAlertLocalPortBlank">
+        <source>The local server port cannot be blank when "Use Local Server" is selected.</source>
+        <translation>The local server port cannot be blank when "Use Local Server" is selected.</translation>
+    </message>
+    <message id="PrefsAlertLocalPortNot443">
+        <source>The local server port must be "443" when "Use HTTPS" is selected.</source>
+        <translation>The local server port must be "443" when "Use HTTPS" is selected.</translation>
+    </message>
+    <message id="PrefsAlertConnected">
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message id="PrefsAlertServerConnected">
+        <source>The cloud server answered.</source>
+        <translation>The cloud server answered.</translation>
+    </message>
+    <message id="PrefsAlertNotConnected">
+        <source>Connection failed</source>
+        <translation>Connection failed</translation>
+    </message>
+    <message id="PrefsAlertServerNotConnected">
+        <source>The cloud server could not be reached.
+Check the "IP address", "Port" and "Corporate name" settings.</source>
+        <translation>The cloud server could not be reached.
+Check the "IP address", "Port" and "Corporate name" settings.</translation>
+    </message>
+    <message id="PrefsAlertLocalConnected">
+        <source>The local server answered.</source>
+        <translation>The local server answered.</translation>
+    </message>
+    <message id="PrefsAlertLocalNotConnected">
+        <source>The local server could not be reached.
+Check the "IP address", "Port" and "Use HTTPS" settings.</source>
+        <translation>The local server could not be reached.
+Check the "IP address", "Port" and "Use HTTPS" settings.</translation>
+    </message>
+    <message id="PrefsAlertQRCodeUnavailableTitle">
+        <source>The QR sign-in window cannot open</source>
+        <translation>The QR sign-in window cannot open</translation>
+    </message>
+    <message id="PrefsAlertQRCodeUnavailable">
+        <source>The QR sign-in component could not be loaded. Please reinstall the app.</source>
+        <translation>The QR sign-in component could not be loaded. Please reinstall the app.</translation>
+    </message>
+    <message id="PrefsAccessibleServerAddressPart">
+        <source>Cloud server address, part %1 of 4</source>
+        <translation>Cloud server address, part %1 of 4</translation>
+    </message>
+    <message id="PrefsAccessibleProxyAddressPart">
+        <source>Proxy address, part %1 of 4</source>
+        <translation>Proxy address, part %1 of 4</translation>
+    </message>
+    <message id="PrefsAccessibleLocalAddressPart">
+        <source>Local server address, part %1 of 4</source>
+        <translation>Local server address, part %1 of 4</translation>
+    </message>
+    <message id="PrefsAccessibleServerPort">
+        <source>Cloud server port</source>
+        <translation>Cloud server port</translation>
+    </message>
+    <message id="PrefsAccessibleProxyPort">
+        <source>Proxy port</source>
+        <translation>Proxy port</translation>
+    </message>
+    <message id="PrefsAccessibleLocalPort">
+        <source>Local server port</source>
+        <translation>Local server port</translation>
+    </message>
+    <message id="PrefsAccessibleServerHttps">
+        <source>Cloud server uses HTTPS</source>
+        <translation>Cloud server uses HTTPS</translation>
+    </message>
+    <message id="PrefsAccessibleLocalHttps">
+        <source>Local server uses HTTPS</source>
+        <translation>Local server uses HTTPS</translation>
+    </message>
+    <message id="PrefsAccessibleTestServer">
+        <source>Test the cloud server connection</source>
+        <translation>Test the cloud server connection</translation>
+    </message>
+    <message id="PrefsAccessibleTestLocal">
+        <source>Test the local server connection</source>
+        <translation>Test the local server connection</translation>
+    </message>
+    <!-- QR sign-in window: the Chinese texts are the ones it has always shown -->
+    <message id="QRTitle">
+        <source>DingTalk QR Sign-in</source>
+        <translation>DingTalk QR Sign-in</translation>
+    </message>
+    <message id="QRTitleOk">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="QRTitleScanAgain">
+        <source>Scan Again</source>
+        <translation>Scan Again</translation>
+    </message>
+    <message id="QRInstruction">
+        <source>Scan the QR code below:</source>
+        <translation>Scan the QR code below:</translation>
+    </message>
+    <message id="QRTitleScanQRCodeAgain">
+        <source>Scan Again for User Details</source>
+        <translation>Scan Again for User Details</translation>
+    </message>
+    <message id="QRSignedIn">
+        <source>Signed in: %1;
+Email address: %2</source>
+        <translation>Signed in: %1;
+Email address: %2</translation>
+    </message>
+    <message id="QRSignInIncomplete">
+        <source>Sign-in failed.</source>
+        <translation>Sign-in failed.</translation>
+    </message>
+    <message id="QRSignInFailed">
+        <source>User: %1; sign-in failed.</source>
+        <translation>User: %1; sign-in failed.</translation>
+    </message>
+    <message id="QRUnknownUser">
+        <source>unknown</source>
+        <translation>unknown</translation>
+    </message>
+    <message id="QRUserIDTitle">
+        <source>User ID:</source>
+        <translation>User ID:</translation>
+    </message>
+    <message id="QRAccessibleWebView">
+        <source>DingTalk QR sign-in page</source>
+        <translation>DingTalk QR sign-in page</translation>
+    </message>
+    <!-- Command line without a graphical session -->
+    <message id="CliErrorNoDisplay">
+        <source>velquin needs a graphical session; see --help for --configure and --diagnose</source>
+        <translation>velquin needs a graphical session; see --help for --configure and --diagnose</translation>
     </message>
 </context>
 </TS>

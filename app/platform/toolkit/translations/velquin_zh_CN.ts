@@ -80,28 +80,28 @@
     </message>
     <!-- Menus of the app window -->
     <message id="MenuFile">
-        <source>File</source>
-        <translation>文件</translation>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
     </message>
     <message id="MenuPreferences">
-        <source>Preferences…</source>
-        <translation>偏好设置…</translation>
+        <source>&amp;Preferences…</source>
+        <translation>偏好设置(&amp;P)…</translation>
     </message>
     <message id="MenuInstallDriver">
-        <source>Install Printer Driver…</source>
-        <translation>安装打印机驱动程序…</translation>
+        <source>&amp;Install Printer Driver…</source>
+        <translation>安装打印机驱动程序(&amp;I)…</translation>
     </message>
     <message id="MenuQuit">
-        <source>Quit</source>
-        <translation>退出</translation>
+        <source>&amp;Quit</source>
+        <translation>退出(&amp;Q)</translation>
     </message>
     <message id="MenuHelp">
-        <source>Help</source>
-        <translation>帮助</translation>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
     </message>
     <message id="MenuHelpHowToGetUID">
-        <source>Where Do I Find My Print User ID?</source>
-        <translation>如何获取打印用户 ID？</translation>
+        <source>&amp;Where Do I Find My Print User ID?</source>
+        <translation>如何获取打印用户 ID(&amp;W)？</translation>
     </message>
     <!-- Alerts of the setup view -->
     <message id="AlertButtonOK">
@@ -381,8 +381,8 @@
         <translation>锁定的设置已写入 %1。</translation>
     </message>
     <message id="MenuDiagnose">
-        <source>Diagnose Connection…</source>
-        <translation>诊断连接…</translation>
+        <source>&amp;Diagnose Connection…</source>
+        <translation>诊断连接(&amp;D)…</translation>
     </message>
     <message id="DiagnoseTitle">
         <source>Connection Diagnosis</source>
@@ -439,6 +439,284 @@
     <message id="CliErrorNoAgent">
         <source>No program could ask for the administrator password (no authentication agent and no terminal); nothing was placed.</source>
         <translation>没有可以询问管理员密码的程序（没有身份验证代理，也没有终端）；未放置任何内容。</translation>
+    </message>
+    <!-- Names that assistive technology reads where a control's visible text does not tell it apart -->
+    <message id="AccessibleHelpButton">
+        <source>Help: where to find the print user ID</source>
+        <translation>帮助：在哪里找到打印用户 ID</translation>
+    </message>
+    <message id="AccessibleServerPort">
+        <source>Server port</source>
+        <translation>服务器端口</translation>
+    </message>
+    <message id="AccessibleProxyPort">
+        <source>Proxy port</source>
+        <translation>代理端口</translation>
+    </message>
+    <message id="AccessibleProxyAddressPart">
+        <source>Proxy address, part %1 of 4</source>
+        <translation>代理地址，第 %1 部分，共 4 部分</translation>
+    </message>
+    <message id="HelpAccessiblePicture">
+        <source>Help picture, page %1 of 3</source>
+        <translation>帮助图片，第 %1 页，共 3 页</translation>
+    </message>
+    <message id="InstallAccessibleIcon">
+        <source>Printer driver</source>
+        <translation>打印机驱动程序</translation>
+    </message>
+    <message id="InstallAccessibleProgress">
+        <source>Installation progress</source>
+        <translation>安装进度</translation>
+    </message>
+    <message id="DiagnoseAccessibleList">
+        <source>Connection checks</source>
+        <translation>连接检查</translation>
+    </message>
+    <message id="DiagnoseColumnOutcome">
+        <source>Outcome</source>
+        <translation>结果</translation>
+    </message>
+    <message id="DiagnoseColumnCheck">
+        <source>Check</source>
+        <translation>检查项</translation>
+    </message>
+    <message id="DiagnoseColumnTime">
+        <source>Time</source>
+        <translation>用时</translation>
+    </message>
+    <message id="DiagnoseColumnDetail">
+        <source>Details</source>
+        <translation>详情</translation>
+    </message>
+    <!-- Preferences window: the Chinese texts are the ones it has always shown -->
+    <message id="PrefsTitle">
+        <source>Preferences</source>
+        <translation>偏好设置</translation>
+    </message>
+    <message id="PrefsServerGroup">
+        <source>Cloud Print Server</source>
+        <translation>云服务器</translation>
+    </message>
+    <message id="PrefsCorpName">
+        <source>Corporate name:</source>
+        <translation>企业名：</translation>
+    </message>
+    <message id="PrefsIPAddress">
+        <source>IP address:</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message id="PrefsPort">
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message id="PrefsUseHttps">
+        <source>Use HTTPS</source>
+        <translation>使用HTTPS</translation>
+    </message>
+    <message id="PrefsTestConnection">
+        <source>Test Connection</source>
+        <translation>测试连接</translation>
+    </message>
+    <message id="PrefsProxyGroup">
+        <source>Proxy</source>
+        <translation>代理</translation>
+    </message>
+    <message id="PrefsUseProxy">
+        <source>Use Proxy</source>
+        <translation>使用代理</translation>
+    </message>
+    <message id="PrefsUserName">
+        <source>User name:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message id="PrefsPassword">
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message id="PrefsLocalGroup">
+        <source>Local Print Server</source>
+        <translation>本地服务器</translation>
+    </message>
+    <message id="PrefsUseLocalServer">
+        <source>Use Local Server</source>
+        <translation>启用本地服务器</translation>
+    </message>
+    <message id="PrefsDingTalkGroup">
+        <source>DingTalk User</source>
+        <translation>钉钉用户</translation>
+    </message>
+    <message id="PrefsDingUID">
+        <source>User ID:</source>
+        <translation>用户ID：</translation>
+    </message>
+    <message id="PrefsScanQRCode">
+        <source>Scan QR Code for User Details</source>
+        <translation>扫码获取用户信息</translation>
+    </message>
+    <message id="PrefsCancel">
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="PrefsOK">
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message id="PrefsAlertServerPortTitle">
+        <source>Cloud server port error</source>
+        <translation>云服务器端口错误</translation>
+    </message>
+    <message id="PrefsAlertServerPortBlank">
+        <source>The cloud server port cannot be blank.</source>
+        <translation>云服务器端口不可设置为空。</translation>
+    </message>
+    <message id="PrefsAlertProxyPortTitle">
+        <source>Proxy port error</source>
+        <translation>代理端口错误</translation>
+    </message>
+    <message id="PrefsAlertProxyPortBlank">
+        <source>The proxy port cannot be blank when "Use Proxy" is selected.</source>
+        <translation>当"使用代理"被勾选时，代理端口不可设置为空。</translation>
+    </message>
+    <message id="PrefsAlertLocalPortTitle">
+        <source>Local server port error</source>
+        <translation>本地服务器端口错误</translation>
+    </message>
+    <message id="PrefsAlertLocalPortBlank">
+        <source>The local server port cannot be blank when "Use Local Server" is selected.</source>
+        <translation>当"启用本地服务器"被勾选时，本地服务器端口不可设置为空。</translation>
+    </message>
+    <message id="PrefsAlertLocalPortNot443">
+        <source>The local server port must be "443" when "Use HTTPS" is selected.</source>
+        <translation>当"使用HTTPS"被勾选时，本地服务器端口需要设置为"443"。</translation>
+    </message>
+    <message id="PrefsAlertConnected">
+        <source>Connected</source>
+        <translation>连接成功</translation>
+    </message>
+    <message id="PrefsAlertServerConnected">
+        <source>The cloud server answered.</source>
+        <translation>云服务器连接成功!</translation>
+    </message>
+    <message id="PrefsAlertNotConnected">
+        <source>Connection failed</source>
+        <translation>连接失败</translation>
+    </message>
+    <message id="PrefsAlertServerNotConnected">
+        <source>The cloud server could not be reached.
+Check the "IP address", "Port" and "Corporate name" settings.</source>
+        <translation>云服务器连接失败!
+请检查"IP地址","端口"及"企业名"的设置。</translation>
+    </message>
+    <message id="PrefsAlertLocalConnected">
+        <source>The local server answered.</source>
+        <translation>本地服务器连接成功!</translation>
+    </message>
+    <message id="PrefsAlertLocalNotConnected">
+        <source>The local server could not be reached.
+Check the "IP address", "Port" and "Use HTTPS" settings.</source>
+        <translation>本地服务器连接失败!
+请检查"IP地址","端口"及"使用HTTPS"的设置。</translation>
+    </message>
+    <message id="PrefsAlertQRCodeUnavailableTitle">
+        <source>The QR sign-in window cannot open</source>
+        <translation>无法打开扫码窗口</translation>
+    </message>
+    <message id="PrefsAlertQRCodeUnavailable">
+        <source>The QR sign-in component could not be loaded. Please reinstall the app.</source>
+        <translation>扫码登录组件加载失败，请重新安装本程序。</translation>
+    </message>
+    <message id="PrefsAccessibleServerAddressPart">
+        <source>Cloud server address, part %1 of 4</source>
+        <translation>云服务器地址，第 %1 部分，共 4 部分</translation>
+    </message>
+    <message id="PrefsAccessibleProxyAddressPart">
+        <source>Proxy address, part %1 of 4</source>
+        <translation>代理地址，第 %1 部分，共 4 部分</translation>
+    </message>
+    <message id="PrefsAccessibleLocalAddressPart">
+        <source>Local server address, part %1 of 4</source>
+        <translation>本地服务器地址，第 %1 部分，共 4 部分</translation>
+    </message>
+    <message id="PrefsAccessibleServerPort">
+        <source>Cloud server port</source>
+        <translation>云服务器端口</translation>
+    </message>
+    <message id="PrefsAccessibleProxyPort">
+        <source>Proxy port</source>
+        <translation>代理端口</translation>
+    </message>
+    <message id="PrefsAccessibleLocalPort">
+        <source>Local server port</source>
+        <translation>本地服务器端口</translation>
+    </message>
+    <message id="PrefsAccessibleServerHttps">
+        <source>Cloud server uses HTTPS</source>
+        <translation>云服务器使用HTTPS</translation>
+    </message>
+    <message id="PrefsAccessibleLocalHttps">
+        <source>Local server uses HTTPS</source>
+        <translation>本地服务器使用HTTPS</translation>
+    </message>
+    <message id="PrefsAccessibleTestServer">
+        <source>Test the cloud server connection</source>
+        <translation>测试云服务器连接</translation>
+    </message>
+    <message id="PrefsAccessibleTestLocal">
+        <source>Test the local server connection</source>
+        <translation>测试本地服务器连接</translation>
+    </message>
+    <!-- QR sign-in window: the Chinese texts are the ones it has always shown -->
+    <message id="QRTitle">
+        <source>DingTalk QR Sign-in</source>
+        <translation>钉钉扫码登录</translation>
+    </message>
+    <message id="QRTitleOk">
+        <source>OK</source>
+        <translation>确认</translation>
+    </message>
+    <message id="QRTitleScanAgain">
+        <source>Scan Again</source>
+        <translation>重新扫描</translation>
+    </message>
+    <message id="QRInstruction">
+        <source>Scan the QR code below:</source>
+        <translation>请扫描下方二维码:</translation>
+    </message>
+    <message id="QRTitleScanQRCodeAgain">
+        <source>Scan Again for User Details</source>
+        <translation>重新扫码获取用户信息</translation>
+    </message>
+    <message id="QRSignedIn">
+        <source>Signed in: %1;
+Email address: %2</source>
+        <translation>已登录用户：%1；
+Email地址：%2</translation>
+    </message>
+    <message id="QRSignInIncomplete">
+        <source>Sign-in failed.</source>
+        <translation>登录失败。</translation>
+    </message>
+    <message id="QRSignInFailed">
+        <source>User: %1; sign-in failed.</source>
+        <translation>登录用户：%1；登录失败。</translation>
+    </message>
+    <message id="QRUnknownUser">
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message id="QRUserIDTitle">
+        <source>User ID:</source>
+        <translation>用户ID：</translation>
+    </message>
+    <message id="QRAccessibleWebView">
+        <source>DingTalk QR sign-in page</source>
+        <translation>钉钉扫码登录页面</translation>
+    </message>
+    <!-- Command line without a graphical session -->
+    <message id="CliErrorNoDisplay">
+        <source>velquin needs a graphical session; see --help for --configure and --diagnose</source>
+        <translation>velquin 需要图形会话；不使用图形界面时请参阅 --help 中的 --configure 和 --diagnose</translation>
     </message>
 </context>
 </TS>
