@@ -290,6 +290,8 @@ TEST_F(SetupViewTest, TypingIsCorrectedSilently) {
 
 TEST_F(SetupViewTest, PastingIsCorrectedLikeTyping) {
     const TypingCase cases[] = {
+        // a dotted text moves on at its dot: the next octet takes the "2"
+        {"txtFldProxyIP1", "", "1.2", "1"},
         {"txtFldProxyPort", "", "987654", "65535"},
         {"txtFldProxyPort", "", "123456", "12345"},
         {"txtPrintUserID", "", "1234567890123456789012345", "12345678901234567890"},
