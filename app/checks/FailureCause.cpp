@@ -184,7 +184,8 @@ Classification tlsFailure(const HttpClient::TransferInfo& t) {
     if (t.result == CURLE_OPERATION_TIMEDOUT && t.connected && !t.tlsEstablished) {
         return with(FailureCause::TlsHandshakeTimedOut, "no handshake within 3 s");
     }
-    if (isTlsError(t.result) || (!t.tlsEstablished && t.connected && isBrokenConnection(t.result))) {
+    if (isTlsError(t.result) ||
+        (!t.tlsEstablished && t.connected && isBrokenConnection(t.result))) {
         return with(FailureCause::TlsFailed, errorDetail(t.result));
     }
     return {};
@@ -210,9 +211,9 @@ Classification classifyTransfer(const HttpClient::TransferInfo& t) {
         }
         switch (t.result) {
             case CURLE_OPERATION_TIMEDOUT:
-                return t.connected ? with(FailureCause::ServerTimedOut, "no answer within 10 s")
-                                   : with(FailureCause::ServerUnreachable,
-                                          "no connection within 3 s");
+                return t.connected
+                           ? with(FailureCause::ServerTimedOut, "no answer within 10 s")
+                           : with(FailureCause::ServerUnreachable, "no connection within 3 s");
             case CURLE_ABORTED_BY_CALLBACK:
                 return with(FailureCause::ServerUnreachable, "the request was cancelled");
             default:

@@ -11,22 +11,22 @@
 namespace velquin::checks {
 
 enum class FailureCause {
-    None,                 // nothing failed
-    NoNetworkAddress,     // this computer has no address of its own; no request was sent
-    ServerUnreachable,    // refused, no route, no connection within the time limit
-    ServerTimedOut,       // connected, but the answer did not come within the time limit
-    TlsUntrusted,         // the certificate is not signed by a trusted authority
-    TlsWrongHost,         // the certificate names another host
-    TlsExpired,           // the certificate has expired (or is not valid yet)
-    TlsHandshakeTimedOut, // connected, but the TLS handshake did not end within the limit
-    TlsFailed,            // any other TLS failure
-    ProxyUnreachable,     // the proxy cannot be reached
-    ProxyCredentials,     // the proxy asks for credentials, or refused the ones given (407)
-    ProxyRefused,         // the proxy refused the request (403 or another answer), or broke off
-    ServerError,          // the server answered with a 5xx status
-    AnswerTooLarge,       // the answer passed the size limit
-    NotPrintService,      // the answer is not the print service's (not JSON, wrong shape)
-    RefusedByService,     // the print service answered and refused the user
+    None,                  // nothing failed
+    NoNetworkAddress,      // this computer has no address of its own; no request was sent
+    ServerUnreachable,     // refused, no route, no connection within the time limit
+    ServerTimedOut,        // connected, but the answer did not come within the time limit
+    TlsUntrusted,          // the certificate is not signed by a trusted authority
+    TlsWrongHost,          // the certificate names another host
+    TlsExpired,            // the certificate has expired (or is not valid yet)
+    TlsHandshakeTimedOut,  // connected, but the TLS handshake did not end within the limit
+    TlsFailed,             // any other TLS failure
+    ProxyUnreachable,      // the proxy cannot be reached
+    ProxyCredentials,      // the proxy asks for credentials, or refused the ones given (407)
+    ProxyRefused,          // the proxy refused the request (403 or another answer), or broke off
+    ServerError,           // the server answered with a 5xx status
+    AnswerTooLarge,        // the answer passed the size limit
+    NotPrintService,       // the answer is not the print service's (not JSON, wrong shape)
+    RefusedByService,      // the print service answered and refused the user
 };
 
 // What a request left behind, for the classification.

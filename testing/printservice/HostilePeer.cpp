@@ -281,20 +281,19 @@ void HostilePeer::serve(int fd) {
             return;
         }
         case Kind::ProxyAuthRequired: {
-            const std::string answer =
-                response("407 Proxy Authentication Required", "text/html",
-                         "<h1>Proxy authentication required</h1>\n",
-                         "Proxy-Authenticate: Basic realm=\"proxy\"\r\n");
+            const std::string answer = response("407 Proxy Authentication Required", "text/html",
+                                                "<h1>Proxy authentication required</h1>\n",
+                                                "Proxy-Authenticate: Basic realm=\"proxy\"\r\n");
             sendAll(fd, answer.data(), answer.size());
             return;
         }
         case Kind::ProxyClosesMidAnswer: {
             // Half an answer, then the connection ends: half a status line to CONNECT (no
             // tunnel), a header that promises more than the body that follows otherwise.
-            const std::string half =
-                connect ? "HTTP/1.1 200 Conn"
-                        : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                          "Content-Length: 200\r\n\r\n{\"code\": 20";
+            const std::string half = connect
+                                         ? "HTTP/1.1 200 Conn"
+                                         : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                           "Content-Length: 200\r\n\r\n{\"code\": 20";
             sendAll(fd, half.data(), half.size());
             return;
         }

@@ -18,14 +18,14 @@ namespace velquin::doubles {
 class HostilePeer {
   public:
     enum class Kind {
-        Silent,             // takes the connection, reads nothing, answers nothing
-        Drip,               // a valid header, then one byte of the body every 200 ms
-        HugeWithLength,     // 200 OK with Content-Length: the huge size, and that many bytes
-        HugeChunked,        // 200 OK chunked, the huge size in 64 KiB chunks
-        ServerError,        // 500 with an HTML page
-        WrongShape,         // 200 with valid JSON that is not the print service's answer
-        ProxyForbidden,     // a proxy answering 403 to every request and CONNECT
-        ProxyAuthRequired,  // a proxy answering 407 with Proxy-Authenticate
+        Silent,                // takes the connection, reads nothing, answers nothing
+        Drip,                  // a valid header, then one byte of the body every 200 ms
+        HugeWithLength,        // 200 OK with Content-Length: the huge size, and that many bytes
+        HugeChunked,           // 200 OK chunked, the huge size in 64 KiB chunks
+        ServerError,           // 500 with an HTML page
+        WrongShape,            // 200 with valid JSON that is not the print service's answer
+        ProxyForbidden,        // a proxy answering 403 to every request and CONNECT
+        ProxyAuthRequired,     // a proxy answering 407 with Proxy-Authenticate
         ProxyClosesMidAnswer,  // a proxy that starts its answer and closes the connection
     };
 

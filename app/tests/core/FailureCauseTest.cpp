@@ -24,11 +24,11 @@ using checks::FailureCause;
 using doubles::HostilePeer;
 using doubles::PrintServiceDouble;
 using doubles::TinyProxy;
+using ::testing::HasSubstr;
 using testsupport::CoreTest;
 using testsupport::freeLoopbackPort;
 using testsupport::plistWithBody;
 using testsupport::StderrCapture;
-using ::testing::HasSubstr;
 
 const char* const kKnownUID = "123456";
 
@@ -150,8 +150,7 @@ const CauseCase kCauseCases[] = {
      FailureCause::TlsUntrusted, "verification result 18"},
     {"CertificateOfAnUnknownAuthority", [](Peers& p) { return tlsWith(p, "other-server"); },
      FailureCause::TlsUntrusted, "verification result 20"},
-    {"SilentHandshake",
-     [](Peers& p) { return hostileServer(p, HostilePeer::Kind::Silent, true); },
+    {"SilentHandshake", [](Peers& p) { return hostileServer(p, HostilePeer::Kind::Silent, true); },
      FailureCause::TlsHandshakeTimedOut, "no handshake within 3 s"},
     {"HttpsToAPlainServer", [](Peers& p) { return formFor(goodService(p, false).port(), true); },
      FailureCause::TlsFailed, "error 35"},
@@ -163,8 +162,7 @@ const CauseCase kCauseCases[] = {
          return form;
      },
      FailureCause::ProxyUnreachable, "error 7"},
-    {"Proxy403",
-     [](Peers& p) { return hostileProxy(p, HostilePeer::Kind::ProxyForbidden, false); },
+    {"Proxy403", [](Peers& p) { return hostileProxy(p, HostilePeer::Kind::ProxyForbidden, false); },
      FailureCause::ProxyRefused, "the proxy answered HTTP 403"},
     {"Proxy403ToConnect",
      [](Peers& p) { return hostileProxy(p, HostilePeer::Kind::ProxyForbidden, true); },
@@ -183,9 +181,8 @@ const CauseCase kCauseCases[] = {
      FailureCause::ProxyRefused, "the proxy closed the connection"},
     {"TinyproxyWrongCredentials", [](Peers& p) { return tinyproxyWith(p, false, "wrong"); },
      FailureCause::ProxyCredentials, "the proxy answered HTTP 401"},
-    {"TinyproxyWrongCredentialsToConnect",
-     [](Peers& p) { return tinyproxyWith(p, true, "wrong"); }, FailureCause::ProxyCredentials,
-     "401 to CONNECT"},
+    {"TinyproxyWrongCredentialsToConnect", [](Peers& p) { return tinyproxyWith(p, true, "wrong"); },
+     FailureCause::ProxyCredentials, "401 to CONNECT"},
     {"TinyproxyRightCredentials", [](Peers& p) { return tinyproxyWith(p, true, "Pr0xy-pass"); },
      FailureCause::None, ""},
 };
@@ -331,8 +328,8 @@ TEST_F(AnswerLimitTest, AParseErrorIsLoggedOnceAndShort) {
     body += std::string(900 * 1024, 'a') + "\x01\x1b[31m";
     service.setAnswer("/Share/UserLogin", {200, body, "application/json"});
     StderrCapture log;
-    const auto result = printservice::userLogin(false, "127.0.0.1",
-                                                std::to_string(service.port()), kKnownUID, {});
+    const auto result =
+        printservice::userLogin(false, "127.0.0.1", std::to_string(service.port()), kKnownUID, {});
     EXPECT_FALSE(result.succeeded);
     const std::string text = log.text();
     std::size_t parseLines = 0;
