@@ -72,6 +72,27 @@ Classification classifySignIn(const printservice::SignInResult& answer) {
     return classify(facts);
 }
 
+Classification classifyCorpInfo(const printservice::CorpInfoResult& answer) {
+    RequestFacts facts;
+    facts.transfer = answer.transfer;
+    facts.answerPresent = answer.answerPresent;
+    facts.accepted = answer.result == 0 && answer.succeeded;
+    return classify(facts);
+}
+
+Classification classifyLocalProbe(const printservice::LocalServerProbe& probe) {
+    if (probe.succeeded) {
+        return {};
+    }
+    Classification cause = classifyTransfer(probe.transfer);
+    if (cause.cause == FailureCause::None) {
+        // A 2xx other than 200, or a page that is not text.
+        cause = Classification{FailureCause::NotPrintService,
+                               "HTTP " + std::to_string(probe.transfer.httpStatus)};
+    }
+    return cause;
+}
+
 FirstStageResult signInAtCloudServer(const SetupViewForm& form) {
     FirstStageResult result;
     result.answer = printservice::userLogin(form.useHttps, form.serverName, form.serverPort,

@@ -42,6 +42,11 @@ printservice::ProxySettings proxyOf(const Form& form) {
 // The cause of a sign-in stage's failure, from its answer and what the transport saw.
 Classification classifySignIn(const printservice::SignInResult& answer);
 
+// The causes of the preferences window's failed tests: the corporate information (an answer
+// without the five members is not the print service's) and the local server's login page.
+Classification classifyCorpInfo(const printservice::CorpInfoResult& answer);
+Classification classifyLocalProbe(const printservice::LocalServerProbe& probe);
+
 // First stage at the cloud print server.
 enum class FirstStage {
     Unreachable,  // something on the way failed: network, TLS, proxy, server error, another

@@ -13,6 +13,7 @@
 #include "QRCodeModule.h"
 #include "QRCodeWindow.h"
 #include "SetupChecks.h"
+#include "StringTable.h"
 #include "SystemLog.h"
 
 #include <QCloseEvent>
@@ -53,6 +54,12 @@ constexpr const char* kLogLocalPortBlank =
 void showAlert(const AlertText& text) {
     // No button titles: the platform's single OK button.
     platform::runAlert(QString::fromUtf8(text.message), QString::fromUtf8(text.informative), {});
+}
+
+// The line a failed test's alert adds: the cause, and where to learn more.
+QString causeLine(const checks::Classification& cause) {
+    return platform::localizedString(checks::causeKey(cause.cause)) + " " +
+           platform::localizedString("CauseSeeDiagnosis");
 }
 
 QString qtext(const std::string& value) {
@@ -224,7 +231,10 @@ void SettingWindow::testServerConnection() {
     }
     platform::systemLogf("[ERROR] res_code=%d when testing server connection", answer.result);
     platform::systemLog("[FAIL] Connected to server unsuccessfully.");
-    showAlert(kServerNotConnected);
+    platform::runAlert(QString::fromUtf8(kServerNotConnected.message),
+                       QString::fromUtf8(kServerNotConnected.informative) + "\n" +
+                           causeLine(checks::classifyCorpInfo(answer)),
+                       {});
 }
 
 void SettingWindow::testLocalServerConnection() {
@@ -246,7 +256,10 @@ void SettingWindow::testLocalServerConnection() {
     platform::systemLogf("[ERROR] res_code=%d when testing local server connection",
                          probe.statusCode);
     platform::systemLog("[FAIL] Connected to local server unsuccessfully.");
-    showAlert(kLocalNotConnected);
+    platform::runAlert(QString::fromUtf8(kLocalNotConnected.message),
+                       QString::fromUtf8(kLocalNotConnected.informative) + "\n" +
+                           causeLine(checks::classifyLocalProbe(probe)),
+                       {});
 }
 
 void SettingWindow::clickScanQRCodeButton() {
