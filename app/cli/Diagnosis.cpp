@@ -566,6 +566,7 @@ class Diagnosis {
         const std::string target = form_.serverName + ":" + form_.serverPort;
         switch (cause.cause) {
             case checks::FailureCause::None:
+            case checks::FailureCause::NotPrintService:  // "/" is no page of the service's
                 return pass(form_.useHttps
                                 ? who + ": tunnel to " + target + " open"
                                 : who + ": the proxy forwards requests to " + target + " (HTTP " +
