@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <syslog.h>
 
 int err_no = 0;
@@ -17,6 +18,17 @@ void writeError(const char* message) {
     char line[100];
     std::snprintf(line, sizeof line, "ERROR: %.92s", message == nullptr ? "" : message);
     std::perror(line);
+}
+
+void writeSchedulerLine(const char* prefix, const char* text) {
+    std::string line = prefix == nullptr ? "" : prefix;
+    for (const char* c = text == nullptr ? "" : text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        line += byte < 0x20 || byte == 0x7F ? '?' : *c;
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
 }
 
 void writeLog(const char* format, ...) {

@@ -10,9 +10,10 @@ inline constexpr int kErrorInputRead = 4;
 inline constexpr int kErrorOutputWrite = 5;
 inline constexpr int kErrorAbsentOption = 6;
 
-// The messages of the failure exit; writeError puts "ERROR: " in front of them.
-inline constexpr const char* kGeneralErrorMessage = "ERROR: error in CUPS Filter - ";
-inline constexpr const char* kMemoryErrorMessage = "ERROR: memory error in CUPS Filter - ";
+// The messages of the failure exit; writeError puts the one "ERROR: " in front of them and the
+// system's description of the error after them.
+inline constexpr const char* kGeneralErrorMessage = "error in CUPS Filter";
+inline constexpr const char* kMemoryErrorMessage = "memory error in CUPS Filter";
 
 // The process-wide error code, 0 while nothing is recorded. Touched by the main thread only.
 extern int err_no;
@@ -23,6 +24,10 @@ void recordError(int code);
 // Writes "ERROR: " + message (at most 92 bytes of it) + ": " + the description of the
 // current system error number and LF on standard error, the way perror does.
 void writeError(const char* message);
+
+// One line for the scheduler on standard error: prefix ("WARNING: ", "ERROR: "), then the
+// text with every control character shown as "?", then LF.
+void writeSchedulerLine(const char* prefix, const char* text);
 
 // One diagnostic line in the system log at error priority.
 void writeLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -2,10 +2,13 @@
 
 #include "Exception.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string>
 
 // The PPD interface of libcups is deprecated but is the interface the driver's PPDs speak.
 #pragma GCC diagnostic push
@@ -16,6 +19,62 @@ JobInfo::~JobInfo() {
     if (ppd != nullptr) {
         ppdClose(ppd);
     }
+}
+
+namespace {
+
+constexpr const char* kWarningPrefix = "WARNING: ";
+constexpr const char* kUnreadablePPD =
+    "The printer's PPD %s cannot be read (%s, line %d): the job is printed without its options "
+    "(copies, duplex, job note, user authentication)";
+constexpr const char* kDamagedPPD =
+    "The printer's PPD %s is damaged or cut short (%s, line %d): the job is printed with the "
+    "options read before the damage";
+
+// libcups' reason for the last failed open; a file it could not open is named only by its
+// status, so the system's error (taken right after the failure) says why.
+std::string lastPPDError(int systemError, int& line) {
+    const ppd_status_t status = ppdLastError(&line);
+    std::string reason = ppdErrorString(status);
+    if (status == PPD_FILE_OPEN_ERROR) {
+        reason += std::string(": ") + std::strerror(systemError);
+    }
+    return reason;
+}
+
+void warnAboutPPD(const char* format, const char* path, const std::string& reason, int line) {
+    char text[1024];
+    std::snprintf(text, sizeof text, format, path, reason.c_str(), line);
+    writeSchedulerLine(kWarningPrefix, text);
+    writeLog("%s", text);
+}
+
+}  // namespace
+
+ppd_file_t* openJobPPD(const char* path) {
+    // A PPD that passes the strict reading is complete; one that fails it but passes the relaxed
+    // one (which libcups uses by default) lost its end or is damaged in the middle, and its
+    // options after the damage are missing: the job gets those that were read, and a warning.
+    ppdSetConformance(PPD_CONFORM_STRICT);
+    ppd_file_t* ppd = ppdOpenFile(path);
+    const int strictErrno = errno;
+    ppdSetConformance(PPD_CONFORM_RELAXED);
+    if (ppd != nullptr) {
+        return ppd;
+    }
+    int line = 0;
+    std::string reason = lastPPDError(strictErrno, line);
+    if (ppdLastError(nullptr) != PPD_FILE_OPEN_ERROR) {
+        ppd = ppdOpenFile(path);
+        if (ppd != nullptr) {
+            warnAboutPPD(kDamagedPPD, path, reason, line);
+            return ppd;
+        }
+        const int relaxedErrno = errno;
+        reason = lastPPDError(relaxedErrno, line);
+    }
+    warnAboutPPD(kUnreadablePPD, path, reason, line);
+    return nullptr;
 }
 
 JobInfoPtr CreateJobInfo(int /*argc*/, char** argv) {
@@ -30,7 +89,7 @@ JobInfoPtr CreateJobInfo(int /*argc*/, char** argv) {
     job->title = argv[3];
     job->numOptions = cupsParseOptions(argv[5], 0, &job->options);
     if (const char* path = std::getenv("PPD"); path != nullptr) {
-        job->ppd = ppdOpenFile(path);
+        job->ppd = openJobPPD(path);
     }
     markJobPPD(job->ppd, job->numOptions, job->options);
     return job;

@@ -30,6 +30,12 @@ using JobInfoPtr = std::unique_ptr<JobInfo>;
 // entries. Records code 2 and returns nothing when memory is exhausted.
 JobInfoPtr CreateJobInfo(int argc, char** argv);
 
+// Opens the job's PPD. When libcups cannot open it, a "WARNING:" line for the scheduler and a
+// system-log line name the file and libcups' reason, and the job goes on without a PPD; when it
+// opens only in libcups' relaxed reading (cut short or damaged), the same two lines say so and
+// the options read before the damage are used.
+ppd_file_t* openJobPPD(const char* path);
+
 // Marks the PPD's defaults, then the job's options over them: every later lookup of a marked
 // choice reads this marking. A missing PPD, or options that parse to nothing, leave the PPD
 // unmarked.

@@ -63,16 +63,49 @@ std::string ipAddressOrError(const LocalAddressSource& source) {
     return address ? *address : std::string("error");
 }
 
+Classification classifySignIn(const printservice::SignInResult& answer) {
+    RequestFacts facts;
+    facts.transfer = answer.transfer;
+    facts.answerPresent = answer.answerPresent;
+    facts.serviceAnswer = answer.serviceAnswer;
+    facts.accepted = answer.result == 0 && answer.succeeded;
+    return classify(facts);
+}
+
+Classification classifyCorpInfo(const printservice::CorpInfoResult& answer) {
+    RequestFacts facts;
+    facts.transfer = answer.transfer;
+    facts.answerPresent = answer.answerPresent;
+    facts.accepted = answer.result == 0 && answer.succeeded;
+    return classify(facts);
+}
+
+Classification classifyLocalProbe(const printservice::LocalServerProbe& probe) {
+    if (probe.succeeded) {
+        return {};
+    }
+    Classification cause = classifyTransfer(probe.transfer);
+    if (cause.cause == FailureCause::None) {
+        // A 2xx other than 200, or a page that is not text.
+        cause = Classification{FailureCause::NotPrintService,
+                               "HTTP " + std::to_string(probe.transfer.httpStatus)};
+    }
+    return cause;
+}
+
 FirstStageResult signInAtCloudServer(const SetupViewForm& form) {
     FirstStageResult result;
     result.answer = printservice::userLogin(form.useHttps, form.serverName, form.serverPort,
                                             form.printUID, proxyOf(form));
-    if (result.answer.result != 0) {
-        result.stage = FirstStage::Unreachable;
-    } else if (!result.answer.succeeded) {
+    result.cause = classifySignIn(result.answer);
+    if (result.cause.cause == FailureCause::None) {
+        result.stage = FirstStage::Accepted;
+    } else if (result.cause.cause == FailureCause::RefusedByService) {
         result.stage = FirstStage::Refused;
     } else {
-        result.stage = FirstStage::Accepted;
+        result.stage = FirstStage::Unreachable;
+        platform::systemLog(std::string("[ERROR] ") + causeText(result.cause.cause) + " (" +
+                            result.cause.detail + ")");
     }
     return result;
 }
@@ -90,10 +123,12 @@ SignInResult signIn(const SetupViewForm& form, const LocalAddressSource& localAd
     // no log line.
     if (ipAddressOrError(localAddress) == "error") {
         result.outcome = SignInOutcome::NoNetworkAddress;
+        result.cause.cause = FailureCause::NoNetworkAddress;
         return result;
     }
     const FirstStageResult first = signInAtCloudServer(form);
     result.transferResult = first.answer.result;
+    result.cause = first.cause;
     if (first.stage == FirstStage::Unreachable) {
         result.outcome = SignInOutcome::Unreachable;
         return result;

@@ -5,6 +5,7 @@
 // standard error, a report line). No Qt.
 #pragma once
 
+#include "FailureCause.h"
 #include "PreferenceStore.h"
 #include "PrintService.h"
 
@@ -38,14 +39,24 @@ printservice::ProxySettings proxyOf(const Form& form) {
                                          form.password);
 }
 
+// The cause of a sign-in stage's failure, from its answer and what the transport saw.
+Classification classifySignIn(const printservice::SignInResult& answer);
+
+// The causes of the preferences window's failed tests: the corporate information (an answer
+// without the five members is not the print service's) and the local server's login page.
+Classification classifyCorpInfo(const printservice::CorpInfoResult& answer);
+Classification classifyLocalProbe(const printservice::LocalServerProbe& probe);
+
 // First stage at the cloud print server.
 enum class FirstStage {
-    Unreachable,  // the transfer did not complete (no connection, time-out, TLS, proxy)
-    Refused,      // the server answered, but not with "code" 200 and "msg" "success"
+    Unreachable,  // something on the way failed: network, TLS, proxy, server error, another
+                  // server answering (not the print service's answer)
+    Refused,      // the print service answered, but not with "code" 200 and "msg" "success"
     Accepted,
 };
 struct FirstStageResult {
     FirstStage stage = FirstStage::Unreachable;
+    Classification cause;  // None when accepted
     printservice::UserLoginResult answer;
 };
 FirstStageResult signInAtCloudServer(const SetupViewForm& form);
@@ -64,6 +75,7 @@ enum class SignInOutcome {
 struct SignInResult {
     SignInOutcome outcome = SignInOutcome::NoNetworkAddress;
     int transferResult = 0;  // of the first stage
+    Classification cause;    // why the first stage failed; None when signed in
     // Set only when the distributed server confirmed the user.
     std::optional<std::string> distributedIP, distributedPort;
     // The first stage named a distributed server, but it did not confirm the user.

@@ -121,8 +121,10 @@ Outcome runConfigure(const ConfigureRequest& request,
         case checks::SignInOutcome::NoNetworkAddress:
             return Outcome{kExitNoNetworkAddress, "CliErrorNoNetworkAddress", {}};
         case checks::SignInOutcome::Unreachable:
-            return Outcome{kExitServerUnreachable, "CliErrorUnreachable",
-                           curl_easy_strerror(static_cast<CURLcode>(signIn.transferResult))};
+            // Everything on the way to the print service (network, TLS, proxy, a server error,
+            // another server answering) is 4, each with its own line; only the print
+            // service's own refusal is 5.
+            return Outcome{kExitServerUnreachable, checks::causeKey(signIn.cause.cause), {}};
         case checks::SignInOutcome::Refused:
             return Outcome{kExitSignInRefused, "CliErrorSignInRefused", {}};
         case checks::SignInOutcome::SignedIn:

@@ -1,6 +1,8 @@
 #include "Diagnosis.h"
 
 #include "ConfigureOptions.h"
+#include "FailureCause.h"
+#include "HttpClient.h"
 #include "Locations.h"
 #include "PreferenceStore.h"
 #include "PrintService.h"
@@ -570,11 +572,18 @@ class Diagnosis {
         if (code == CURLE_OK) {
             return pass(certificateSummary(curl.handle) + "; trusted by " + store);
         }
+        const checks::Classification cause =
+            checks::classifyTransfer(describeTransfer(curl.handle, code, form_.useProxy));
         const std::string error = curl.errorText(code);
-        // Look at the certificate once more without trusting it, only to name it in the report.
-        CurlHandle look;
+        // Only a certificate that was shown and refused is worth a second, unverified look, to
+        // name it in the report; a server that never finished the handshake would only make
+        // the user wait for it twice.
         std::string certificate;
-        if (look.handle != nullptr) {
+        const bool certificateRefused = cause.cause == checks::FailureCause::TlsUntrusted ||
+                                        cause.cause == checks::FailureCause::TlsWrongHost ||
+                                        cause.cause == checks::FailureCause::TlsExpired;
+        CurlHandle look;
+        if (certificateRefused && look.handle != nullptr) {
             curl_easy_setopt(look.handle, CURLOPT_URL, url.c_str());
             curl_easy_setopt(look.handle, CURLOPT_CERTINFO, 1L);
             curl_easy_setopt(look.handle, CURLOPT_SSL_VERIFYPEER, 0L);
@@ -584,10 +593,13 @@ class Diagnosis {
                 certificate = "; the server shows " + certificateSummary(look.handle);
             }
         }
-        return fail(error + certificate,
-                    "The server's certificate is not trusted by " + store +
-                        ": ask for a certificate from a trusted authority, or add the "
-                        "authority to the app's CA bundle.");
+        std::string hint = checks::causeHint(cause.cause);
+        if (cause.cause == checks::FailureCause::TlsUntrusted) {
+            hint = "The server's certificate is not trusted by " + store +
+                   ": ask for a certificate from a trusted authority, or add the authority to "
+                   "the app's CA bundle.";
+        }
+        return fail(std::string(checks::causeText(cause.cause)) + " " + error + certificate, hint);
     }
 
     CheckResult proxyCheck() {
@@ -602,29 +614,68 @@ class Diagnosis {
         if (curl.handle == nullptr) {
             return fail("libcurl could not start", "Reinstall the app.");
         }
-        const std::string url = "http://" + form_.serverName + ":" + form_.serverPort + "/";
+        // The way the app's own requests take: a tunnel (CONNECT) to an HTTPS server, a plain
+        // request through the proxy to an HTTP server.
+        const std::string url = std::string(form_.useHttps ? "https" : "http") + "://" +
+                                form_.serverName + ":" + form_.serverPort + "/";
         curl_easy_setopt(curl.handle, CURLOPT_URL, url.c_str());
         useProxy(curl.handle, proxy);
+        std::size_t received = 0;
+        if (!form_.useHttps) {
+            curl_easy_setopt(curl.handle, CURLOPT_HTTPPROXYTUNNEL, 0L);
+            curl_easy_setopt(curl.handle, CURLOPT_CONNECT_ONLY, 0L);
+            curl_easy_setopt(curl.handle, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(HttpClient::kMaximumAnswerSize));
+            curl_easy_setopt(curl.handle, CURLOPT_WRITEDATA, &received);
+            curl_easy_setopt(
+                curl.handle, CURLOPT_WRITEFUNCTION,
+                +[](char*, std::size_t size, std::size_t count, void* total) -> std::size_t {
+                    auto& sum = *static_cast<std::size_t*>(total);
+                    sum += size * count;
+                    return sum > HttpClient::kMaximumAnswerSize ? 0 : size * count;
+                });
+        } else {
+            // Only the tunnel is looked at here; the handshake is the TLS check's.
+            curl_easy_setopt(curl.handle, CURLOPT_URL,
+                             ("http://" + form_.serverName + ":" + form_.serverPort + "/").c_str());
+        }
         const CURLcode code = curl_easy_perform(curl.handle);
-        long connectCode = 0;
-        curl_easy_getinfo(curl.handle, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+        const HttpClient::TransferInfo transfer = describeTransfer(
+            curl.handle, code, true,
+            code == CURLE_FILESIZE_EXCEEDED || received > HttpClient::kMaximumAnswerSize);
+        const checks::Classification cause = checks::classifyTransfer(transfer);
         const std::string who = proxy.proxyIPAndPort + " as user \"" + form_.userName + "\"";
-        // 407 is the standard refusal; some proxies (tinyproxy among them) answer 401.
-        if (connectCode == 407 || connectCode == 401) {
-            return fail(
-                who + ": the proxy refused the credentials (" + std::to_string(connectCode) + ")",
-                "Check the proxy user name and password.");
+        const std::string target = form_.serverName + ":" + form_.serverPort;
+        switch (cause.cause) {
+            case checks::FailureCause::None:
+            case checks::FailureCause::NotPrintService:  // "/" is no page of the service's
+                return pass(form_.useHttps
+                                ? who + ": tunnel to " + target + " open"
+                                : who + ": the proxy forwards requests to " + target + " (HTTP " +
+                                      std::to_string(transfer.httpStatus) + ")");
+            case checks::FailureCause::ProxyUnreachable:
+                return fail(proxy.proxyIPAndPort + ": " + checks::causeText(cause.cause) + " " +
+                                curl.errorText(code),
+                            checks::causeHint(cause.cause));
+            case checks::FailureCause::ProxyCredentials:
+            case checks::FailureCause::ProxyRefused:
+                return fail(who + ": " + checks::causeText(cause.cause) + " (" + cause.detail + ")",
+                            checks::causeHint(cause.cause));
+            default:
+                break;
         }
-        if (code == CURLE_OK) {
-            return pass(who + ": tunnel to " + form_.serverName + ":" + form_.serverPort + " open");
+        // The proxy's own refusals are above; a 502 to 504 is the proxy telling that it
+        // cannot reach the server.
+        const long status = transfer.connectCode != 0 ? transfer.connectCode : transfer.httpStatus;
+        if (status >= 502 && status <= 504) {
+            return fail(who + ": the proxy answered " + std::to_string(status) +
+                            ": it cannot reach " + target,
+                        "The proxy cannot reach the server: check the server address and port, "
+                        "or ask the proxy's administrator.");
         }
-        if (connectCode != 0) {
-            return pass(who + ": credentials accepted; the proxy answered " +
-                            std::to_string(connectCode) + " for the server",
-                        "The proxy cannot reach the server: see the sign-in check.");
-        }
-        return fail(proxy.proxyIPAndPort + ": " + curl.errorText(code),
-                    "Check the proxy address and port, and that the proxy runs.");
+        // Anything else came from beyond the proxy: the sign-in check tells what.
+        return pass(who + ": the proxy passed the request on; " + checks::causeText(cause.cause) +
+                    " (" + cause.detail + ")");
     }
 
     CheckResult signInCloud() {
@@ -642,16 +693,15 @@ class Diagnosis {
         const checks::FirstStageResult first = checks::signInAtCloudServer(form_);
         switch (first.stage) {
             case checks::FirstStage::Unreachable:
-                return fail(
-                    std::string("no answer: ") +
-                        curl_easy_strerror(static_cast<CURLcode>(first.answer.result)),
-                    "Check the server address, port, HTTPS setting and proxy (see the checks "
-                    "above).");
+                return fail(std::string(checks::causeText(first.cause.cause)) + " (" +
+                                first.cause.detail + ")",
+                            checks::causeHint(first.cause.cause));
             case checks::FirstStage::Refused: {
-                const std::string code = first.answer.code ? first.answer.code->dump() : "none";
-                const std::string msg = first.answer.msg ? first.answer.msg->dump() : "none";
-                return fail("the cloud print server answered code " + code + ", msg " + msg,
-                            "Check the print user ID; the print service does not accept it.");
+                const std::string code = logExcerpt(jsonDescription(first.answer.code), 40);
+                const std::string msg = logExcerpt(jsonDescription(first.answer.msg), 80);
+                return fail(std::string(checks::causeText(first.cause.cause)) +
+                                " The cloud print server answered code " + code + ", msg " + msg,
+                            checks::causeHint(first.cause.cause));
             }
             case checks::FirstStage::Accepted:
                 break;

@@ -2,7 +2,8 @@
 // the body of a completed transfer (absent when not UTF-8, as the transport hands it over) and
 // go through the judgement of each request that reads members, then through the lookups with
 // keys taken from the input. Properties: a judgement never claims success without the members
-// it names, with the types it names.
+// it names, with the types it names; a log excerpt of the answer is short and free of control
+// characters.
 #include "FuzzCheck.h"
 #include "HttpClient.h"
 #include "PrintService.h"
@@ -58,5 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string key2 = rest.substr(0, rest.find('\n'));
     (void)velquin::jsonDescription(HttpClient::GetValueFromJSONData(answer, key1));
     (void)velquin::jsonDescription(HttpClient::GetValueFromJSONData2(answer, key1, key2));
+
+    // What the log may carry of an answer: short, and without control characters.
+    const std::string excerpt = velquin::logExcerpt(bytes, 40);
+    FUZZ_CHECK(excerpt.size() <= 43);
+    for (const char c : excerpt) {
+        FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <strings.h>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -19,13 +20,12 @@
 
 namespace velquin {
 
-std::int64_t HttpClient::response_code = 0;
-
 namespace {
 
 constexpr const char* kJsonContentType = "Content-Type:application/json;charset=UTF-8";
 constexpr long kTransferTimeoutSeconds = 10;
 constexpr long kConnectTimeoutSeconds = 3;
+constexpr const char* kLogAnswerTooLarge = "ERROR: the server's answer is too large";
 
 // Every transfer of the process passes this gate. It counts the running ones, ends them all
 // when the app quits and refuses new ones from then on, so that libcurl's global clean-up never
@@ -144,65 +144,48 @@ void setProxyOptions(CURL* curl, const Proxy& proxy) {
     }
 }
 
+// A server that declares a larger body is refused before it sends it; one that sends more than
+// the limit without declaring it is stopped by the body callback.
+void limitAnswerSize(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(HttpClient::kMaximumAnswerSize));
+}
+
 // Answers nested deeper than this are refused as if they were not JSON. The app reads members
 // at most two levels down, and copying or printing a value recurses once per level: an answer of
 // a few hundred kilobytes of brackets would otherwise overflow the stack.
 constexpr std::size_t kMaximumAnswerDepth = 64;
 
-// A first pass over the answer that checks its syntax and its depth and builds nothing.
-class AnswerCheck : public nlohmann::json_sax<nlohmann::json> {
-  public:
-    std::string error;
+// Thrown from the parser's callback to end a parse that goes too deep.
+struct TooDeep {};
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool start_object(std::size_t) override { return enter(); }
-    bool end_object() override { return leave(); }
-    bool start_array(std::size_t) override { return enter(); }
-    bool end_array() override { return leave(); }
-    bool parse_error(std::size_t, const std::string&,
-                     const nlohmann::detail::exception& exception) override {
-        error = exception.what();
-        return false;
-    }
-
-  private:
-    bool enter() {
-        if (++depth_ > kMaximumAnswerDepth) {
-            error = "the answer is nested deeper than " + std::to_string(kMaximumAnswerDepth) +
-                    " levels";
-            return false;
-        }
-        return true;
-    }
-    bool leave() {
-        --depth_;
-        return true;
-    }
-    std::size_t depth_ = 0;
-};
-
+// One pass over the answer: the parser's callback sees the depth of every value and ends the
+// parse as soon as it passes the limit.
 std::optional<nlohmann::json> parseJson(const HttpClient::Response& data, std::string& parseError) {
     if (!data) {
         return std::nullopt;
     }
-    AnswerCheck check;
-    if (!nlohmann::json::sax_parse(*data, &check)) {
-        parseError = check.error.empty() ? "the answer is not JSON" : check.error;
-        return std::nullopt;
-    }
+    const nlohmann::json::parser_callback_t depthCheck =
+        [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            if ((event == nlohmann::json::parse_event_t::object_start ||
+                 event == nlohmann::json::parse_event_t::array_start) &&
+                static_cast<std::size_t>(depth) >= kMaximumAnswerDepth) {
+                throw TooDeep{};
+            }
+            return true;
+        };
     try {
-        return nlohmann::json::parse(*data);
+        return nlohmann::json::parse(*data, depthCheck);
+    } catch (const TooDeep&) {
+        parseError =
+            "the answer is nested deeper than " + std::to_string(kMaximumAnswerDepth) + " levels";
     } catch (const nlohmann::json::exception& error) {
         parseError = error.what();
-        return std::nullopt;
     }
+    if (parseError.empty()) {
+        parseError = "the answer is not JSON";
+    }
+    return std::nullopt;
 }
 
 std::optional<nlohmann::json> member(const nlohmann::json& object, const std::string& key) {
@@ -252,10 +235,10 @@ int HttpClient::GetPartUseUISettings(const std::string& url, const std::string& 
 int HttpClient::GetPartResponseCode(const std::string& url, Response& response) {
     if (url.empty()) {
         platform::systemLog("ERROR: Invalid _urlText passed.");
-        return static_cast<int>(static_cast<std::int32_t>(response_code));
+        return static_cast<int>(static_cast<std::int32_t>(response_code_));
     }
     get(url, storedProxy(), response, true);
-    return static_cast<int>(static_cast<std::int32_t>(response_code));
+    return static_cast<int>(static_cast<std::int32_t>(response_code_));
 }
 
 int HttpClient::PostPart(const std::string& url, const std::string& postData, Response& response,
@@ -291,11 +274,14 @@ int HttpClient::get(const std::string& url, const Proxy& proxy, Response& respon
     EasyHandle curl;
     if (const int failure = openRequest(url, response, curl, ticket); failure != CURLE_OK) {
         if (keepStatus && failure == CURLE_ABORTED_BY_CALLBACK) {
-            response_code = 0;  // no response arrived
+            response_code_ = 0;  // no response arrived
         }
+        lastTransfer_ = TransferInfo{};
+        lastTransfer_.result = failure;
         return failure;
     }
     _dataReceived.clear();
+    tooLarge_ = false;
     const auto caInfo = caBundlePath();
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &HttpClient::write_data);
@@ -312,12 +298,11 @@ int HttpClient::get(const std::string& url, const Proxy& proxy, Response& respon
         curl_easy_setopt(h, CURLOPT_CAINFO, caInfo->c_str());
     }
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    limitAnswerSize(h);
     const int result = perform(h);
-    finish(result, response);
+    finish(h, result, proxy.use, response);
     if (keepStatus) {
-        long status = 0;
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        response_code = status;
+        response_code_ = lastTransfer_.httpStatus;
     }
     return result;
 }
@@ -327,9 +312,12 @@ int HttpClient::post(const std::string& url, const Proxy& proxy, const std::stri
     const TransferTicket ticket;
     EasyHandle curl;
     if (const int failure = openRequest(url, response, curl, ticket); failure != CURLE_OK) {
+        lastTransfer_ = TransferInfo{};
+        lastTransfer_.result = failure;
         return failure;
     }
     _dataReceived.clear();
+    tooLarge_ = false;
     const auto caInfo = caBundlePath();
     HeaderList headers(curl_slist_append(nullptr, jsonHeader ? kJsonContentType : "Expect:"));
     CURL* h = curl.get();
@@ -349,8 +337,9 @@ int HttpClient::post(const std::string& url, const Proxy& proxy, const std::stri
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &HttpClient::write_data);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    limitAnswerSize(h);
     const int result = perform(h);
-    return finish(result, response);
+    return finish(h, result, proxy.use, response);
 }
 
 int HttpClient::perform(void* easy) {
@@ -437,8 +426,17 @@ int HttpClient::runningTransfers() {
     return g.running;
 }
 
-int HttpClient::finish(int result, Response& response) {
+int HttpClient::finish(void* easy, int result, bool viaProxy, Response& response) {
+    const TransferInfo info =
+        describeTransfer(easy, result, viaProxy, tooLarge_ || result == CURLE_FILESIZE_EXCEEDED);
+    lastTransfer_ = info;
+
     if (result != CURLE_OK) {
+        if (info.answerTooLarge) {
+            _dataReceived.clear();
+            _dataReceived.shrink_to_fit();
+            platform::systemLog(kLogAnswerTooLarge);
+        }
         std::string text = "\n** TRANSFER INTERRUPTED - ERROR [" + std::to_string(result) + "]\n";
         if (result == CURLE_COULDNT_RESOLVE_HOST) {
             text += "\n** Host Not Found - Check URL or Network\n";
@@ -447,35 +445,51 @@ int HttpClient::finish(int result, Response& response) {
         return result;
     }
     if (isWellFormedUtf8(_dataReceived)) {
-        response = _dataReceived;
+        response = std::move(_dataReceived);
     } else {
         response.reset();
     }
+    _dataReceived.clear();
     platform::systemLog("theResult: OK");
     return result;
 }
 
 void HttpClient::receivedData(const char* bytes, std::size_t length) {
+    if (tooLarge_ || length > kMaximumAnswerSize - _dataReceived.size()) {
+        tooLarge_ = true;
+        return;
+    }
     _dataReceived.append(bytes, length);
 }
 
 std::size_t HttpClient::write_data(char* ptr, std::size_t size, std::size_t nmemb, void* client) {
     const std::size_t length = size * nmemb;
-    static_cast<HttpClient*>(client)->receivedData(ptr, length);
-    return length;
+    auto* self = static_cast<HttpClient*>(client);
+    self->receivedData(ptr, length);
+    // Taking less than was given ends the transfer (CURLE_WRITE_ERROR).
+    return self->tooLarge_ ? 0 : length;
+}
+
+std::optional<nlohmann::json> HttpClient::parseAnswer(const Response& data, const char* logPrefix) {
+    std::string parseError;
+    auto root = parseJson(data, parseError);
+    if (!parseError.empty()) {
+        platform::systemLog(std::string(logPrefix) + logExcerpt(parseError));
+    }
+    return root;
+}
+
+std::optional<nlohmann::json> HttpClient::memberOf(const std::optional<nlohmann::json>& object,
+                                                   const std::string& key) {
+    if (!object) {
+        return std::nullopt;
+    }
+    return member(*object, key);
 }
 
 std::optional<nlohmann::json> HttpClient::GetValueFromJSONData(const Response& data,
                                                                const std::string& key) {
-    std::string parseError;
-    const auto root = parseJson(data, parseError);
-    if (!parseError.empty()) {
-        platform::systemLog("dic->" + parseError);
-    }
-    if (!root) {
-        return std::nullopt;
-    }
-    return member(*root, key);
+    return memberOf(parseAnswer(data, "dic->"), key);
 }
 
 std::optional<nlohmann::json> HttpClient::GetValueFromJSONData2(const Response& data,
@@ -484,17 +498,11 @@ std::optional<nlohmann::json> HttpClient::GetValueFromJSONData2(const Response& 
     std::string parseError;
     const auto root = parseJson(data, parseError);
     if (!parseError.empty()) {
-        platform::systemLog("dic1->" + parseError);
-        platform::systemLog("dic2->" + parseError);
+        const std::string excerpt = logExcerpt(parseError);
+        platform::systemLog("dic1->" + excerpt);
+        platform::systemLog("dic2->" + excerpt);
     }
-    if (!root) {
-        return std::nullopt;
-    }
-    const auto inner = member(*root, key1);
-    if (!inner) {
-        return std::nullopt;
-    }
-    return member(*inner, key2);
+    return memberOf(memberOf(root, key1), key2);
 }
 
 std::string jsonDescription(const std::optional<nlohmann::json>& value) {
@@ -521,6 +529,55 @@ std::string jsonDescription(const std::optional<nlohmann::json>& value) {
         default:
             return v.dump();
     }
+}
+
+}  // namespace velquin
+
+namespace velquin {
+
+HttpClient::TransferInfo describeTransfer(void* easy, int result, bool viaProxy,
+                                          bool answerTooLarge) {
+    CURL* h = static_cast<CURL*>(easy);
+    HttpClient::TransferInfo info;
+    info.sent = true;
+    info.result = result;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &info.httpStatus);
+    curl_easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &info.connectCode);
+    curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &info.sslVerifyResult);
+    curl_off_t connectTime = 0, appConnectTime = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+    curl_easy_getinfo(h, CURLINFO_APPCONNECT_TIME_T, &appConnectTime);
+    // The connect time stays 0 when a TLS handshake times out; a connection counted shows that
+    // the server did take it.
+    long connections = 0;
+    curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &connections);
+    info.connected = connectTime > 0 || connections > 0;
+    info.tlsEstablished = appConnectTime > 0;
+    const char* scheme = nullptr;
+    curl_easy_getinfo(h, CURLINFO_SCHEME, &scheme);
+    info.secure = scheme != nullptr && strcasecmp(scheme, "https") == 0;
+    info.viaProxy = viaProxy;
+    info.answerTooLarge = answerTooLarge;
+    return info;
+}
+
+std::string logExcerpt(const std::string& text, std::size_t limit) {
+    std::string excerpt;
+    const bool cut = text.size() > limit;
+    std::size_t end = cut ? limit : text.size();
+    // Back off to the start of a UTF-8 character.
+    while (cut && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    excerpt.reserve(end + 3);
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        excerpt += byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
+    }
+    if (cut) {
+        excerpt += "...";
+    }
+    return excerpt;
 }
 
 }  // namespace velquin

@@ -9,6 +9,10 @@
 //
 // The answer out-argument: absent when nothing usable arrived (transfer failed: present and
 // empty; body not valid UTF-8: absent), else the body. An empty URL leaves it untouched.
+// An answer body larger than kMaximumAnswerSize ends the transfer as an error: libcurl's
+// CURLE_FILESIZE_EXCEEDED when the server declares the size, CURLE_WRITE_ERROR when it sends
+// more than it may without declaring it; lastTransfer().answerTooLarge tells either apart from
+// a real write error. No log line carries more than a short excerpt of an answer.
 // The process must have called curl_global_init before the first request. A transfer is
 // cancellable: through the stop token a client is made with, and for every client at once
 // through the gate that the app closes when it quits.
@@ -29,6 +33,23 @@ class HttpClient {
   public:
     using Response = std::optional<std::string>;
 
+    // No real print-service answer comes near this; anything larger is refused.
+    static constexpr std::size_t kMaximumAnswerSize = 1024 * 1024;
+
+    // What the client saw of its most recent transfer, for telling the user what failed.
+    struct TransferInfo {
+        int result = 0;               // libcurl's transfer result (the request's result)
+        long httpStatus = 0;          // the final HTTP status, 0 when no response arrived
+        long connectCode = 0;         // the proxy's answer to CONNECT, 0 when none was made
+        long sslVerifyResult = 0;     // OpenSSL's certificate verification result, 0 when fine
+        bool connected = false;       // a TCP connection was made (to the server or the proxy)
+        bool tlsEstablished = false;  // the TLS handshake completed
+        bool viaProxy = false;        // the request went through a proxy
+        bool secure = false;          // the URL is https
+        bool answerTooLarge = false;  // the transfer was ended because the body was too large
+        bool sent = false;            // a transfer was attempted (false for an empty URL)
+    };
+
     HttpClient() = default;
     // A client whose transfer ends as soon as `stop` is requested, with the result 42
     // (CURLE_ABORTED_BY_CALLBACK) and an empty answer.
@@ -44,7 +65,7 @@ class HttpClient {
                              const std::string& proxyIPAndPort,
                              const std::string& userNameAndPasswd, Response& response);
     // GET with the stored proxy; returns the HTTP status (0 when no response arrived) and
-    // keeps it in response_code. An empty URL returns the previous status.
+    // keeps it in responseCode(). An empty URL returns this client's previous status.
     int GetPartResponseCode(const std::string& url, Response& response);
 
     // POST of a text body. isJson chooses the one header line: the JSON content type, or
@@ -63,6 +84,16 @@ class HttpClient {
                                   const std::string& userNameAndPasswd,
                                   const nlohmann::json& postJSON, Response& response);
 
+    // The answer parsed once, for callers that read several members: nothing when the data is
+    // absent, not JSON or nested more than 64 levels deep. A parse error is logged once with
+    // `logPrefix` ("dic->") and a short excerpt of the parser's message.
+    static std::optional<nlohmann::json> parseAnswer(const Response& data,
+                                                     const char* logPrefix = "dic->");
+    // Member `key` of a parsed object, type kept; nothing when `object` is not an object or
+    // lacks the member.
+    static std::optional<nlohmann::json> memberOf(const std::optional<nlohmann::json>& object,
+                                                  const std::string& key);
+
     // Member `key` of the top-level JSON object, type kept; nothing when the data is absent,
     // not JSON, not an object or lacks the member. Logs "dic->..." on a parse error. An answer
     // nested more than 64 levels deep counts as not JSON.
@@ -78,8 +109,10 @@ class HttpClient {
     // libcurl's body callback (CURLOPT_WRITEFUNCTION); `client` is the HttpClient.
     static std::size_t write_data(char* ptr, std::size_t size, std::size_t nmemb, void* client);
 
-    // The HTTP status of the most recent GetPartResponseCode transfer, process-wide, 0 at start.
-    static std::int64_t response_code;
+    // The HTTP status of this client's most recent GetPartResponseCode transfer, 0 at start.
+    // Kept per client so that clients on different threads never share it.
+    std::int64_t responseCode() const { return response_code_; }
+    const TransferInfo& lastTransfer() const { return lastTransfer_; }
 
     // The process-wide gate of transfers, for the app's start and quit. closeTransfers() ends
     // every running transfer at once (result 42) and makes every later request end the same
@@ -106,15 +139,27 @@ class HttpClient {
              Response& response);
     // Runs the transfer until it ends, the client's stop is requested or the gate closes.
     int perform(void* easy);
-    int finish(int result, Response& response);
+    int finish(void* easy, int result, bool viaProxy, Response& response);
 
     std::stop_token stop_;
     std::string _dataReceived;
+    bool tooLarge_ = false;
+    std::int64_t response_code_ = 0;
+    TransferInfo lastTransfer_;
 };
 
 // The "%@" text of a JSON value as the app logs and compares it: a string as it stands, a
 // number as its digits, true/false as "1"/"0", null as "<null>", nothing as "(null)",
 // objects and arrays as compact JSON.
 std::string jsonDescription(const std::optional<nlohmann::json>& value);
+
+// What a finished libcurl easy handle tells of its transfer (HttpClient's own requests and the
+// diagnosis's probes alike).
+HttpClient::TransferInfo describeTransfer(void* easy, int result, bool viaProxy,
+                                          bool answerTooLarge = false);
+
+// A piece of outside text fit for one log line: at most `limit` bytes (cut at a character
+// boundary, "..." marking the cut), every control character and DEL shown as "?".
+std::string logExcerpt(const std::string& text, std::size_t limit = 120);
 
 }  // namespace velquin

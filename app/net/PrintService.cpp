@@ -68,24 +68,34 @@ void logCodeAndMessage(const std::optional<json>& code, const std::optional<json
     platform::systemLog("code=" + jsonDescription(code) + ",message=" + jsonDescription(msg));
 }
 
-// Both sign-in stages send their query as the form body too.
-std::pair<int, HttpClient::Response> postSignIn(const std::string& url, const std::string& query,
-                                                const ProxySettings& proxy) {
-    HttpClient client;
+struct Exchange {
+    int result = 0;
     HttpClient::Response answer;
-    const int result = client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
-                                                    proxy.userNameAndPasswd, query, answer, false);
-    return {result, std::move(answer)};
+    HttpClient::TransferInfo transfer;
+};
+
+// Both sign-in stages send their query as the form body too.
+Exchange postSignIn(const std::string& url, const std::string& query, const ProxySettings& proxy) {
+    HttpClient client;
+    Exchange exchange;
+    exchange.result =
+        client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
+                                     proxy.userNameAndPasswd, query, exchange.answer, false);
+    exchange.transfer = client.lastTransfer();
+    return exchange;
 }
 
-// Both stages read "code" and "msg" and log them whenever the transfer completed.
-SignInResult judgeSignIn(int result, const Answer& answer) {
+// Both stages read "code" and "msg" from the answer, parsed once, and log them whenever the
+// transfer completed.
+SignInResult judgeSignIn(int result, const Answer& answer, std::optional<json>& root) {
     SignInResult outcome;
     outcome.result = result;
     outcome.answerPresent = answer.has_value();
     if (outcome.result == 0) {
-        outcome.code = HttpClient::GetValueFromJSONData(answer, "code");
-        outcome.msg = HttpClient::GetValueFromJSONData(answer, "msg");
+        root = HttpClient::parseAnswer(answer);
+        outcome.code = HttpClient::memberOf(root, "code");
+        outcome.msg = HttpClient::memberOf(root, "msg");
+        outcome.serviceAnswer = outcome.code.has_value();
         logCodeAndMessage(outcome.code, outcome.msg);
     }
     return outcome;
@@ -127,6 +137,7 @@ LocalServerProbe probeLocalServer(bool useHttps, const std::string& ip1, const s
     HttpClient::Response answer;
     LocalServerProbe probe;
     probe.statusCode = client.GetPartResponseCode(url, answer);
+    probe.transfer = client.lastTransfer();
     probe.answerPresent = answer.has_value();
     probe.succeeded = probe.statusCode == 200 && probe.answerPresent;
     return probe;
@@ -144,7 +155,9 @@ CorpInfoResult getCorpInfoByDriver(const std::string& ip1, const std::string& ip
     const int result =
         client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
                                      proxy.userNameAndPasswd, "corp_name=" + corp, answer, false);
-    return judgeCorpInfo(result, answer);
+    CorpInfoResult outcome = judgeCorpInfo(result, answer);
+    outcome.transfer = client.lastTransfer();
+    return outcome;
 }
 
 CorpInfoResult judgeCorpInfo(int result, const Answer& answer) {
@@ -152,9 +165,11 @@ CorpInfoResult judgeCorpInfo(int result, const Answer& answer) {
     outcome.result = result;
     outcome.answerPresent = answer.has_value();
     if (outcome.result == 0 && outcome.answerPresent) {
+        const std::optional<json> root = HttpClient::parseAnswer(answer);
+        outcome.jsonObject = root && root->is_object();
         outcome.succeeded = true;
         for (const char* key : {"app_id", "app_secret", "token", "corp_id", "corp_secret"}) {
-            if (!HttpClient::GetValueFromJSONData(answer, key)) {
+            if (!HttpClient::memberOf(root, key)) {
                 outcome.succeeded = false;
                 break;
             }
@@ -176,6 +191,7 @@ QRCodeLoginResult fetchQRCodeLoginPage(const std::string& scheme, const std::str
     outcome.result =
         client.GetPartUseUISettings(qrCodeLoginUrl(scheme, serverHost, corpName), proxy.isUseProxy,
                                     proxy.proxyIPAndPort, proxy.userNameAndPasswd, answer);
+    outcome.transfer = client.lastTransfer();
     outcome.answerPresent = answer.has_value();
     outcome.succeeded = outcome.result == 0 && outcome.answerPresent;
     return outcome;
@@ -190,7 +206,9 @@ UidByCodeResult getUidByCode(const std::string& scheme, const std::string& serve
     const int result = client.PostJSONPartUseUISettings(
         scheme + "://" + serverHost + "/getUidByCode", proxy.isUseProxy, proxy.proxyIPAndPort,
         proxy.userNameAndPasswd, body, answer);
-    return judgeUidByCode(result, answer);
+    UidByCodeResult outcome = judgeUidByCode(result, answer);
+    outcome.transfer = client.lastTransfer();
+    return outcome;
 }
 
 UidByCodeResult judgeUidByCode(int result, const Answer& answer) {
@@ -200,12 +218,14 @@ UidByCodeResult judgeUidByCode(int result, const Answer& answer) {
     if (outcome.result != 0 || !outcome.answerPresent) {
         return outcome;
     }
-    outcome.errcode = HttpClient::GetValueFromJSONData(answer, "errcode");
+    const std::optional<json> root = HttpClient::parseAnswer(answer);
+    outcome.errcode = HttpClient::memberOf(root, "errcode");
     outcome.requestSucceeded = isNoError(outcome.errcode);
     if (outcome.requestSucceeded) {
-        outcome.userid = HttpClient::GetValueFromJSONData2(answer, "data", "userid");
-        outcome.name = HttpClient::GetValueFromJSONData2(answer, "data", "name");
-        outcome.email = HttpClient::GetValueFromJSONData2(answer, "data", "email");
+        const std::optional<json> data = HttpClient::memberOf(root, "data");
+        outcome.userid = HttpClient::memberOf(data, "userid");
+        outcome.name = HttpClient::memberOf(data, "name");
+        outcome.email = HttpClient::memberOf(data, "email");
         outcome.signedIn = outcome.userid && outcome.name && outcome.email;
     }
     return outcome;
@@ -217,20 +237,24 @@ UserLoginResult userLogin(bool useHttps, const std::string& serverName,
     const std::string query = signInQuery(printUID, true);
     const std::string url = std::string(useHttps ? "https" : "http") + "://" + serverName + ":" +
                             serverPort + "/Share/UserLogin?" + query;
-    const auto [result, answer] = postSignIn(url, query, proxy);
-    return judgeUserLogin(result, answer);
+    const Exchange exchange = postSignIn(url, query, proxy);
+    UserLoginResult outcome = judgeUserLogin(exchange.result, exchange.answer);
+    outcome.transfer = exchange.transfer;
+    return outcome;
 }
 
 UserLoginResult judgeUserLogin(int result, const Answer& answer) {
     UserLoginResult outcome;
-    static_cast<SignInResult&>(outcome) = judgeSignIn(result, answer);
+    std::optional<json> root;
+    static_cast<SignInResult&>(outcome) = judgeSignIn(result, answer, root);
     if (outcome.result != 0) {
         return outcome;
     }
     outcome.succeeded = isNumberEqualTo(outcome.code, 200) && outcome.msg &&
                         outcome.msg->is_string() && outcome.msg->get<std::string>() == "success";
-    outcome.distributedIP = textOf(HttpClient::GetValueFromJSONData2(answer, "data", "ServerIP"));
-    outcome.distributedPort = textOf(HttpClient::GetValueFromJSONData2(answer, "data", "Port"));
+    const std::optional<json> data = HttpClient::memberOf(root, "data");
+    outcome.distributedIP = textOf(HttpClient::memberOf(data, "ServerIP"));
+    outcome.distributedPort = textOf(HttpClient::memberOf(data, "Port"));
     return outcome;
 }
 
@@ -241,12 +265,15 @@ BantorLoginResult bantorUserLogin(const std::string& distributedIP,
     const std::string scheme = distributedPort == "443" ? "https" : "http";
     const std::string url =
         scheme + "://" + distributedIP + ":" + distributedPort + "/bantorUserLogin?" + query;
-    const auto [result, answer] = postSignIn(url, query, proxy);
-    return judgeBantorUserLogin(result, answer);
+    const Exchange exchange = postSignIn(url, query, proxy);
+    BantorLoginResult outcome = judgeBantorUserLogin(exchange.result, exchange.answer);
+    outcome.transfer = exchange.transfer;
+    return outcome;
 }
 
 BantorLoginResult judgeBantorUserLogin(int result, const Answer& answer) {
-    BantorLoginResult outcome = judgeSignIn(result, answer);
+    std::optional<json> root;
+    BantorLoginResult outcome = judgeSignIn(result, answer, root);
     if (outcome.result != 0) {
         return outcome;
     }

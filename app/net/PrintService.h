@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HttpClient.h"
+
 namespace velquin::printservice {
 
 // The transport's answer: absent when nothing usable arrived (HttpClient::Response).
@@ -41,6 +43,7 @@ std::string encodeValue(const std::string& value);
 // 1. Local server probe: GET "<scheme>://<a.b.c.d>[:port]/Login" with the stored proxy.
 struct LocalServerProbe {
     int statusCode = 0;  // HTTP status, 0 when nothing arrived
+    HttpClient::TransferInfo transfer;
     bool answerPresent = false;
     bool succeeded = false;  // status 200 and an answer
 };
@@ -52,6 +55,8 @@ LocalServerProbe probeLocalServer(bool useHttps, const std::string& ip1, const s
 //    with the form body "corp_name=...", always plain http.
 struct CorpInfoResult {
     int result = 0;  // transfer result
+    HttpClient::TransferInfo transfer;
+    bool jsonObject = false;  // the answer is a JSON object
     bool answerPresent = false;
     bool succeeded = false;  // "app_id", "app_secret", "token", "corp_id", "corp_secret" present
 };
@@ -67,6 +72,7 @@ std::string qrCodeLoginUrl(const std::string& scheme, const std::string& serverH
                            const std::string& corpName);
 struct QRCodeLoginResult {
     int result = 0;
+    HttpClient::TransferInfo transfer;
     bool answerPresent = false;
     bool succeeded = false;  // result 0 and an answer
 };
@@ -77,6 +83,7 @@ QRCodeLoginResult fetchQRCodeLoginPage(const std::string& scheme, const std::str
 //    "<scheme>://<host>/getUidByCode".
 struct UidByCodeResult {
     int result = 0;
+    HttpClient::TransferInfo transfer;
     bool answerPresent = false;
     std::optional<nlohmann::json> errcode;  // as answered, type kept
     bool requestSucceeded = false;  // result 0, answer, "errcode" absent or a number equal to 0
@@ -91,8 +98,11 @@ UidByCodeResult judgeUidByCode(int result, const Answer& answer);
 
 // What both sign-in stages answer.
 struct SignInResult {
-    int result = 0;  // transfer result
+    int result = 0;                     // transfer result
+    HttpClient::TransferInfo transfer;  // what the transport saw (left empty by the judges)
     bool answerPresent = false;
+    // The answer is a JSON object with a "code" member: the print service's own answer.
+    bool serviceAnswer = false;
     std::optional<nlohmann::json> code, msg;  // as answered, type kept
     bool succeeded = false;
 };

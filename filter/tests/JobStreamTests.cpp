@@ -331,27 +331,72 @@ TEST(JobStream, OptionsThatParseToNothingLeaveThePpdUnmarked) {
     }
 }
 
-TEST(JobStream, MissingOrUnreadablePpdGivesThePlainJob) {
+// A PPD the scheduler names but libcups cannot open: a "WARNING:" line for the scheduler and a
+// system-log line, both naming the file and libcups' reason, and the job goes on as one without
+// a PPD. A PPD cut short inside an option opens only in libcups' relaxed reading: the same two
+// lines, and the options before the cut are used. Without a PPD named there is no warning.
+TEST(JobStream, UnreadablePpdIsReportedAndTheJobGoesOn) {
     TempDir dir;
     const auto input = dir.write("document.pdf", kDocument);
-    const auto garbage = dir.write("garbage.ppd", "not a PPD\n");
-    std::vector<std::map<std::string, std::string>> environments;
-    for (const std::string& ppd :
-         {std::string("/nonexistent/x.ppd"), garbage.string(), dir.path().string()}) {
-        environments.push_back({{"LANG", "C"}, {"SOFTWARE", "CUPS/2.4"}, {"PPD", ppd}});
+    const std::string whole = readFile(writeJobPpd(dir));
+    // Inside the duplex option, after the copy mode: copies survive, duplex does not.
+    const std::string cut = whole.substr(0, whole.find("*KVDuplex On/On"));
+    const std::string plainJob =
+        startBlock("Report", "alice") + kLanguageSwitch + kDocument + kEndBlock;
+    struct Case {
+        std::string name;
+        std::string path;
+        std::string warning;  // the start of the line after the path
+        std::string reason;   // part of libcups' reason
+        bool plain;           // the job is the one without a PPD
+    };
+    const std::vector<Case> cases = {
+        {"missing", (dir.path() / "missing.ppd").string(), " cannot be read (",
+         "Unable to open PPD file: No such file or directory", true},
+        {"empty", dir.write("empty.ppd", "").string(), " cannot be read (",
+         "Missing PPD-Adobe-4.x header", true},
+        {"garbage", dir.write("garbage.ppd", "not a PPD\n").string(), " cannot be read (",
+         "Missing asterisk in column 1, line 1", true},
+        {"a folder", dir.path().string(), " cannot be read (", "", true},
+        {"cut", dir.write("cut.ppd", cut).string(), " is damaged or cut short (",
+         "Missing CloseUI/JCLCloseUI", false},
+    };
+    for (const Case& c : cases) {
+        const FilterResult result =
+            runFilter({"strandle", "17", "alice", "Report", "2",
+                       kOn + " KVCopyMode=Copies KVDuplex=On", input.string()},
+                      {{"LANG", "C"}, {"SOFTWARE", "CUPS/2.4"}, {"PPD", c.path}});
+        EXPECT_EQ(result.status, 0) << c.name;
+        if (c.plain) {
+            EXPECT_EQ(result.out, plainJob) << c.name;
+        } else {
+            EXPECT_NE(result.out.find("@PJL SET COPIES=2\n"), std::string::npos)
+                << c.name << ": " << result.out;
+            EXPECT_EQ(result.out.find("DUPLEX"), std::string::npos) << result.out;
+        }
+        const auto lines = linesOf(result.err);
+        ASSERT_EQ(lines.size(), 1u) << c.name << ": " << result.err;
+        EXPECT_EQ(lines[0].rfind("WARNING: The printer's PPD " + c.path + c.warning, 0), 0u)
+            << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_NE(result.log.find("The printer's PPD " + c.path), std::string::npos)
+            << c.name << ": " << result.log;
     }
-    environments.push_back({{"LANG", "C"}, {"SOFTWARE", "CUPS/2.4"}});
-    for (const auto& env : environments) {
-        const FilterResult result = runFilter(
-            {"strandle", "17", "alice", "Report", "2", kOn + " KVCopyMode=Copies", input.string()},
-            env);
-        const std::string ppd = env.count("PPD") != 0 ? env.at("PPD") : "(none)";
-        EXPECT_EQ(result.status, 0) << ppd;
-        EXPECT_EQ(result.err, "") << ppd;
-        EXPECT_EQ(result.out,
-                  startBlock("Report", "alice") + kLanguageSwitch + kDocument + kEndBlock)
-            << ppd;
-    }
+    const FilterResult none = runFilter(
+        {"strandle", "17", "alice", "Report", "2", kOn + " KVCopyMode=Copies", input.string()},
+        {{"LANG", "C"}, {"SOFTWARE", "CUPS/2.4"}});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.err, "");
+    EXPECT_EQ(none.out, plainJob);
+}
+
+TEST(JobStream, OnePrefixOnTheFailureLine) {
+    TempDir dir;
+    const FilterResult result =
+        runFilter({"strandle", "17", "alice", "Report", "1", "", (dir.path() / "none").string()},
+                  jobEnvironment(writeJobPpd(dir)));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ERROR: error in CUPS Filter: No such file or directory\n");
 }
 
 TEST(JobStream, OptionWalkIsLoggedAndKeepsCredentialsOut) {

@@ -3,6 +3,12 @@
 //   printservice-double --demo [--port N] [--tls] [--uid ID]... [--qr-code CODE]
 //                       [--qr-redirect URL] [--qr-delay-ms N]
 //                       [--distributed-ip IP] [--distributed-port PORT]
+//                       [--certificate expired|wronghost|selfsigned|other]
+//   printservice-double --hostile KIND [--size BYTES]
+//
+// --certificate serves TLS with one of the test CA's failing server certificates. --hostile
+// runs a misbehaving peer instead (silent, drip, huge-length, huge-chunked, server-error,
+// wrong-shape, proxy-403, proxy-407, proxy-closes; --size sets the huge answers' size).
 //
 // Listens on 127.0.0.1 (the given port or a free one), prints "listening on <url>" and serves
 // until SIGINT or SIGTERM. In demo mode the sign-in knows the print user ID "123456" (or the
@@ -16,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "HostilePeer.h"
 #include "PrintServiceDouble.h"
 
 namespace {
@@ -23,7 +30,8 @@ namespace {
 int usage() {
     std::cerr << "usage: printservice-double --demo [--port N] [--tls] [--uid ID]... "
                  "[--qr-code CODE] [--qr-redirect URL] [--qr-delay-ms N] [--distributed-ip IP] "
-                 "[--distributed-port PORT]\n";
+                 "[--distributed-port PORT] [--certificate NAME]\n"
+                 "       printservice-double --hostile KIND [--size BYTES]\n";
     return 2;
 }
 
@@ -36,6 +44,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> uids;
     std::optional<std::string> distributedIP, distributedPort;
     bool demo = false;
+    std::optional<velquin::doubles::HostilePeer::Kind> hostile;
+    std::size_t hugeSize = velquin::doubles::HostilePeer::kHugeSize;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -57,9 +67,40 @@ int main(int argc, char** argv) {
             distributedIP = argv[++i];
         } else if (arg == "--distributed-port" && hasValue) {
             distributedPort = argv[++i];
+        } else if (arg == "--certificate" && hasValue) {
+            const std::string name = argv[++i];
+            options.tls = true;
+            options.certificateFile =
+                velquin::doubles::certificateDirectory() + "/" + name + "-server.pem";
+            options.keyFile = velquin::doubles::certificateDirectory() + "/" + name + "-server.key";
+        } else if (arg == "--hostile" && hasValue) {
+            velquin::doubles::HostilePeer::Kind kind{};
+            if (!velquin::doubles::HostilePeer::kindNamed(argv[++i], kind)) {
+                return usage();
+            }
+            hostile = kind;
+        } else if (arg == "--size" && hasValue) {
+            hugeSize = std::stoul(argv[++i]);
         } else {
             return usage();
         }
+    }
+    if (hostile) {
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+        try {
+            velquin::doubles::HostilePeer peer(*hostile, hugeSize);
+            std::cout << "listening on http://" << peer.address() << "/" << std::endl;
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+        } catch (const std::exception& error) {
+            std::cerr << "printservice-double: " << error.what() << "\n";
+            return 1;
+        }
+        return 0;
     }
     if (!demo) {
         return usage();

@@ -3,6 +3,7 @@
 // every exit status reached by the situation that causes it, the placed file read back key by
 // key, the proxy password kept out of every argument vector.
 #include "CliTestSupport.h"
+#include "HostilePeer.h"
 #include "InstallTestSupport.h"
 #include "LoopbackPort.h"
 #include "PrintServiceDouble.h"
@@ -18,6 +19,7 @@
 namespace velquin::clitest {
 namespace {
 
+using doubles::HostilePeer;
 using doubles::PrintServiceDouble;
 using doubles::TinyProxy;
 
@@ -47,8 +49,58 @@ class Configure : public CliWorld {
         return server(double_, std::move(more));
     }
 
+    // A hostile server's address as options, then `more`.
+    std::vector<std::string> hostileServer(HostilePeer::Kind kind, bool https,
+                                           std::vector<std::string> more) {
+        hostile_ = std::make_unique<HostilePeer>(kind);
+        std::vector<std::string> arguments = {"--configure",
+                                              "--server",
+                                              "127.0.0.1",
+                                              "--port",
+                                              std::to_string(hostile_->port()),
+                                              https ? "--https" : "--no-https",
+                                              "--print-user-id",
+                                              kKnownUID};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+    // The proxy options for a proxy at `port`, the password read from a file.
+    std::vector<std::string> proxyOptions(int port, const std::string& password) const {
+        const fs::path file = folder_.path() / "proxy-password";
+        testsupport::writeFile(file, password + "\n");
+        return {"--proxy",
+                "127.0.0.1:" + std::to_string(port),
+                "--proxy-user",
+                "deploy",
+                "--proxy-password-file",
+                file.string()};
+    }
+    // The good double over https (trusted), through a hostile proxy.
+    std::vector<std::string> behindHostileProxy(HostilePeer::Kind kind, bool https) {
+        proxy_ = std::make_unique<HostilePeer>(kind);
+        std::vector<std::string> more = proxyOptions(proxy_->port(), "word");
+        more.insert(more.begin(), {"--print-user-id", kKnownUID});
+        if (!https) {
+            return server(more);
+        }
+        secure_ = std::make_unique<PrintServiceDouble>(PrintServiceDouble::Options::https());
+        secure_->setKnownPrintUIDs({kKnownUID});
+        trustCA("ca.pem");
+        return server(*secure_, more);
+    }
+    std::vector<std::string> tlsServer(const std::string& certificate) {
+        auto options = PrintServiceDouble::Options::https();
+        options.certificateFile = doubles::certificateDirectory() + "/" + certificate + ".pem";
+        options.keyFile = doubles::certificateDirectory() + "/" + certificate + ".key";
+        secure_ = std::make_unique<PrintServiceDouble>(options);
+        trustCA("ca.pem");
+        return server(*secure_, {"--print-user-id", kKnownUID});
+    }
+
     PrintServiceDouble double_;
     std::unique_ptr<PrintServiceDouble> secure_;  // an HTTPS double, when a case needs one
+    std::unique_ptr<HostilePeer> hostile_, proxy_;
+    std::unique_ptr<TinyProxy> tinyproxy_;
 };
 
 // ---- every exit status by its cause ----------------------------------------------------
@@ -180,20 +232,85 @@ const ExitCase kExitCases[] = {
                                          "--print-user-id",
                                          kKnownUID};
      },
-     4, "cannot be reached"},
+     4, "The cloud print server cannot be reached."},
     {"UntrustedCertificate",
      [](Configure& t) {
          t.secure_ = std::make_unique<PrintServiceDouble>(PrintServiceDouble::Options::https());
          t.trustCA("other-ca.pem");
          return t.server(*t.secure_, {"--print-user-id", kKnownUID});
      },
-     4, "cannot be reached"},
+     4, "The server's certificate is not signed by a trusted authority."},
+    // 4 as well: everything else on the way to the print service, each with its own line.
+    {"ServerNeverAnswers",
+     [](Configure& t) { return t.hostileServer(HostilePeer::Kind::Silent, false, {}); }, 4,
+     "The server took the connection but did not answer in time."},
+    {"ServerDrips",
+     [](Configure& t) { return t.hostileServer(HostilePeer::Kind::Drip, false, {}); }, 4,
+     "The server took the connection but did not answer in time."},
+    {"HugeAnswerWithALength",
+     [](Configure& t) { return t.hostileServer(HostilePeer::Kind::HugeWithLength, false, {}); }, 4,
+     "The server's answer is too large."},
+    {"HugeAnswerChunked",
+     [](Configure& t) { return t.hostileServer(HostilePeer::Kind::HugeChunked, false, {}); }, 4,
+     "The server's answer is too large."},
+    {"ErrorPageWith500",
+     [](Configure& t) { return t.hostileServer(HostilePeer::Kind::ServerError, false, {}); }, 4,
+     "The server answered with an error of its own."},
+    {"JsonOfTheWrongShape",
+     [](Configure& t) { return t.hostileServer(HostilePeer::Kind::WrongShape, false, {}); }, 4,
+     "The server that answered is not the print service."},
+    {"ExpiredCertificate", [](Configure& t) { return t.tlsServer("expired-server"); }, 4,
+     "The server's certificate has expired or is not valid yet."},
+    {"CertificateForAnotherHost", [](Configure& t) { return t.tlsServer("wronghost-server"); }, 4,
+     "The server's certificate is made out to another host."},
+    {"SelfSignedCertificate", [](Configure& t) { return t.tlsServer("selfsigned-server"); }, 4,
+     "The server's certificate is not signed by a trusted authority."},
+    {"SilentTlsHandshake",
+     [](Configure& t) { return t.hostileServer(HostilePeer::Kind::Silent, true, {}); }, 4,
+     "did not complete the secure handshake in time."},
+    {"ProxyNobodyListensOn",
+     [](Configure& t) {
+         auto more = t.proxyOptions(testsupport::freeLoopbackPort(), "word");
+         more.insert(more.begin(), {"--print-user-id", kKnownUID});
+         return t.server(more);
+     },
+     4, "The proxy cannot be reached."},
+    {"Proxy403",
+     [](Configure& t) { return t.behindHostileProxy(HostilePeer::Kind::ProxyForbidden, false); }, 4,
+     "The proxy refused the connection to the server."},
+    {"Proxy403ToConnect",
+     [](Configure& t) { return t.behindHostileProxy(HostilePeer::Kind::ProxyForbidden, true); }, 4,
+     "The proxy refused the connection to the server."},
+    {"Proxy407",
+     [](Configure& t) { return t.behindHostileProxy(HostilePeer::Kind::ProxyAuthRequired, false); },
+     4, "The proxy asks for credentials or refused the ones given."},
+    {"Proxy407ToConnect",
+     [](Configure& t) { return t.behindHostileProxy(HostilePeer::Kind::ProxyAuthRequired, true); },
+     4, "The proxy asks for credentials or refused the ones given."},
+    {"ProxyClosesMidAnswer",
+     [](Configure& t) {
+         return t.behindHostileProxy(HostilePeer::Kind::ProxyClosesMidAnswer, false);
+     },
+     4, "The proxy refused the connection to the server."},
+    {"TinyproxyWrongCredentials",
+     [](Configure& t) {
+         t.tinyproxy_ = std::make_unique<TinyProxy>("deploy", "right-word");
+         auto more = t.proxyOptions(t.tinyproxy_->port(), "wrong-word");
+         more.insert(more.begin(), {"--print-user-id", kKnownUID});
+         return t.server(more);
+     },
+     4, "The proxy asks for credentials or refused the ones given."},
+    {"ChineseCauseLine",
+     [](Configure& t) { return t.hostileServer(HostilePeer::Kind::ServerError, false, {}); },
+     4,
+     "服务器应答了它自身的错误。",
+     {"LANG=zh_CN.UTF-8", "LC_ALL=zh_CN.UTF-8"}},
     // 5: the print service refuses the print user ID.
     {"UnknownPrintUserID",
      [](Configure& t) {
          return t.server({"--print-user-id", "999"});
      },
-     5, "refused the sign-in"},
+     5, "The print service refused the sign-in: check the print user ID."},
     // 6: the administrator prompt dismissed or refused.
     {"PromptCancelled",
      [](Configure& t) {
@@ -357,14 +474,16 @@ TEST_F(Configure, TakesTheProxyPasswordFromStandardInputOrAFileOnly) {
     EXPECT_EQ(arguments.find("S3cret"), std::string::npos) << arguments;
 }
 
-// The proxy refuses the credentials and closes the tunnel: to the app the server cannot be
-// reached, as the setup view's sign-in sees it.
+// The proxy refuses the credentials: on the way to the print service, so 4, with the proxy's
+// own line.
 TEST_F(Configure, WrongProxyPasswordIsNotSaved) {
     TinyProxy proxy("deploy", "right-word");
     const auto outcome = run(server({"--print-user-id", kKnownUID, "--proxy", proxy.address(),
                                      "--proxy-user", "deploy", "--proxy-password-stdin"}),
                              std::string("wrong-word\n"));
     EXPECT_EQ(outcome.exitStatus, 4) << outcome.standardError;
+    EXPECT_NE(outcome.standardError.find("The proxy asks for credentials"), std::string::npos)
+        << outcome.standardError;
     EXPECT_FALSE(fs::exists(userPreferenceFile()));
     EXPECT_TRUE(double_.requests().empty());
 }

@@ -3,6 +3,7 @@
 // credentials and a private cupsd with and without the queue: each check's outcome as it should
 // be, the JSON valid against its schema, and no secret anywhere in the report.
 #include "CliTestSupport.h"
+#include "HostilePeer.h"
 #include "InstallTestSupport.h"
 #include "LoopbackPort.h"
 #include "PrintServiceDouble.h"
@@ -11,12 +12,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <optional>
 
 namespace velquin::clitest {
 namespace {
 
+using doubles::HostilePeer;
 using doubles::PrintServiceDouble;
 using doubles::TinyProxy;
 
@@ -62,8 +67,8 @@ class Diagnose : public CliWorld {
     struct Report {
         platform::ProcessOutcome process;
         nlohmann::json checks;
-        // name -> outcome, and name -> detail.
-        Outcomes outcomes, details;
+        // name -> outcome, name -> detail, name -> hint.
+        Outcomes outcomes, details, hints;
     };
 
     Report diagnose() const {
@@ -74,6 +79,7 @@ class Diagnose : public CliWorld {
             for (const auto& check : report.checks) {
                 report.outcomes[check.value("name", "")] = check.value("outcome", "");
                 report.details[check.value("name", "")] = check.value("detail", "");
+                report.hints[check.value("name", "")] = check.value("hint", "");
             }
         }
         return report;
@@ -186,8 +192,177 @@ TEST_F(Diagnose, TheProxyWithRightAndWrongCredentials) {
     viaProxy("wrong-word");
     report = diagnose();
     expectOutcomes(report, {{"proxy", "fail"}, {"sign-in-cloud", "fail"}});
-    EXPECT_NE(report.details.at("proxy").find("refused the credentials"), std::string::npos);
+    EXPECT_NE(report.details.at("proxy").find("The proxy asks for credentials"), std::string::npos)
+        << report.details.at("proxy");
+    EXPECT_EQ(report.hints.at("proxy"), "Check the proxy user name and password.");
 }
+
+// ---- hostile peers: each failing check names the cause and its hint follows it ------------
+
+class DiagnoseHostile;
+
+struct HostileCase {
+    const char* name;
+    // Starts the peers and stores the settings that lead to them.
+    std::function<void(DiagnoseHostile&)> setUp;
+    Outcomes outcomes;
+    const char* check;   // the check whose detail and hint are read
+    const char* detail;  // part of its detail
+    const char* hint;    // part of its hint
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DiagnoseHostile : public Diagnose, public ::testing::WithParamInterface<HostileCase> {
+  public:
+    void storeAt(int port, bool https, std::optional<int> proxyPort = std::nullopt) const {
+        std::vector<std::pair<std::string, std::string>> entries = {
+            {"ServerName", "127.0.0.1"},
+            {"ServerPort", std::to_string(port)},
+            {"UseHttps", https ? "1" : "0"},
+            {"UseProxy", proxyPort ? "1" : "0"},
+            {"UID", kUID}};
+        if (proxyPort) {
+            entries.insert(entries.end(), {{"ProxyIP1", "127"},
+                                           {"ProxyIP2", "0"},
+                                           {"ProxyIP3", "0"},
+                                           {"ProxyIP4", "1"},
+                                           {"ProxyPort", std::to_string(*proxyPort)},
+                                           {"UserName", "helpdesk"},
+                                           {"Password", kProxyPassword}});
+        }
+        storeSettings(entries);
+    }
+    void hostileServer(HostilePeer::Kind kind, bool https) {
+        peer_ = std::make_unique<HostilePeer>(kind);
+        storeAt(peer_->port(), https);
+    }
+    void tlsServer(const std::string& certificate) {
+        auto options = PrintServiceDouble::Options::https();
+        options.certificateFile = doubles::certificateDirectory() + "/" + certificate + ".pem";
+        options.keyFile = doubles::certificateDirectory() + "/" + certificate + ".key";
+        secure_ = std::make_unique<PrintServiceDouble>(options);
+        trustCA("ca.pem");
+        storeAt(secure_->port(), true);
+    }
+    void behindHostileProxy(HostilePeer::Kind kind, bool https) {
+        peer_ = std::make_unique<HostilePeer>(kind);
+        if (https) {
+            secure_ = std::make_unique<PrintServiceDouble>(PrintServiceDouble::Options::https());
+            trustCA("ca.pem");
+        }
+        storeAt(https ? secure_->port() : double_.port(), https, peer_->port());
+    }
+
+    std::unique_ptr<HostilePeer> peer_;
+    std::unique_ptr<PrintServiceDouble> secure_;
+};
+
+const HostileCase kHostileCases[] = {
+    {"Proxy403ToConnect",
+     [](DiagnoseHostile& t) { t.behindHostileProxy(HostilePeer::Kind::ProxyForbidden, true); },
+     {{"proxy", "fail"}, {"sign-in-cloud", "fail"}},
+     "proxy",
+     "403 to CONNECT",
+     "Ask the proxy's administrator"},
+    {"Proxy403",
+     [](DiagnoseHostile& t) { t.behindHostileProxy(HostilePeer::Kind::ProxyForbidden, false); },
+     {{"proxy", "fail"}, {"sign-in-cloud", "fail"}},
+     "proxy",
+     "The proxy refused the connection to the server.",
+     "Ask the proxy's administrator"},
+    {"Proxy407ToConnect",
+     [](DiagnoseHostile& t) { t.behindHostileProxy(HostilePeer::Kind::ProxyAuthRequired, true); },
+     {{"proxy", "fail"}, {"sign-in-cloud", "fail"}},
+     "proxy",
+     "407 to CONNECT",
+     "Check the proxy user name and password."},
+    {"Proxy407",
+     [](DiagnoseHostile& t) { t.behindHostileProxy(HostilePeer::Kind::ProxyAuthRequired, false); },
+     {{"proxy", "fail"}, {"sign-in-cloud", "fail"}},
+     "proxy",
+     "HTTP 407",
+     "Check the proxy user name and password."},
+    {"ProxyClosesMidAnswer",
+     [](DiagnoseHostile& t) {
+         t.behindHostileProxy(HostilePeer::Kind::ProxyClosesMidAnswer, true);
+     },
+     {{"proxy", "fail"}, {"sign-in-cloud", "fail"}},
+     "proxy",
+     "the proxy closed the connection",
+     "Ask the proxy's administrator"},
+    {"ExpiredCertificate",
+     [](DiagnoseHostile& t) { t.tlsServer("expired-server"); },
+     {{"tls-handshake", "fail"}, {"sign-in-cloud", "fail"}},
+     "tls-handshake",
+     "has expired",
+     "Check this computer's date and time"},
+    {"CertificateForAnotherHost",
+     [](DiagnoseHostile& t) { t.tlsServer("wronghost-server"); },
+     {{"tls-handshake", "fail"}, {"sign-in-cloud", "fail"}},
+     "tls-handshake",
+     "made out to another host",
+     "the certificate must name it"},
+    {"SelfSignedCertificate",
+     [](DiagnoseHostile& t) { t.tlsServer("selfsigned-server"); },
+     {{"tls-handshake", "fail"}, {"sign-in-cloud", "fail"}},
+     "tls-handshake",
+     "the server shows subject",
+     "is not trusted by"},
+    {"SilentTlsHandshake",
+     [](DiagnoseHostile& t) { t.hostileServer(HostilePeer::Kind::Silent, true); },
+     {{"tcp-connect", "pass"}, {"tls-handshake", "fail"}, {"sign-in-cloud", "fail"}},
+     "tls-handshake",
+     "did not complete the secure handshake",
+     "Check that the port serves HTTPS"},
+    {"ErrorPage",
+     [](DiagnoseHostile& t) { t.hostileServer(HostilePeer::Kind::ServerError, false); },
+     {{"tcp-connect", "pass"}, {"sign-in-cloud", "fail"}},
+     "sign-in-cloud",
+     "(HTTP 500)",
+     "The print service has a fault"},
+    {"HugeAnswer",
+     [](DiagnoseHostile& t) { t.hostileServer(HostilePeer::Kind::HugeChunked, false); },
+     {{"sign-in-cloud", "fail"}},
+     "sign-in-cloud",
+     "The server's answer is too large.",
+     "another kind of server"},
+    {"JsonOfTheWrongShape",
+     [](DiagnoseHostile& t) { t.hostileServer(HostilePeer::Kind::WrongShape, false); },
+     {{"sign-in-cloud", "fail"}},
+     "sign-in-cloud",
+     "is not the print service",
+     "another kind of server answers there"},
+    {"UnknownPrintUserID",
+     [](DiagnoseHostile& t) {
+         t.double_.setKnownPrintUIDs({"111"});
+         t.storeServer(t.double_);
+     },
+     {{"sign-in-cloud", "fail"}},
+     "sign-in-cloud",
+     "The print service refused the sign-in.",
+     "Check the print user ID"},
+};
+
+TEST_P(DiagnoseHostile, TheFailingCheckNamesTheCause) {
+    const HostileCase& c = GetParam();
+    c.setUp(*this);
+    const Report report = diagnose();
+    expectOutcomes(report, c.outcomes);
+    EXPECT_NE(report.details.at(c.check).find(c.detail), std::string::npos)
+        << report.details.at(c.check);
+    EXPECT_NE(report.hints.at(c.check).find(c.hint), std::string::npos) << report.hints.at(c.check);
+    if (std::string(c.name) == "SilentTlsHandshake") {
+        // The TCP check, the TLS check and the sign-in: a handshake that timed out is not
+        // tried a second time without verification.
+        EXPECT_EQ(peer_->connections(), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, DiagnoseHostile, ::testing::ValuesIn(kHostileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Diagnose, NoSecretInTheReport) {
     TinyProxy proxy("helpdesk", kProxyPassword);

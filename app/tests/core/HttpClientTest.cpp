@@ -141,12 +141,15 @@ TEST_F(HttpClientTest, StatusCodeOfGetPartResponseCode) {
     EXPECT_EQ(client.GetPartResponseCode(service_.url("/ok"), answer), 200);
     EXPECT_EQ(answer, std::optional<std::string>("fine"));
     EXPECT_EQ(client.GetPartResponseCode(service_.url("/missing"), answer), 404);
-    EXPECT_EQ(HttpClient::response_code, 404);
-    // An empty URL answers the previous status, from any client.
-    HttpClient other;
+    EXPECT_EQ(client.responseCode(), 404);
+    // An empty URL answers the same client's previous status; each client keeps its own, so
+    // that clients on two threads never share one.
     answer = std::string("kept");
-    EXPECT_EQ(other.GetPartResponseCode("", answer), 404);
+    EXPECT_EQ(client.GetPartResponseCode("", answer), 404);
     EXPECT_EQ(answer, std::optional<std::string>("kept"));
+    HttpClient other;
+    EXPECT_EQ(other.GetPartResponseCode("", answer), 0);
+    EXPECT_EQ(other.responseCode(), 0);
     // Redirects are not followed.
     EXPECT_EQ(client.GetPartResponseCode(service_.url("/moved"), answer), 302);
     EXPECT_EQ(service_.requestsTo("/ok").size(), 1u);

@@ -36,6 +36,12 @@ using testsupport::PreferencesTestFolders;
 using testsupport::StderrCapture;
 using Settings = std::map<std::string, std::string>;
 
+// A failed test's informative text with its line naming the cause.
+QString withCause(const char* informative, const char* causeKey) {
+    return QString::fromUtf8(informative) + "\n" + qtTrId(causeKey) + " " +
+           qtTrId("CauseSeeDiagnosis");
+}
+
 platform::ScriptedAlertPresenter& alerts() {
     return dynamic_cast<platform::ScriptedAlertPresenter&>(platform::alertPresenter());
 }
@@ -523,7 +529,8 @@ TEST_F(ConnectionTest, CloudAnswerWithoutCorpSecretFailsWithResultZero) {
     window->testServerConnection();
     EXPECT_EQ(onlyAlert().messageText, "连接失败");
     EXPECT_EQ(onlyAlert().informativeText,
-              "云服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"企业名\"的设置。");
+              withCause("云服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"企业名\"的设置。",
+                        "CauseNotPrintService"));
     EXPECT_THAT(log.text(), HasSubstr("[ERROR] res_code=0 when testing server connection"));
     EXPECT_THAT(log.text(), HasSubstr("[FAIL] Connected to server unsuccessfully."));
 }
@@ -575,10 +582,12 @@ TEST_F(ConnectionTest, LocalTestJudgesTheStatusCode) {
         {"200 with a page", std::nullopt, "本地服务器连接成功!",
          "[SUCCEED] Connected to local server successfully."},
         {"404", testsupport::answer<doubles::Answer>(404, "missing", "text/html"),
-         "本地服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"使用HTTPS\"的设置。",
+         withCause("本地服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"使用HTTPS\"的设置。",
+                   "CauseNotPrintService"),
          "[ERROR] res_code=404 when testing local server connection"},
         {"302", testsupport::answer<doubles::Answer>(302, "", "text/html", "/elsewhere"),
-         "本地服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"使用HTTPS\"的设置。",
+         withCause("本地服务器连接失败!\n请检查\"IP地址\",\"端口\"及\"使用HTTPS\"的设置。",
+                   "CauseNotPrintService"),
          "[ERROR] res_code=302 when testing local server connection"},
     };
     for (const auto& c : cases) {

@@ -43,6 +43,11 @@ QString L(const char* key) {
     return platform::localizedString(key);
 }
 
+// The settings alert's informative text with its line naming the cause.
+QString checkSettings(const char* causeKey) {
+    return L("ErrorPleaseCheckSettings") + "\n" + L(causeKey) + " " + L("CauseSeeDiagnosis");
+}
+
 // Replaces a field's text as a user does: select all, delete, type.
 void retype(QLineEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -458,7 +463,7 @@ TEST_F(SetupViewTest, AServerCertificateFromAnUntrustedAuthorityFailsTheSignIn) 
                                    {"UID", "123456"}});
     auto view = openView();
     click(view->btnTestConnect());
-    EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), L("ErrorPleaseCheckSettings")));
+    EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), checkSettings("CauseTlsUntrusted")));
     EXPECT_FALSE(view->DistributedIP().has_value());
 }
 
@@ -487,31 +492,34 @@ TEST_F(SetupViewTest, SignsInThroughTheProxyWithItsCredentials) {
     service.clearRequests();
     retype(view->txtFldPassword(), "wrong");
     click(view->btnTestConnect());
-    EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), L("ErrorPleaseCheckSettings")));
+    EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), checkSettings("CauseProxyCredentials")));
     EXPECT_TRUE(service.requests().empty());
 }
 
 TEST_F(SetupViewTest, OnlyTheNumber200WithSuccessSignsIn) {
-    const std::pair<const char*, std::string> answers[] = {
+    const std::tuple<const char*, std::string, const char*> answers[] = {
         {"code as text",
-         R"({"code":"200","msg":"success","data":{"ServerIP":"127.0.0.1","Port":"1"}})"},
-        {"msg OK", R"({"code":200,"msg":"OK","data":{"ServerIP":"127.0.0.1","Port":"1"}})"},
+         R"({"code":"200","msg":"success","data":{"ServerIP":"127.0.0.1","Port":"1"}})",
+         "CauseRefusedByService"},
+        {"msg OK", R"({"code":200,"msg":"OK","data":{"ServerIP":"127.0.0.1","Port":"1"}})",
+         "CauseRefusedByService"},
         {"msg capitalised",
-         R"({"code":200,"msg":"Success","data":{"ServerIP":"127.0.0.1","Port":"1"}})"},
-        {"code 404", R"({"code":404,"msg":"unknown user"})"},
-        {"not JSON", "<html>Service Unavailable</html>"},
-        {"JSON array", "[200,\"success\"]"},
+         R"({"code":200,"msg":"Success","data":{"ServerIP":"127.0.0.1","Port":"1"}})",
+         "CauseRefusedByService"},
+        {"code 404", R"({"code":404,"msg":"unknown user"})", "CauseRefusedByService"},
+        {"not JSON", "<html>Service Unavailable</html>", "CauseNotPrintService"},
+        {"JSON array", "[200,\"success\"]", "CauseNotPrintService"},
     };
     PrintServiceDouble service;
     auto view = openView();
     fillForm(*view, service);
-    for (const auto& [name, body] : answers) {
+    for (const auto& [name, body, cause] : answers) {
         SCOPED_TRACE(name);
         alerts().clear();
         service.clearRequests();
         service.setAnswer("/Share/UserLogin", Answer(200, body));
         click(view->buttonOkay());
-        EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), L("ErrorPleaseCheckSettings")));
+        EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), checkSettings(cause)));
         EXPECT_TRUE(service.requestsTo("/bantorUserLogin").empty());
         EXPECT_EQ(quitRequests, 0);
         EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
@@ -525,7 +533,8 @@ TEST_F(SetupViewTest, AnUnreachableServerShowsTheSettingsAlert) {
     retype(view->txtFldServerPort(), QString::number(freeLoopbackPort()));
     retype(view->txtPrintUserID(), "123456");
     click(view->btnTestConnect());
-    EXPECT_EQ(onlyAlert(), std::make_pair(L("ErrorTitle"), L("ErrorPleaseCheckSettings")));
+    EXPECT_EQ(onlyAlert(),
+              std::make_pair(L("ErrorTitle"), checkSettings("CauseServerUnreachable")));
 }
 
 TEST_F(SetupViewTest, WithoutANetworkAddressNothingHappensAtAll) {
@@ -855,7 +864,7 @@ TEST_F(SetupViewTest, SavingFromThePromptSkipsTheBlankChecksButNotTheSignIn) {
     click(view->buttonCancel());
     // No blank-ID alert: the address check passes and the sign-in with an empty ID fails.
     ASSERT_EQ(alerts().shown().size(), 2u);
-    EXPECT_EQ(alerts().shown()[1].informativeText, L("ErrorPleaseCheckSettings"));
+    EXPECT_EQ(alerts().shown()[1].informativeText, checkSettings("CauseRefusedByService"));
     ASSERT_EQ(service.requestsTo("/Share/UserLogin").size(), 1u);
     EXPECT_EQ(service.requestsTo("/Share/UserLogin")[0].formParam("UserPincode"), "");
     EXPECT_EQ(quitRequests, 0);

@@ -62,6 +62,12 @@ void showAlert(const AlertText& text) {
     platform::runAlert(L(text.message), L(text.informative), {});
 }
 
+// The line a failed test's alert adds: the cause, and where to learn more.
+QString causeLine(const checks::Classification& cause) {
+    return platform::localizedString(checks::causeKey(cause.cause)) + " " +
+           platform::localizedString("CauseSeeDiagnosis");
+}
+
 QString qtext(const std::string& value) {
     return QString::fromStdString(value);
 }
@@ -313,7 +319,10 @@ void SettingWindow::testServerConnection() {
     }
     platform::systemLogf("[ERROR] res_code=%d when testing server connection", answer.result);
     platform::systemLog("[FAIL] Connected to server unsuccessfully.");
-    showAlert(kServerNotConnected);
+    platform::runAlert(
+        L(kServerNotConnected.message),
+        L(kServerNotConnected.informative) + "\n" + causeLine(checks::classifyCorpInfo(answer)),
+        {});
 }
 
 void SettingWindow::testLocalServerConnection() {
@@ -335,7 +344,10 @@ void SettingWindow::testLocalServerConnection() {
     platform::systemLogf("[ERROR] res_code=%d when testing local server connection",
                          probe.statusCode);
     platform::systemLog("[FAIL] Connected to local server unsuccessfully.");
-    showAlert(kLocalNotConnected);
+    platform::runAlert(
+        L(kLocalNotConnected.message),
+        L(kLocalNotConnected.informative) + "\n" + causeLine(checks::classifyLocalProbe(probe)),
+        {});
 }
 
 void SettingWindow::clickScanQRCodeButton() {

@@ -385,7 +385,12 @@ bool ViewController::isServerIPAddressAccesible() {
             return false;
         case checks::SignInOutcome::Unreachable:
         case checks::SignInOutcome::Refused:
-            showAlert("ErrorTitle", "ErrorPleaseCheckSettings");
+            // The settings alert, with one more line naming the cause and where to learn more.
+            platform::runAlert(text("ErrorTitle"),
+                               text("ErrorPleaseCheckSettings") + "\n" +
+                                   text(checks::causeKey(signIn.cause.cause)) + " " +
+                                   text("CauseSeeDiagnosis"),
+                               {text("AlertButtonOK")});
             return false;
         case checks::SignInOutcome::SignedIn:
             break;

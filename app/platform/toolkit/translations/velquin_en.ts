@@ -718,5 +718,70 @@ Email address: %2</translation>
         <source>velquin needs a graphical session; see --help for --configure and --diagnose</source>
         <translation>velquin needs a graphical session; see --help for --configure and --diagnose</translation>
     </message>
+    <!-- What failed on the way to the print service: one line per cause -->
+    <message id="CauseNoNetworkAddress">
+        <source>This computer has no network address of its own.</source>
+        <translation>This computer has no network address of its own.</translation>
+    </message>
+    <message id="CauseServerUnreachable">
+        <source>The cloud print server cannot be reached.</source>
+        <translation>The cloud print server cannot be reached.</translation>
+    </message>
+    <message id="CauseServerTimedOut">
+        <source>The server took the connection but did not answer in time.</source>
+        <translation>The server took the connection but did not answer in time.</translation>
+    </message>
+    <message id="CauseTlsUntrusted">
+        <source>The server&apos;s certificate is not signed by a trusted authority.</source>
+        <translation>The server&apos;s certificate is not signed by a trusted authority.</translation>
+    </message>
+    <message id="CauseTlsWrongHost">
+        <source>The server&apos;s certificate is made out to another host.</source>
+        <translation>The server&apos;s certificate is made out to another host.</translation>
+    </message>
+    <message id="CauseTlsExpired">
+        <source>The server&apos;s certificate has expired or is not valid yet.</source>
+        <translation>The server&apos;s certificate has expired or is not valid yet.</translation>
+    </message>
+    <message id="CauseTlsHandshakeTimedOut">
+        <source>The server took the connection but did not complete the secure handshake in time.</source>
+        <translation>The server took the connection but did not complete the secure handshake in time.</translation>
+    </message>
+    <message id="CauseTlsFailed">
+        <source>The secure connection to the server failed.</source>
+        <translation>The secure connection to the server failed.</translation>
+    </message>
+    <message id="CauseProxyUnreachable">
+        <source>The proxy cannot be reached.</source>
+        <translation>The proxy cannot be reached.</translation>
+    </message>
+    <message id="CauseProxyCredentials">
+        <source>The proxy asks for credentials or refused the ones given.</source>
+        <translation>The proxy asks for credentials or refused the ones given.</translation>
+    </message>
+    <message id="CauseProxyRefused">
+        <source>The proxy refused the connection to the server.</source>
+        <translation>The proxy refused the connection to the server.</translation>
+    </message>
+    <message id="CauseServerError">
+        <source>The server answered with an error of its own.</source>
+        <translation>The server answered with an error of its own.</translation>
+    </message>
+    <message id="CauseAnswerTooLarge">
+        <source>The server&apos;s answer is too large.</source>
+        <translation>The server&apos;s answer is too large.</translation>
+    </message>
+    <message id="CauseNotPrintService">
+        <source>The server that answered is not the print service.</source>
+        <translation>The server that answered is not the print service.</translation>
+    </message>
+    <message id="CauseRefusedByService">
+        <source>The print service refused the sign-in.</source>
+        <translation>The print service refused the sign-in.</translation>
+    </message>
+    <message id="CauseSeeDiagnosis">
+        <source>For details, choose Help › Diagnose Connection…</source>
+        <translation>For details, choose Help › Diagnose Connection…</translation>
+    </message>
 </context>
 </TS>

@@ -718,5 +718,70 @@ Email地址：%2</translation>
         <source>velquin needs a graphical session; see --help for --configure and --diagnose</source>
         <translation>velquin 需要图形会话；不使用图形界面时请参阅 --help 中的 --configure 和 --diagnose</translation>
     </message>
+    <!-- What failed on the way to the print service: one line per cause -->
+    <message id="CauseNoNetworkAddress">
+        <source>This computer has no network address of its own.</source>
+        <translation>这台电脑没有自己的网络地址。</translation>
+    </message>
+    <message id="CauseServerUnreachable">
+        <source>The cloud print server cannot be reached.</source>
+        <translation>无法连接云打印服务器。</translation>
+    </message>
+    <message id="CauseServerTimedOut">
+        <source>The server took the connection but did not answer in time.</source>
+        <translation>服务器接受了连接，但没有及时应答。</translation>
+    </message>
+    <message id="CauseTlsUntrusted">
+        <source>The server&apos;s certificate is not signed by a trusted authority.</source>
+        <translation>服务器的证书不是由受信任的机构签发的。</translation>
+    </message>
+    <message id="CauseTlsWrongHost">
+        <source>The server&apos;s certificate is made out to another host.</source>
+        <translation>服务器的证书是签发给另一台主机的。</translation>
+    </message>
+    <message id="CauseTlsExpired">
+        <source>The server&apos;s certificate has expired or is not valid yet.</source>
+        <translation>服务器的证书已过期或尚未生效。</translation>
+    </message>
+    <message id="CauseTlsHandshakeTimedOut">
+        <source>The server took the connection but did not complete the secure handshake in time.</source>
+        <translation>服务器接受了连接，但没有及时完成安全握手。</translation>
+    </message>
+    <message id="CauseTlsFailed">
+        <source>The secure connection to the server failed.</source>
+        <translation>与服务器的安全连接失败。</translation>
+    </message>
+    <message id="CauseProxyUnreachable">
+        <source>The proxy cannot be reached.</source>
+        <translation>无法连接代理服务器。</translation>
+    </message>
+    <message id="CauseProxyCredentials">
+        <source>The proxy asks for credentials or refused the ones given.</source>
+        <translation>代理服务器要求身份验证，或拒绝了所给的用户名和密码。</translation>
+    </message>
+    <message id="CauseProxyRefused">
+        <source>The proxy refused the connection to the server.</source>
+        <translation>代理服务器拒绝了到服务器的连接。</translation>
+    </message>
+    <message id="CauseServerError">
+        <source>The server answered with an error of its own.</source>
+        <translation>服务器应答了它自身的错误。</translation>
+    </message>
+    <message id="CauseAnswerTooLarge">
+        <source>The server&apos;s answer is too large.</source>
+        <translation>服务器的应答过大。</translation>
+    </message>
+    <message id="CauseNotPrintService">
+        <source>The server that answered is not the print service.</source>
+        <translation>应答的服务器不是打印服务。</translation>
+    </message>
+    <message id="CauseRefusedByService">
+        <source>The print service refused the sign-in.</source>
+        <translation>打印服务拒绝了登录。</translation>
+    </message>
+    <message id="CauseSeeDiagnosis">
+        <source>For details, choose Help › Diagnose Connection…</source>
+        <translation>详细信息请选择“帮助 › 诊断连接…”。</translation>
+    </message>
 </context>
 </TS>
