@@ -6,7 +6,7 @@
 // display there is no graphical session; a spread text starts at a real octet, fills no octet
 // beyond the fourth, puts a whole address from the first octet, and keeps the text's parts in
 // order.
-#include "../cli/CommandLine.h"
+#include "CommandLine.h"
 #include "FuzzCheck.h"
 #include "OctetFields.h"
 

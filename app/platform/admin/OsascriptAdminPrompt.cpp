@@ -1,7 +1,7 @@
 #include "OsascriptAdminPrompt.h"
 
 #include "AppleScriptError.h"
-#include "CommandLine.h"
+#include "ShellQuoting.h"
 #include "ProcessRunner.h"
 
 namespace velquin::platform {

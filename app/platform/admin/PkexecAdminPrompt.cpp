@@ -1,6 +1,6 @@
 #include "PkexecAdminPrompt.h"
 
-#include "CommandLine.h"
+#include "ShellQuoting.h"
 #include "ProcessRunner.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "UnelevatedAdminPrompt.h"
 
-#include "CommandLine.h"
+#include "ShellQuoting.h"
 #include "ProcessRunner.h"
 
 namespace velquin::platform {

@@ -3,7 +3,7 @@
 // administrator helper, or as the AppleScript statement that macOS would run (decoded here and
 // run through bash, as "do shell script" does).
 #include "AdminPrompt.h"
-#include "CommandLine.h"
+#include "ShellQuoting.h"
 #include "InstallTestSupport.h"
 #include "KVPDFInstaller.h"
 #include "PkexecAdminPrompt.h"

@@ -3,7 +3,7 @@
 // without a command the app says so in one line instead of aborting in the toolkit. The rules
 // as functions, then the real program run as a process.
 // The app's command line, not the administrator prompt's header of the same name.
-#include "../../cli/CommandLine.h"
+#include "CommandLine.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

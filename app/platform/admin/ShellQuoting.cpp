@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "ShellQuoting.h"
 
 namespace velquin::platform {
 
