@@ -203,8 +203,16 @@ class FormBuilder {
 }  // namespace
 
 const std::vector<std::string>& settingsFileKeys() {
-    static const std::vector<std::string> keys(std::begin(settings::kConfigureFileOrder),
-                                               std::end(settings::kConfigureFileOrder));
+    // The setup view's settings that come from its form, in its writer's order.
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> formKeys;
+        for (const auto& setting : settings::kSetupViewSettings) {
+            if (setting.text != nullptr || setting.flag != nullptr) {
+                formKeys.emplace_back(setting.key);
+            }
+        }
+        return formKeys;
+    }();
     return keys;
 }
 

@@ -1,5 +1,7 @@
 #include "SettingLayers.h"
 
+#include "SettingsTable.h"
+
 #include "Locations.h"
 #include "PropertyList.h"
 #include "SystemLog.h"
@@ -180,34 +182,13 @@ bool writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 const std::vector<std::string>& preferenceKeys() {
-    static const std::vector<std::string> keys = {"PrinterDescription",
-                                                  "ServerName",
-                                                  "CorpName",
-                                                  "ServerIP1",
-                                                  "ServerIP2",
-                                                  "ServerIP3",
-                                                  "ServerIP4",
-                                                  "ServerPort",
-                                                  "UseHttps",
-                                                  "UseProxy",
-                                                  "ProxyIP1",
-                                                  "ProxyIP2",
-                                                  "ProxyIP3",
-                                                  "ProxyIP4",
-                                                  "ProxyPort",
-                                                  "UserName",
-                                                  "Password",
-                                                  "UseLocalServer",
-                                                  "UseHttpsForLocalServer",
-                                                  "LocalServerIP1",
-                                                  "LocalServerIP2",
-                                                  "LocalServerIP3",
-                                                  "LocalServerIP4",
-                                                  "LocalServerPort",
-                                                  "DingUID",
-                                                  "UID",
-                                                  "LastIP",
-                                                  "LastIPPort"};
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> all;
+        for (const settings::Setting& setting : settings::kSettings) {
+            all.emplace_back(setting.key);
+        }
+        return all;
+    }();
     return keys;
 }
 

@@ -187,13 +187,6 @@ inline constexpr FormSetting<PreferencesForm> kPreferencesSettings[] = {
     FormSetting<PreferencesForm>{"DingUID"},
 };
 
-// The order of the keys in a settings file of `velquin --configure --from` and in the
-// machine-wide file of `--configure --system`: the setup view's settings that come from its
-// form, listed here once more because the machine-wide file has always kept this order.
-inline constexpr const char* kConfigureFileOrder[] = {
-    "ServerName", "ServerPort", "UseHttps", "UseProxy", "ProxyIP1", "ProxyIP2",          "ProxyIP3",
-    "ProxyIP4",   "ProxyPort",  "UserName", "Password", "UID",      "PrinterDescription"};
-
 // A form's table.
 constexpr std::span<const FormSetting<SetupViewForm>> formSettings(const SetupViewForm*) {
     return kSetupViewSettings;

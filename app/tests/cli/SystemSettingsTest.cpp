@@ -73,16 +73,17 @@ TEST_F(SystemSettings, WritesTheGivenSettingsAsSiteDefaultsWithoutASignIn) {
 
     const auto written = testsupport::readPropertyList(file.string());
     ASSERT_TRUE(written.readable);
-    EXPECT_EQ(written.entries, (Entries{{"ServerName", "127.0.0.1"},
-                                        {"ServerPort", "8080"},
+    // In the order of the setup view's own file.
+    EXPECT_EQ(written.entries, (Entries{{"PrinterDescription", "Office 3"},
+                                        {"ServerName", "127.0.0.1"},
                                         {"UseHttps", "0"},
+                                        {"ServerPort", "8080"},
                                         {"UseProxy", "1"},
                                         {"ProxyIP1", "127"},
                                         {"ProxyIP2", "0"},
                                         {"ProxyIP3", "0"},
                                         {"ProxyIP4", "1"},
-                                        {"ProxyPort", "3128"},
-                                        {"PrinterDescription", "Office 3"}}));
+                                        {"ProxyPort", "3128"}}));
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
@@ -98,7 +99,7 @@ TEST_F(SystemSettings, WritesTheGivenSettingsAsSiteDefaultsWithoutASignIn) {
     // box does.
     ASSERT_EQ(run({"--configure", "--system", "--https"}).exitStatus, 0);
     EXPECT_EQ(testsupport::readPropertyList(file.string()).entries,
-              (Entries{{"ServerPort", "443"}, {"UseHttps", "1"}}));
+              (Entries{{"UseHttps", "1"}, {"ServerPort", "443"}}));
 }
 
 TEST_F(SystemSettings, LockedSettingsAreRefusedByConfigureAndWrittenByItsSave) {
@@ -108,7 +109,7 @@ TEST_F(SystemSettings, LockedSettingsAreRefusedByConfigureAndWrittenByItsSave) {
     ASSERT_EQ(locked.exitStatus, 0) << locked.standardError;
     const fs::path file = lockedFolder() / "50-configure.plist";
     EXPECT_EQ(testsupport::readPropertyList(file.string()).entries,
-              (Entries{{"UseProxy", "0"}, {"PrinterDescription", "Office 3"}}));
+              (Entries{{"PrinterDescription", "Office 3"}, {"UseProxy", "0"}}));
     EXPECT_FALSE(fs::exists(siteFolder() / "50-configure.plist"));
 
     storeSettings({{"PrinterDescription", "My own"}});
@@ -226,7 +227,7 @@ TEST_F(SystemSettings, TheDiagnosisNamesWhereEachSettingComesFrom) {
     for (const std::string& part :
          {"locked by " + locked.string() + ": ServerName",
           std::string("your file: ServerPort, UID"), "site file " + site.string() + ": ProxyPort",
-          std::string("the app's defaults: PrinterDescription, CorpName")}) {
+          std::string("the app's defaults: PrinterDescription, UseHttps")}) {
         EXPECT_NE(detail.find(part), std::string::npos) << part << "\n" << detail;
     }
     EXPECT_EQ(detail.find(kKnownUID), std::string::npos) << "names only, no value";

@@ -100,18 +100,7 @@ TEST_F(SettingsTableTest, EachRowFillsOneMemberOrIsTheWritersOwn) {
     }
 }
 
-TEST_F(SettingsTableTest, ConfigureFileOrderHoldsTheSetupViewsFormKeysOnce) {
-    std::vector<std::string> fileKeys(std::begin(settings::kConfigureFileOrder),
-                                      std::end(settings::kConfigureFileOrder));
-    EXPECT_EQ(duplicates(fileKeys), std::vector<std::string>{});
-    std::set<std::string> formKeys;
-    for (const auto& setting : settings::kSetupViewSettings) {
-        if (setting.text != nullptr || setting.flag != nullptr) {
-            formKeys.insert(setting.key);
-        }
-    }
-    EXPECT_EQ(std::set<std::string>(fileKeys.begin(), fileKeys.end()), formKeys);
-
+TEST_F(SettingsTableTest, ConfigureOptionsAreUniqueLongOptions) {
     std::vector<std::string> options;
     for (const auto& setting : settings::kSetupViewSettings) {
         if (*setting.option != '\0') {
@@ -123,7 +112,7 @@ TEST_F(SettingsTableTest, ConfigureFileOrderHoldsTheSetupViewsFormKeysOnce) {
 }
 
 TEST_F(SettingsTableTest, AdministratorsLayersKnowEveryKeyOnce) {
-    // The layers keep their own order: the diagnosis names the settings in it.
+    // The layers read the table's keys: each once, none missing.
     const std::vector<std::string>& layerKeys = preferenceKeys();
     EXPECT_EQ(duplicates(layerKeys), std::vector<std::string>{});
     std::set<std::string> known;
