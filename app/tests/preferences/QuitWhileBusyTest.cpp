@@ -7,6 +7,7 @@
 #include "HttpClient.h"
 #include "PreferencesEntry.h"
 #include "QRCodeWindow.h"
+#include "QRCodeTestHost.h"
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <optional>
 
@@ -96,11 +98,10 @@ TEST(QuitWhileBusyTest, QuitDuringTheIdentityRequestEndsAtOnceAndReleasesLibcurl
     delegate->mainWindow()->findChild<QAction*>("actionPreferences")->trigger();
     QPointer<SettingWindow> preferences = openPreferencesWindow();
     ASSERT_NE(preferences, nullptr);
-    preferences->setQRCodeWindowSetup([](QRCodeWindow& qr) { qr.setWatchPeriod(100ms); });
+    testsupport::useTestSignIn(*preferences, {"--watch-ms", "100"});
     QTest::mouseClick(preferences->ui().btnScanQRCode, Qt::LeftButton);
-    QPointer<QWidget> qr =
-        preferences->qrCodeWindow() ? preferences->qrCodeWindow()->widget() : nullptr;
-    ASSERT_NE(qr, nullptr);
+    ASSERT_NE(preferences->qrCodeSignIn(), nullptr);
+    const qint64 signIn = preferences->qrCodeSignIn()->processId();
 
     // Quit from the menu as soon as the identity request has reached the double.
     std::optional<Clock::time_point> quitAt;
@@ -132,9 +133,9 @@ TEST(QuitWhileBusyTest, QuitDuringTheIdentityRequestEndsAtOnceAndReleasesLibcurl
         "clean-up after %.1f ms, delegate gone after %.1f ms\n",
         untilLoopEnded, msBetween(*quitAt, cleanup.at), untilDelegateGone);
     EXPECT_LT(untilDelegateGone, 1000.0);
-    // The windows with workers went before libcurl did.
+    // The windows with workers went before libcurl did, and the sign-in process with them.
     EXPECT_EQ(preferences, nullptr);
-    EXPECT_EQ(qr, nullptr);
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(signIn)));
 
     ASSERT_EQ(cleanup.calls, 1);
     EXPECT_EQ(cleanup.runningTransfers, 0);
