@@ -110,10 +110,9 @@ int qrCodeSignInMain(int argc, char** argv, const QString& moduleDirectory,
     {
         QString error;
         std::optional<QRCodeRefusal> refusal;
-        std::unique_ptr<QRCodeWindow> window(
-            createQRCodeWindow(nullptr,
-                               moduleDirectory.isEmpty() ? qrCodeModuleDirectory() : moduleDirectory,
-                               &error, &refusal));
+        std::unique_ptr<QRCodeWindow> window(createQRCodeWindow(
+            nullptr, moduleDirectory.isEmpty() ? qrCodeModuleDirectory() : moduleDirectory, &error,
+            &refusal));
         if (refusal) {
             status = kQRCodeSignInRefused;
         } else if (!window) {

@@ -14,8 +14,9 @@ namespace velquin {
 class QRCodeWindow;
 
 // Runs the sign-in (argc and argv go to the application object) with the module in
-// `moduleDirectory` (the app's module folder when empty). `setup`, when given, is called with the window before it loads (tests
-// shorten its watch there and drive it). Returns the process's exit status.
+// `moduleDirectory` (the app's module folder when empty). `setup`, when given, is called with the
+// window before it loads (tests shorten its watch there and drive it). Returns the process's exit
+// status.
 int qrCodeSignInMain(int argc, char** argv, const QString& moduleDirectory = {},
                      const std::function<void(QRCodeWindow&)>& setup = {});
 

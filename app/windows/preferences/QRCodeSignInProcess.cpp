@@ -122,11 +122,10 @@ void QRCodeSignInProcess::finish(int exitCode, QProcess::ExitStatus status) {
         emit ended(Ending::NoResult, {}, {});
         return;
     }
-    const auto result =
-        parseQRCodeResult(std::string_view(output_.constData(), static_cast<std::size_t>(output_.size())));
+    const auto result = parseQRCodeResult(
+        std::string_view(output_.constData(), static_cast<std::size_t>(output_.size())));
     if (!result) {
-        emit ended(Ending::Failed, {},
-                   QStringLiteral("the sign-in process wrote no valid result"));
+        emit ended(Ending::Failed, {}, QStringLiteral("the sign-in process wrote no valid result"));
         return;
     }
     emit ended(Ending::SignedIn, *result, {});
