@@ -226,5 +226,5 @@ extern "C" __attribute__((visibility("default"))) velquin::cli::scheduler::Sched
 velquin_create_scheduler() {
     return new velquin::cli::scheduler::CupsScheduler;
 }
-static_assert(std::is_same_v<decltype(&velquin_create_scheduler),
-                             velquin::cli::scheduler::SchedulerFactory>);
+static_assert(
+    std::is_same_v<decltype(&velquin_create_scheduler), velquin::cli::scheduler::SchedulerFactory>);

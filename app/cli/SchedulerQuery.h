@@ -30,7 +30,7 @@ struct Queue {
 };
 
 struct Job {
-    int id = 0;  // 0: no job
+    int id = 0;     // 0: no job
     int state = 0;  // JobState
     std::string reasons, message;
 };
