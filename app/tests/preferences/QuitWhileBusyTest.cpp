@@ -1,8 +1,9 @@
 // Quitting the app while the QR sign-in window's identity request is in flight (the double
-// holds its answer back for 8 s): the real AppDelegate ends the transfer, joins the window's
-// watch and only then releases libcurl, and the event loop and the windows are gone well within
-// a second. At the moment of libcurl's clean-up no transfer is left, by the app's own count and
-// by the double's record of the connection.
+// holds its answer back for 8 s): the real AppDelegate closes the preferences window, which ends
+// the sign-in process (its window ends its watch and transfer as it closes), and only then
+// releases libcurl; the event loop and the windows are gone well within a second. At the moment
+// of libcurl's clean-up no transfer is left, by the app's own count and by the double's record of
+// the connection.
 #include "AppDelegate.h"
 #include "HttpClient.h"
 #include "PreferencesEntry.h"
