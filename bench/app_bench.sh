@@ -159,11 +159,11 @@ for round in $(seq 1 "$qr_runs"); do
   open_pages=$(page_helpers "$pid")
   open_tree_rss=$(tree_sum rss "$pid")
   open_tree_pss=$(tree_sum pss "$pid")
+  start=$(date +%s%N)
   echo close-qr >&"$control_fd"
   sleep 0.5
   echo close-preferences >&"$control_fd"
   gone_ms=none pages_gone_ms=none
-  start=$(date +%s%N)
   for _ in $(seq 50); do
     if [ "$pages_gone_ms" = none ] && [ "$(page_helpers "$pid")" -eq 0 ]; then
       pages_gone_ms=$((($(date +%s%N) - start) / 1000000))

@@ -7,9 +7,9 @@
 #include "PreferenceStore.h"
 #include "PrintService.h"
 #include "PropertyList.h"
+#include "SchedulerQuery.h"
 #include "SettingLayers.h"
 
-#include <cups/cups.h>
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
@@ -161,120 +161,15 @@ std::string certificateSummary(CURL* handle) {
 
 // ---- the scheduler ------------------------------------------------------------------------
 
-struct HttpConnection {
-    http_t* http = nullptr;
-    ~HttpConnection() {
-        if (http != nullptr) {
-            httpClose(http);
-        }
-    }
-};
-
-struct IppResponse {
-    ipp_t* ipp = nullptr;
-    explicit IppResponse(ipp_t* response) : ipp(response) {}
-    ~IppResponse() {
-        if (ipp != nullptr) {
-            ippDelete(ipp);
-        }
-    }
-    IppResponse(const IppResponse&) = delete;
-    IppResponse& operator=(const IppResponse&) = delete;
-};
-
-struct Queue {
-    std::string name, info, deviceURI, stateReasons, stateMessage, markerNames, markerLevels;
-    int state = 0;  // 3 idle, 4 processing, 5 stopped
-    bool accepting = false;
-};
-
-std::string joinValues(ipp_attribute_t* attribute) {
-    std::string text;
-    for (int i = 0; i < ippGetCount(attribute); ++i) {
-        if (!text.empty()) {
-            text += ", ";
-        }
-        switch (ippGetValueTag(attribute)) {
-            case IPP_TAG_INTEGER:
-            case IPP_TAG_ENUM:
-                text += std::to_string(ippGetInteger(attribute, i));
-                break;
-            default: {
-                const char* value = ippGetString(attribute, i, nullptr);
-                text += value != nullptr ? value : "";
-            }
-        }
-    }
-    return text;
-}
-
-std::vector<Queue> listQueues(http_t* http) {
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    static const char* const wanted[] = {"printer-name",
-                                         "printer-info",
-                                         "device-uri",
-                                         "printer-state",
-                                         "printer-state-reasons",
-                                         "printer-state-message",
-                                         "printer-is-accepting-jobs",
-                                         "marker-names",
-                                         "marker-levels"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(wanted)), nullptr, wanted);
-    IppResponse response(cupsDoRequest(http, request, "/"));
-    std::vector<Queue> queues;
-    if (response.ipp == nullptr) {
-        return queues;
-    }
-    ipp_attribute_t* attribute = ippFirstAttribute(response.ipp);
-    while (attribute != nullptr) {
-        while (attribute != nullptr && ippGetGroupTag(attribute) != IPP_TAG_PRINTER) {
-            attribute = ippNextAttribute(response.ipp);
-        }
-        if (attribute == nullptr) {
-            break;
-        }
-        Queue queue;
-        for (; attribute != nullptr && ippGetGroupTag(attribute) == IPP_TAG_PRINTER;
-             attribute = ippNextAttribute(response.ipp)) {
-            const char* name = ippGetName(attribute);
-            if (name == nullptr) {
-                continue;
-            }
-            const std::string n = name;
-            if (n == "printer-name")
-                queue.name = joinValues(attribute);
-            else if (n == "printer-info")
-                queue.info = joinValues(attribute);
-            else if (n == "device-uri")
-                queue.deviceURI = joinValues(attribute);
-            else if (n == "printer-state")
-                queue.state = ippGetInteger(attribute, 0);
-            else if (n == "printer-state-reasons")
-                queue.stateReasons = joinValues(attribute);
-            else if (n == "printer-state-message")
-                queue.stateMessage = joinValues(attribute);
-            else if (n == "printer-is-accepting-jobs")
-                queue.accepting = ippGetBoolean(attribute, 0) != 0;
-            else if (n == "marker-names")
-                queue.markerNames = joinValues(attribute);
-            else if (n == "marker-levels")
-                queue.markerLevels = joinValues(attribute);
-        }
-        if (!queue.name.empty()) {
-            queues.push_back(queue);
-        }
-    }
-    return queues;
-}
+using scheduler::Queue;
 
 const char* stateName(int state) {
     switch (state) {
-        case IPP_PSTATE_IDLE:
+        case scheduler::kPrinterIdle:
             return "idle";
-        case IPP_PSTATE_PROCESSING:
+        case scheduler::kPrinterProcessing:
             return "processing";
-        case IPP_PSTATE_STOPPED:
+        case scheduler::kPrinterStopped:
             return "stopped";
         default:
             return "unknown";
@@ -283,48 +178,23 @@ const char* stateName(int state) {
 
 const char* jobStateName(int state) {
     switch (state) {
-        case IPP_JSTATE_PENDING:
+        case scheduler::kJobPending:
             return "pending";
-        case IPP_JSTATE_HELD:
+        case scheduler::kJobHeld:
             return "held";
-        case IPP_JSTATE_PROCESSING:
+        case scheduler::kJobProcessing:
             return "processing";
-        case IPP_JSTATE_STOPPED:
+        case scheduler::kJobStopped:
             return "stopped";
-        case IPP_JSTATE_CANCELED:
+        case scheduler::kJobCanceled:
             return "canceled";
-        case IPP_JSTATE_ABORTED:
+        case scheduler::kJobAborted:
             return "aborted";
-        case IPP_JSTATE_COMPLETED:
+        case scheduler::kJobCompleted:
             return "completed";
         default:
             return "unknown";
     }
-}
-
-// The queue's PPD as the scheduler serves it, or nothing.
-std::optional<std::string> fetchPPD(http_t* http, const std::string& queue) {
-    char path[] = "/tmp/velquin-diagnose-ppd-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    ::unlink(path);
-    const std::string resource = "/printers/" + queue + ".ppd";
-    const http_status_t status = cupsGetFd(http, resource.c_str(), fd);
-    std::optional<std::string> content;
-    if (status == HTTP_STATUS_OK) {
-        std::string text;
-        char buffer[4096];
-        ::lseek(fd, 0, SEEK_SET);
-        ssize_t got = 0;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-        content = text;
-    }
-    ::close(fd);
-    return content;
 }
 
 // The value of a main keyword of a PPD ("*NickName: \"...\""), without its quotes.
@@ -746,12 +616,17 @@ class Diagnosis {
     }
 
     CheckResult scheduler() {
-        const char* server = cupsServer();
-        http_.http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC,
-                                  HTTP_ENCRYPTION_IF_REQUESTED, 1, 3000, nullptr);
+        std::string error;
+        scheduler_ = scheduler::openScheduler(&error);
+        if (!scheduler_) {
+            return fail("the scheduler queries cannot be loaded: " + error,
+                        "Install the app again.");
+        }
+        const std::string server = scheduler_->server();
         const std::string where =
-            std::string(server) + (server[0] == '/' ? "" : ":" + std::to_string(ippPort()));
-        if (http_.http == nullptr) {
+            server + (server[0] == '/' ? "" : ":" + std::to_string(scheduler_->port()));
+        if (!scheduler_->connect(3000)) {
+            scheduler_.reset();
             return fail("the scheduler at " + where + " does not answer",
                         "Start CUPS (systemctl start cups) or check CUPS_SERVER.");
         }
@@ -759,11 +634,11 @@ class Diagnosis {
     }
 
     CheckResult queueCheck() {
-        if (http_.http == nullptr) {
+        if (!scheduler_) {
             return skip("no scheduler");
         }
         std::vector<Queue> ours;
-        for (const Queue& queue : listQueues(http_.http)) {
+        for (const Queue& queue : scheduler_->queues()) {
             if (queue.deviceURI.rfind("quorrel:", 0) == 0) {
                 ours.push_back(queue);
             }
@@ -787,7 +662,7 @@ class Diagnosis {
         if (!queue_->stateMessage.empty()) {
             detail += ", message \"" + queue_->stateMessage + "\"";
         }
-        if (queue_->state == IPP_PSTATE_STOPPED || !queue_->accepting) {
+        if (queue_->state == scheduler::kPrinterStopped || !queue_->accepting) {
             return fail(detail, "Enable the queue and let it accept jobs: cupsenable " +
                                     queue_->name + "; cupsaccept " + queue_->name + ".");
         }
@@ -796,7 +671,7 @@ class Diagnosis {
 
     CheckResult filterCheck() {
         if (queue_) {
-            ppd_ = fetchPPD(http_.http, queue_->name);
+            ppd_ = scheduler_->ppd(queue_->name);
         }
         std::string filter = "strandle";
         if (ppd_) {
@@ -843,51 +718,10 @@ class Diagnosis {
         if (!queue_) {
             return skip("no queue");
         }
-        ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-        const std::string uri = "ipp://localhost/printers/" + queue_->name;
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-        static const char* const wanted[] = {"job-id", "job-state", "job-state-reasons",
-                                             "job-printer-state-message"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                      static_cast<int>(std::size(wanted)), nullptr, wanted);
-        IppResponse response(cupsDoRequest(http_.http, request, "/"));
-        int newest = 0, state = 0;
-        std::string reasons, message;
-        if (response.ipp != nullptr) {
-            int id = 0, jobState = 0;
-            std::string jobReasons, jobMessage;
-            const auto keep = [&] {
-                if (id > newest) {
-                    newest = id;
-                    state = jobState;
-                    reasons = jobReasons;
-                    message = jobMessage;
-                }
-                id = 0;
-                jobState = 0;
-                jobReasons.clear();
-                jobMessage.clear();
-            };
-            for (ipp_attribute_t* attribute = ippFirstAttribute(response.ipp); attribute != nullptr;
-                 attribute = ippNextAttribute(response.ipp)) {
-                const char* name = ippGetName(attribute);
-                if (name == nullptr) {
-                    keep();
-                    continue;
-                }
-                const std::string n = name;
-                if (n == "job-id")
-                    id = ippGetInteger(attribute, 0);
-                else if (n == "job-state")
-                    jobState = ippGetInteger(attribute, 0);
-                else if (n == "job-state-reasons")
-                    jobReasons = joinValues(attribute);
-                else if (n == "job-printer-state-message")
-                    jobMessage = joinValues(attribute);
-            }
-            keep();
-        }
+        const scheduler::Job job = scheduler_->newestJob(queue_->name);
+        const int newest = job.id, state = job.state;
+        const std::string& reasons = job.reasons;
+        const std::string& message = job.message;
         if (newest == 0) {
             return skip("no job has been sent to " + queue_->name);
         }
@@ -896,7 +730,7 @@ class Diagnosis {
         if (!message.empty()) {
             detail += ", message \"" + message + "\"";
         }
-        if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_STOPPED) {
+        if (state == scheduler::kJobAborted || state == scheduler::kJobStopped) {
             return fail(detail,
                         "The last job did not print: see its reasons and the scheduler's "
                         "error log.");
@@ -923,7 +757,7 @@ class Diagnosis {
     bool serverWellFormed_ = false;
     bool serverReachable_ = false;
     std::optional<std::string> distributedIP_, distributedPort_;
-    HttpConnection http_;
+    std::unique_ptr<scheduler::Scheduler> scheduler_;
     std::optional<Queue> queue_;
     std::optional<std::string> ppd_;
 };

@@ -3,7 +3,8 @@
 //
 //   preferences        triggers the menu's Preferences item
 //   qr                 clicks the preferences window's QR sign-in button
-//   close-qr           closes the QR sign-in window (as its close button does)
+//   close-qr           closes the QR sign-in window: it runs in a process of the app's own, which
+//                      SIGTERM closes as the window's close button does (the way the app closes it)
 //   close-preferences  closes the preferences window
 //
 // It takes itself out of the environment as soon as the application object exists, so the
@@ -16,11 +17,18 @@
 #include <QWidget>
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +59,33 @@ QWidget* windowWith(const char* childName) {
     return nullptr;
 }
 
+// The app's QR sign-in processes: its children started with the sign-in argument.
+std::vector<pid_t> signInProcesses() {
+    std::vector<pid_t> found;
+    const pid_t self = ::getpid();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        const std::string command{std::istreambuf_iterator<char>(cmdline), {}};
+        if (parent == self && command.find("--qrcode-sign-in") != std::string::npos) {
+            found.push_back(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    return found;
+}
+
 void run(const std::string& command) {
     bool done = false;
     if (command == "preferences") {
@@ -64,9 +99,8 @@ void run(const std::string& command) {
             done = true;
         }
     } else if (command == "close-qr") {
-        if (QWidget* window = windowWith("myWKWebView")) {
-            window->close();
-            done = true;
+        for (const pid_t signIn : signInProcesses()) {
+            done = ::kill(signIn, SIGTERM) == 0 || done;
         }
     } else if (command == "close-preferences") {
         if (QWidget* window = windowWith("btnScanQRCode")) {

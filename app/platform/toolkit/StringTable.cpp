@@ -19,6 +19,11 @@ std::unique_ptr<QTranslator>& installedTable() {
     return table;
 }
 
+QString& installedLanguage() {
+    static QString language;
+    return language;
+}
+
 }  // namespace
 
 QString localizedString(const char* key) {
@@ -48,7 +53,12 @@ QString installStringTable(const QLocale& locale) {
         return {};
     }
     installedTable() = std::move(table);
+    installedLanguage() = language;
     return language;
+}
+
+QString installedStringTableLanguage() {
+    return installedLanguage();
 }
 
 void removeStringTable() {
@@ -57,6 +67,7 @@ void removeStringTable() {
         QCoreApplication::removeTranslator(table.get());
     }
     table.reset();
+    installedLanguage().clear();
 }
 
 }  // namespace velquin::platform

@@ -22,6 +22,9 @@ QString stringTableLanguage(const QLocale& locale);
 // be read; keys then show as themselves. Call after the application object exists.
 QString installStringTable(const QLocale& locale = QLocale::system());
 
+// The language of the installed table ("en" or "zh_CN"), or an empty text when none is.
+QString installedStringTableLanguage();
+
 // Removes the installed table, if any; every key then shows as itself.
 void removeStringTable();
 

@@ -1,10 +1,11 @@
 // The QR sign-in window's web engine over the window's life, opened from the preferences window
-// against the print-service double: what the window takes while it is open goes when it closes
-// (its page and its profile are destroyed, the page's helper process ends), and opening it again
-// works as the first time. Run as root without the sandbox switched off by the environment, the
-// preferences window says why it cannot show the sign-in page and stays as it was.
+// against the print-service double: the window runs in a sign-in process of its own, and when it
+// closes that process and every web-engine helper below it end, and opening it again works as
+// the first time. Run as root without the sandbox switched off by the environment, the
+// preferences window says why it cannot show the sign-in page and starts no process.
 #include "QRCodeModule.h"
 #include "QRCodeWindow.h"
+#include "QRCodeTestHost.h"
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
@@ -162,7 +163,7 @@ class QRCodeLifetimeTest : public ::testing::Test {
                                       {"UseProxy", "0"},
                                       {"DingUID", "ding-stored"}});
         preferences = std::make_unique<SettingWindow>();
-        preferences->setQRCodeWindowSetup([](QRCodeWindow& qr) { qr.setWatchPeriod(100ms); });
+        testsupport::useTestSignIn(*preferences, {"--watch-ms", "100"});
         preferences->windowDidLoad();
         preferences->show();
     }
@@ -171,19 +172,19 @@ class QRCodeLifetimeTest : public ::testing::Test {
         curl_global_cleanup();
     }
 
-    // Opens the QR window from its button and waits until it shows the print service's QR page.
-    QRCodeWindow* openAndWaitForThePage() {
+    // Opens the QR window from its button and waits until its sign-in process has fetched the
+    // print service's QR page and a helper process draws it.
+    QRCodeSignInProcess* openAndWaitForThePage(std::size_t fetchesBefore) {
         QTest::mouseClick(preferences->ui().btnScanQRCode, Qt::LeftButton);
-        QRCodeWindow* qr = preferences->qrCodeWindow();
-        if (!qr) {
+        QRCodeSignInProcess* signIn = preferences->qrCodeSignIn();
+        if (!signIn) {
             return nullptr;
         }
-        const bool shown = QTest::qWaitFor(
-            [&] { return qr->webView()->property("url").toUrl().path() == "/QRCodeLogin"; }, 15000);
-        EXPECT_TRUE(shown);
-        // The page is drawn by a helper process of its own.
+        // The window fetches the page itself, then lets its web view load it.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return service.requestsTo("/QRCodeLogin").size() >= fetchesBefore + 2; }, 20000));
         EXPECT_TRUE(QTest::qWaitFor([] { return webEngineHelpers(true) > 0; }, 15000));
-        return qr;
+        return signIn;
     }
 
     static inline std::unique_ptr<PrintServiceDouble> sharedService;
@@ -192,26 +193,22 @@ class QRCodeLifetimeTest : public ::testing::Test {
     std::unique_ptr<SettingWindow> preferences;
 };
 
-TEST_F(QRCodeLifetimeTest, ClosingReleasesPageProfileAndHelperAndReopeningWorksAsTheFirstTime) {
+TEST_F(QRCodeLifetimeTest, ClosingEndsTheWebEngineAndReopeningWorksAsTheFirstTime) {
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE("opening " + std::to_string(opening));
-        QRCodeWindow* qr = openAndWaitForThePage();
-        ASSERT_NE(qr, nullptr);
+        const std::size_t fetches = service.requestsTo("/QRCodeLogin").size();
+        QRCodeSignInProcess* signIn = openAndWaitForThePage(fetches);
+        ASSERT_NE(signIn, nullptr);
         // Each opening fetches the QR page and lets the web view load it: a fresh scan.
-        EXPECT_EQ(service.requestsTo("/QRCodeLogin").size(), 2u * static_cast<unsigned>(opening));
-        EXPECT_TRUE(qr->isWatching());
-        QWidget* window = qr->widget();
-        QPointer<QObject> page = window->findChild<QObject*>("qrSignInPage");
-        QPointer<QObject> profile = window->findChild<QObject*>("qrSignInProfile");
-        ASSERT_TRUE(page);
-        ASSERT_TRUE(profile);
+        EXPECT_EQ(service.requestsTo("/QRCodeLogin").size(), fetches + 2);
+        // The web engine runs in the sign-in process, never in this one.
+        EXPECT_FALSE(testsupport::webEngineLoaded());
+        EXPECT_GT(webEngineHelpers(false), 0);
 
-        window->close();
-        // The window, its page and its profile are destroyed...
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page && !profile; }, 5000));
-        EXPECT_EQ(preferences->qrCodeWindow(), nullptr);
-        // ...and the page's helper process ends with them.
-        EXPECT_TRUE(QTest::qWaitFor([] { return webEngineHelpers(true) == 0; }, 5000));
+        signIn->close();
+        // The sign-in process ends, and every web-engine process with it, within 5 s.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->qrCodeSignIn() == nullptr; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return webEngineHelpers(false) == 0; }, 5000));
         // Nothing reached the opener.
         EXPECT_EQ(preferences->ui().txtFldDingUID->text(), "ding-stored");
     }
@@ -259,7 +256,8 @@ TEST_F(QRCodeLifetimeTest, AsRootTheWindowSaysWhyAndTheFormStaysAsItWas) {
         QTest::mouseClick(ui.btnScanQRCode, Qt::LeftButton);
         platform::removeStringTable();
 
-        EXPECT_EQ(preferences->qrCodeWindow(), nullptr);
+        // Refused before any sign-in process starts.
+        EXPECT_EQ(preferences->qrCodeSignIn(), nullptr);
         ASSERT_EQ(alerts().shown().size(), 1u);
         EXPECT_EQ(alerts().shown()[0].messageText, QString::fromUtf8(language.message));
         EXPECT_TRUE(alerts().shown()[0].informativeText.startsWith(

@@ -2,6 +2,9 @@
 // sends the browser through a page of the "open-API host" (a second double) to the print
 // service's callback, and the window's watch decides the scan from the address it reads.
 #include "QRCodeModule.h"
+#include "QRCodeSignInMessages.h"
+#include "QRCodeSignInProcess.h"
+#include "QRCodeTestHost.h"
 #include "QRCodeWindow.h"
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
@@ -25,8 +28,15 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -353,53 +363,124 @@ TEST_F(QRCodeWindowTest, ShowsEachLocalPage) {
     EXPECT_EQ(shownPage(), "LoginSuccess.htm");
 }
 
-// The preferences window opens the QR window with the stored settings and saves what it hands
-// back.
-class QRCodeOpenerTest : public QRCodeWindowTest {};
+// The preferences window opens the QR window in a sign-in process of its own, with the stored
+// settings on the process's standard input, and saves what the process hands back on OK.
+class QRCodeOpenerTest : public QRCodeWindowTest {
+  protected:
+    std::unique_ptr<SettingWindow> openPreferences(const std::map<std::string, std::string>& stored,
+                                                   const QString& whenSignedIn = {}) {
+        folders.writeUserPreferences(stored);
+        auto preferences = std::make_unique<SettingWindow>();
+        QStringList arguments{"--watch-ms", "100", "--open-api-host",
+                              QString::fromStdString(openApi.hostAndPort() + "/")};
+        if (!whenSignedIn.isEmpty()) {
+            arguments << "--when-signed-in" << whenSignedIn;
+        }
+        testsupport::useTestSignIn(*preferences, arguments);
+        preferences->windowDidLoad();
+        preferences->show();
+        return preferences;
+    }
+    std::map<std::string, std::string> storedServer(const std::string& dingUID = {}) const {
+        std::map<std::string, std::string> stored{
+            {"CorpName", "Acme"}, {"ServerIP1", "127"},
+            {"ServerIP2", "0"},   {"ServerIP3", "0"},
+            {"ServerIP4", "1"},   {"ServerPort", std::to_string(service.port())},
+            {"UseHttps", "0"},    {"UseProxy", "0"}};
+        if (!dingUID.empty()) {
+            stored["DingUID"] = dingUID;
+        }
+        return stored;
+    }
+    static bool waitEnded(SettingWindow& preferences, int milliseconds = 15000) {
+        return QTest::qWaitFor([&] { return preferences.qrCodeSignIn() == nullptr; }, milliseconds);
+    }
+    // The processes below `pid`, from /proc.
+    static std::set<int> descendants(qint64 pid) {
+        std::map<int, int> parents;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+                continue;
+            }
+            std::istringstream rest(line.substr(line.rfind(')') + 2));
+            char state = 0;
+            int parent = 0;
+            rest >> state >> parent;
+            parents[std::stoi(name)] = parent;
+        }
+        std::set<int> below;
+        for (const auto& [process, parent] : parents) {
+            for (int up = parent; up > 1;) {
+                if (up == pid) {
+                    below.insert(process);
+                    break;
+                }
+                const auto found = parents.find(up);
+                up = found == parents.end() ? 0 : found->second;
+            }
+        }
+        return below;
+    }
+    static bool allGone(const std::set<int>& processes) {
+        return std::none_of(processes.begin(), processes.end(), [](int process) {
+            return std::filesystem::exists("/proc/" + std::to_string(process));
+        });
+    }
+    static std::string procFile(qint64 pid, const char* name) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+};
 
 TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     doubles::TinyProxy proxy;
     auto stored = testsupport::storedProxy(proxy);
-    stored.insert({{"CorpName", "Acme"},
-                   {"ServerIP1", "127"},
-                   {"ServerIP2", "0"},
-                   {"ServerIP3", "0"},
-                   {"ServerIP4", "1"},
-                   {"ServerPort", std::to_string(service.port())},
-                   {"UseHttps", "0"},
-                   {"UseLocalServer", "0"},
-                   {"UseHttpsForLocalServer", "0"},
-                   {"LocalServerPort", "80"},
-                   {"DingUID", "ding-old"}});
-    folders.writeUserPreferences(stored);
-    auto preferences = std::make_unique<SettingWindow>();
-    preferences->setQRCodeWindowSetup([&](QRCodeWindow& qr) {
-        qr.setWatchPeriod(100ms);
-        qr.setOpenApiHost(QString::fromStdString(openApi.hostAndPort() + "/"));
-    });
-    preferences->windowDidLoad();
-    preferences->show();
+    stored.merge(storedServer("ding-old"));
+    stored.insert(
+        {{"UseLocalServer", "0"}, {"UseHttpsForLocalServer", "0"}, {"LocalServerPort", "80"}});
+    auto preferences = openPreferences(stored, "ok");
     auto& ui = preferences->ui();
     EXPECT_EQ(ui.txtFldDingUID->text(), "ding-old");
 
     QTest::mouseClick(ui.btnScanQRCode, Qt::LeftButton);
-    QRCodeWindow* qr = preferences->qrCodeWindow();
-    ASSERT_NE(qr, nullptr);
-    EXPECT_TRUE(testsupport::webEngineLoaded());
-    const QRCodeInputs inputs = qr->inputs();
-    EXPECT_EQ(inputs.strHttp, "http");
-    EXPECT_EQ(inputs.strServerIPAddress.toStdString(), service.hostAndPort());
-    EXPECT_EQ(inputs.strCorpName, "Acme");
-    EXPECT_EQ(inputs.strUseProxy, "1");
-    EXPECT_EQ(inputs.strProxyIPAddressAndPort.toStdString(), proxy.address());
-    EXPECT_EQ(inputs.strUserNameAndPassword.toStdString(), proxy.user() + ":" + proxy.password());
-    // The page fetch went through the stored proxy.
-    EXPECT_NE(proxy.log().find("QRCodeLogin"), std::string::npos) << proxy.log();
+    QRCodeSignInProcess* signIn = preferences->qrCodeSignIn();
+    ASSERT_NE(signIn, nullptr);
+    const qint64 pid = signIn->processId();
+    // A second click starts no second process.
+    QTest::mouseClick(ui.btnScanQRCode, Qt::LeftButton);
+    EXPECT_EQ(preferences->qrCodeSignIn(), signIn);
+    EXPECT_EQ(signIn->processId(), pid);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qr->btnOk()->isEnabled(); }, 15000));
-    QTest::mouseClick(qr->btnOk(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->qrCodeWindow() == nullptr; }, 5000));
+    // The inputs arrived: the page fetch named the stored server and corporate name and went
+    // through the stored proxy with its credentials. None of them is on the process's command
+    // line or in its environment.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !service.requestsTo("/QRCodeLogin").empty(); }, 15000));
+    EXPECT_NE(proxy.log().find("QRCodeLogin"), std::string::npos) << proxy.log();
+    const std::string commandLine = procFile(pid, "cmdline");
+    const std::string environment = procFile(pid, "environ");
+    ASSERT_FALSE(commandLine.empty());
+    ASSERT_FALSE(environment.empty());
+    for (const std::string& secret : {proxy.password(), proxy.user()}) {
+        EXPECT_EQ(commandLine.find(secret), std::string::npos);
+        EXPECT_EQ(environment.find(secret), std::string::npos);
+    }
+    // The preferences window stays usable while the sign-in runs.
+    ui.txtFldCorpName->setText("typed meanwhile");
+    QTest::keyClick(ui.txtFldCorpName, Qt::Key_X);
+    EXPECT_EQ(ui.txtFldCorpName->text(), "typed meanwhilex");
+    ui.txtFldCorpName->setText("Acme");
+
+    // The test process clicks OK once the identity has arrived; the result comes back.
+    ASSERT_TRUE(waitEnded(*preferences, 30000));
     EXPECT_EQ(ui.txtFldDingUID->text(), "ding-user-1");
+    EXPECT_FALSE(ui.lblDingUserName->text().isEmpty());
     EXPECT_EQ(ui.btnScanQRCode->text(), "重新扫码获取用户信息");
     testsupport::saveScreenshot(*preferences, "preferences-window-after-scan");
 
@@ -414,39 +495,76 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     EXPECT_THAT(log.text(), Not(HasSubstr(proxy.password())));
 }
 
+// A sign-in process that ends without OK changes nothing in the form; one that fails says so in
+// one log line.
+TEST_F(QRCodeOpenerTest, ASignInWithoutOkChangesNothing) {
+    struct Case {
+        const char* name;
+        QString whenSignedIn;
+        const char* logged;  // null: nothing logged
+    };
+    const Case cases[] = {
+        {"the process crashes", "crash", "[ERROR] The QR sign-in ended without a result: "},
+        {"the process exits with a status", "exit=3",
+         "[ERROR] The QR sign-in ended without a result: the sign-in process exited with status 3"},
+        {"the process exits without writing", "exit=0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        auto preferences = openPreferences(storedServer("ding-old"), c.whenSignedIn);
+        auto& ui = preferences->ui();
+        const QString title = ui.btnScanQRCode->text();
+        const QString name = ui.lblDingUserName->text();
+        StderrCapture log;
+        QTest::mouseClick(ui.btnScanQRCode, Qt::LeftButton);
+        ASSERT_NE(preferences->qrCodeSignIn(), nullptr);
+        ASSERT_TRUE(waitEnded(*preferences, 30000));
+        // It ended after the identity request: it had a result it never handed over.
+        EXPECT_FALSE(service.requestsTo("/getUidByCode").empty());
+        EXPECT_EQ(ui.txtFldDingUID->text(), "ding-old");
+        EXPECT_EQ(ui.lblDingUserName->text(), name);
+        EXPECT_EQ(ui.btnScanQRCode->text(), title);
+        const std::string text = log.text();
+        const std::string prefix = "[ERROR] The QR sign-in ended";
+        if (c.logged) {
+            EXPECT_THAT(text, HasSubstr(c.logged));
+            EXPECT_EQ(text.find(prefix), text.rfind(prefix)) << "one line only";
+        } else {
+            EXPECT_THAT(text, Not(HasSubstr(prefix)));
+        }
+        // A new sign-in can start.
+        QTest::mouseClick(ui.btnScanQRCode, Qt::LeftButton);
+        EXPECT_NE(preferences->qrCodeSignIn(), nullptr);
+        preferences->close();
+        ASSERT_TRUE(waitEnded(*preferences, 5000));
+    }
+}
+
 TEST_F(QRCodeOpenerTest, ClosingThePreferencesWindowClosesTheQRWindow) {
-    folders.writeUserPreferences({{"ServerIP1", "127"},
-                                  {"ServerIP2", "0"},
-                                  {"ServerIP3", "0"},
-                                  {"ServerIP4", "1"},
-                                  {"ServerPort", std::to_string(service.port())},
-                                  {"UseHttps", "0"},
-                                  {"UseProxy", "0"},
-                                  {"DingUID", "ding-old"}});
-    auto preferences = std::make_unique<SettingWindow>();
-    preferences->setQRCodeWindowSetup([&](QRCodeWindow& qr) { qr.setWatchPeriod(100ms); });
-    preferences->windowDidLoad();
-    preferences->show();
+    auto preferences = openPreferences(storedServer("ding-old"));
     preferences->clickScanQRCodeButton();
-    ASSERT_NE(preferences->qrCodeWindow(), nullptr);
+    ASSERT_NE(preferences->qrCodeSignIn(), nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !service.requestsTo("/QRCodeLogin").empty(); }, 15000));
     preferences->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->qrCodeWindow() == nullptr; }, 5000));
+    ASSERT_TRUE(waitEnded(*preferences, 5000));
     QTest::qWait(1000);
     EXPECT_TRUE(service.requestsTo("/getUidByCode").empty());
+    EXPECT_EQ(preferences->ui().txtFldDingUID->text(), "ding-old");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folders.stagedPreferencePath())));
 }
 
-// Closing during a slow identity request (the double holds its answer back for 8 s) returns to
-// the event loop at once: the request ends with its watch, and the double sees the client go.
+// Closing during a slow identity request (the double holds its answer back for 8 s) ends the
+// sign-in process at once: the request ends with its watch, and the double sees the client go.
 TEST_F(QRCodeOpenerTest, ClosingDuringTheIdentityRequestReturnsAtOnce) {
     struct Case {
         const char* name;
-        std::function<void(SettingWindow&, QRCodeWindow&)> close;
+        std::function<void(SettingWindow&)> close;
     };
     const Case cases[] = {
-        {"the QR window", [](SettingWindow&, QRCodeWindow& qr) { qr.widget()->close(); }},
-        {"the preferences window",
-         [](SettingWindow& preferences, QRCodeWindow&) { preferences.close(); }},
+        {"the QR window", [](SettingWindow& preferences) { preferences.qrCodeSignIn()->close(); }},
+        {"the preferences window", [](SettingWindow& preferences) { preferences.close(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -457,37 +575,25 @@ TEST_F(QRCodeOpenerTest, ClosingDuringTheIdentityRequestReturnsAtOnce) {
         service.setAnswer("/getUidByCode", slow);
         scenario.redirectTarget = callback("abc");
         service.setQRScenario(scenario);
-        folders.writeUserPreferences({{"CorpName", "Acme"},
-                                      {"ServerIP1", "127"},
-                                      {"ServerIP2", "0"},
-                                      {"ServerIP3", "0"},
-                                      {"ServerIP4", "1"},
-                                      {"ServerPort", std::to_string(service.port())},
-                                      {"UseHttps", "0"},
-                                      {"UseProxy", "0"}});
-        auto preferences = std::make_unique<SettingWindow>();
-        preferences->setQRCodeWindowSetup([](QRCodeWindow& qr) { qr.setWatchPeriod(100ms); });
-        preferences->windowDidLoad();
-        preferences->show();
+        auto preferences = openPreferences(storedServer(), "ok");
         preferences->clickScanQRCodeButton();
-        QRCodeWindow* qr = preferences->qrCodeWindow();
-        ASSERT_NE(qr, nullptr);
+        ASSERT_NE(preferences->qrCodeSignIn(), nullptr);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !service.requestsTo("/getUidByCode").empty(); }, 15000));
 
         const auto start = std::chrono::steady_clock::now();
-        c.close(*preferences, *qr);
+        c.close(*preferences);
         const double closeReturned =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->qrCodeWindow() == nullptr; }, 5000));
-        const double windowGone =
+        ASSERT_TRUE(waitEnded(*preferences, 5000));
+        const double processGone =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf(
-            "[ figures ] closing %s: close() returned after %.1f ms, window deleted "
+            "[ figures ] closing %s: close() returned after %.1f ms, sign-in process ended "
             "after %.1f ms\n",
-            c.name, closeReturned * 1000, windowGone * 1000);
+            c.name, closeReturned * 1000, processGone * 1000);
         EXPECT_LT(closeReturned, 1.0);
-        EXPECT_LT(windowGone, 1.0);
+        EXPECT_LT(processGone, 2.0);
         ASSERT_TRUE(service.waitUntilAllEnded(1s));
         const auto asked = service.requestsTo("/getUidByCode");
         ASSERT_EQ(asked.size(), 1u);
@@ -496,6 +602,50 @@ TEST_F(QRCodeOpenerTest, ClosingDuringTheIdentityRequestReturnsAtOnce) {
         EXPECT_EQ(preferences->ui().txtFldDingUID->text(), "");
     }
 }
+
+#ifdef VELQUIN_APP
+// The app's own sign-in mode: the window opens from the inputs on standard input, and closing
+// it ends the process with every web-engine helper below it; the app itself never loads the web
+// engine.
+TEST_F(QRCodeOpenerTest, TheAppsSignInModeEndsWithItsWebEngine) {
+    doubles::TinyProxy proxy;
+    auto stored = testsupport::storedProxy(proxy);
+    stored.merge(storedServer("ding-old"));
+    auto preferences = openPreferences(stored);
+    preferences->setQRCodeSignInProgram(QStringLiteral(VELQUIN_APP),
+                                        {QString::fromLatin1(kQRCodeSignInArgument)});
+    QTest::mouseClick(preferences->ui().btnScanQRCode, Qt::LeftButton);
+    ASSERT_NE(preferences->qrCodeSignIn(), nullptr);
+    const qint64 pid = preferences->qrCodeSignIn()->processId();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !service.requestsTo("/QRCodeLogin").empty(); }, 20000));
+    EXPECT_NE(proxy.log().find("QRCodeLogin"), std::string::npos) << proxy.log();
+    const std::string commandLine = procFile(pid, "cmdline");
+    EXPECT_EQ(commandLine, std::string(VELQUIN_APP) + '\0' + kQRCodeSignInArgument + '\0');
+    EXPECT_EQ(procFile(pid, "environ").find(proxy.password()), std::string::npos);
+    EXPECT_FALSE(testsupport::webEngineLoaded());
+    // The web engine's helpers run below the sign-in process.
+    std::set<int> helpers;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            helpers = descendants(pid);
+            return !helpers.empty();
+        },
+        15000));
+
+    const auto closed = std::chrono::steady_clock::now();
+    preferences->qrCodeSignIn()->close();
+    ASSERT_TRUE(waitEnded(*preferences, 5000));
+    // Within 5 s no process of the sign-in is left.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return allGone(helpers); }, 5000));
+    std::printf("[ figures ] the sign-in process and its %zu helpers ended %.1f ms after close\n",
+                helpers.size(),
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closed)
+                    .count());
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+    EXPECT_EQ(preferences->ui().txtFldDingUID->text(), "ding-old");
+}
+#endif
 
 }  // namespace
 }  // namespace velquin

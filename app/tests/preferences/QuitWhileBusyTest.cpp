@@ -1,12 +1,14 @@
 // Quitting the app while the QR sign-in window's identity request is in flight (the double
-// holds its answer back for 8 s): the real AppDelegate ends the transfer, joins the window's
-// watch and only then releases libcurl, and the event loop and the windows are gone well within
-// a second. At the moment of libcurl's clean-up no transfer is left, by the app's own count and
-// by the double's record of the connection.
+// holds its answer back for 8 s): the real AppDelegate closes the preferences window, which ends
+// the sign-in process (its window ends its watch and transfer as it closes), and only then
+// releases libcurl; the event loop and the windows are gone well within a second. At the moment
+// of libcurl's clean-up no transfer is left, by the app's own count and by the double's record of
+// the connection.
 #include "AppDelegate.h"
 #include "HttpClient.h"
 #include "PreferencesEntry.h"
 #include "QRCodeWindow.h"
+#include "QRCodeTestHost.h"
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <optional>
 
@@ -96,11 +99,10 @@ TEST(QuitWhileBusyTest, QuitDuringTheIdentityRequestEndsAtOnceAndReleasesLibcurl
     delegate->mainWindow()->findChild<QAction*>("actionPreferences")->trigger();
     QPointer<SettingWindow> preferences = openPreferencesWindow();
     ASSERT_NE(preferences, nullptr);
-    preferences->setQRCodeWindowSetup([](QRCodeWindow& qr) { qr.setWatchPeriod(100ms); });
+    testsupport::useTestSignIn(*preferences, {"--watch-ms", "100"});
     QTest::mouseClick(preferences->ui().btnScanQRCode, Qt::LeftButton);
-    QPointer<QWidget> qr =
-        preferences->qrCodeWindow() ? preferences->qrCodeWindow()->widget() : nullptr;
-    ASSERT_NE(qr, nullptr);
+    ASSERT_NE(preferences->qrCodeSignIn(), nullptr);
+    const qint64 signIn = preferences->qrCodeSignIn()->processId();
 
     // Quit from the menu as soon as the identity request has reached the double.
     std::optional<Clock::time_point> quitAt;
@@ -132,9 +134,9 @@ TEST(QuitWhileBusyTest, QuitDuringTheIdentityRequestEndsAtOnceAndReleasesLibcurl
         "clean-up after %.1f ms, delegate gone after %.1f ms\n",
         untilLoopEnded, msBetween(*quitAt, cleanup.at), untilDelegateGone);
     EXPECT_LT(untilDelegateGone, 1000.0);
-    // The windows with workers went before libcurl did.
+    // The windows with workers went before libcurl did, and the sign-in process with them.
     EXPECT_EQ(preferences, nullptr);
-    EXPECT_EQ(qr, nullptr);
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(signIn)));
 
     ASSERT_EQ(cleanup.calls, 1);
     EXPECT_EQ(cleanup.runningTransfers, 0);

@@ -3,6 +3,7 @@
 // against the print-service double and a real tinyproxy.
 #include "XmlPropertyList.h"
 #include "SettingWindow.h"
+#include "QRCodeTestHost.h"
 #include "ui_SettingWindow.h"
 
 #include "AdminPrompt.h"
@@ -10,6 +11,7 @@
 #include "PreferencesTestSupport.h"
 #include "PrintServiceDouble.h"
 #include "PropertyListFile.h"
+#include "ScopedEnvironment.h"
 #include "Screenshot.h"
 #include "ScriptedAlertPresenter.h"
 #include "StderrCapture.h"
@@ -419,17 +421,23 @@ TEST_F(SettingWindowTest, AQRModuleThatCannotLoadShowsAnAlertAndLoadsNoWebEngine
     EXPECT_FALSE(testsupport::webEngineLoaded());
     const testsupport::TemporaryFolder emptyFolder("velquin-no-qr-module");
     const QString empty = QString::fromStdString(emptyFolder.path().string());
-    window->setQRCodeModuleDirectory(empty);
+    // As root the window would refuse before any process starts (tested with the QR window's
+    // lifetime); here the environment lets the web engine run, and the sign-in process looks for
+    // the module in the empty folder.
+    const testsupport::ScopedEnvironment sandbox("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    testsupport::useTestSignIn(*window, {"--module-dir", empty});
     alerts().clear();
     StderrCapture log;
     QTest::mouseClick(window->ui().btnScanQRCode, Qt::LeftButton);
-    EXPECT_EQ(window->qrCodeWindow(), nullptr);
+    ASSERT_NE(window->qrCodeSignIn(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->qrCodeSignIn() == nullptr; }, 15000));
     ASSERT_EQ(alerts().shown().size(), 1u);
     EXPECT_EQ(alerts().shown()[0].messageText, "无法打开扫码窗口");
     EXPECT_EQ(alerts().shown()[0].informativeText, "扫码登录组件加载失败，请重新安装本程序。");
     // The loader's own reason, naming the module it looked for.
     EXPECT_THAT(log.text(), HasSubstr("[ERROR] cannot load the QR sign-in module: "));
     EXPECT_THAT(log.text(), HasSubstr((empty + "/libvelquin_qrcode").toStdString()));
+    EXPECT_THAT(log.text(), HasSubstr("[ERROR] The QR sign-in window is not opened: its module"));
     EXPECT_FALSE(testsupport::webEngineLoaded());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->ui().txtFldDingUID->text(), "ding-stored");

@@ -9,6 +9,7 @@
 #include "PreferencesEntry.h"
 #include "PreferencesTestSupport.h"
 #include "PrintServiceDouble.h"
+#include "QRCodeModule.h"
 #include "QRCodeWindow.h"
 #include "Screenshot.h"
 #include "SettingWindow.h"
@@ -173,12 +174,25 @@ TEST_F(WindowFitTest, ThePreferencesAndQRWindows) {
     eachLanguage([&](const QString& suffix) {
         SettingWindow* window = openPreferencesWindow();
         expectButtonsOnScreen(*window, "fit-preferences-" + suffix);
-        window->ui().btnScanQRCode->click();
-        ASSERT_NE(window->qrCodeWindow(), nullptr);
-        QWidget* qr = window->qrCodeWindow()->widget();
-        QTest::qWait(300);
-        expectButtonsOnScreen(*qr, "fit-qr-" + suffix);
         closePreferencesWindow();
+        // The QR window as its sign-in process shows it: a window of its own, from the module.
+        QString error;
+        std::unique_ptr<QRCodeWindow> qr(
+            createQRCodeWindow(nullptr, qrCodeModuleDirectory(), &error));
+        ASSERT_NE(qr, nullptr) << error.toStdString();
+        QRCodeInputs inputs;
+        inputs.strHttp = "http";
+        inputs.strServerIPAddress = QString::fromStdString(service.hostAndPort());
+        inputs.strCorpName = "Acme";
+        inputs.strUseProxy = "0";
+        inputs.strProxyIPAddressAndPort = "0.0.0.0:8080";
+        inputs.strUserNameAndPassword = ":";
+        qr->setInputs(inputs);
+        qr->widget()->show();
+        qr->windowDidLoad();
+        QTest::qWait(300);
+        expectButtonsOnScreen(*qr->widget(), "fit-qr-" + suffix);
+        qr->widget()->close();
     });
 }
 

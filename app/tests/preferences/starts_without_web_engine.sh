@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The app's first window comes up without the OpenGL stack and without the web engine: both are
-# loaded only when the QR sign-in window first opens. Run on a virtual X display (xcb), where
+# The app's first window comes up without the OpenGL stack and without the web engine (both are
+# loaded only by the QR sign-in process), and without libcups (loaded by the diagnosis). Run on a virtual X display (xcb), where
 # OpenGL is available, so that a start-up that set it up would show in the process's mappings.
 #
 #   starts_without_web_engine.sh APP
@@ -50,7 +50,8 @@ if ! grep -q 'libqxcb' <<<"$maps"; then
 fi
 status=0
 # libGLX and libEGL are the dispatchers QtGui links; the drivers behind them load with a context.
-for library in libGLX_mesa libEGL_mesa libLLVM _dri\.so libQt6WebEngineCore libQt6Quick; do
+# libcups comes with the diagnosis's scheduler queries only.
+for library in libGLX_mesa libEGL_mesa libLLVM _dri\.so libQt6WebEngineCore libQt6Quick libcups; do
   if grep -q "$library" <<<"$maps"; then
     echo "loaded with the first window: $(grep -o "/[^ ]*$library[^ ]*" <<<"$maps" | head -1)" >&2
     status=1

@@ -7,6 +7,8 @@
 #include "ConfigureOptions.h"
 #include "Diagnosis.h"
 #include "NetworkInterfaces.h"
+#include "QRCodeSignInHost.h"
+#include "QRCodeSignInMessages.h"
 #include "SetupFieldRules.h"
 #include "StringTable.h"
 #include "SystemLog.h"
@@ -19,6 +21,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velquin {
@@ -122,6 +125,11 @@ std::optional<int> refuseWindows(int argc, char** argv) {
 
 int commandLineMain(int argc, char** argv) {
     using cli::Command;
+    // The preferences window's QR sign-in process (not a user's command: not in the usage).
+    if (argc == 2 && std::string_view(argv[1]) == kQRCodeSignInArgument) {
+        int qtArgc = 1;
+        return qrCodeSignInMain(qtArgc, argv);
+    }
     const Command command = cli::commandFor(argc, argv);
     switch (command) {
         case Command::Help: {

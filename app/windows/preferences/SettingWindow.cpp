@@ -13,7 +13,7 @@
 #include "PreferencesFieldRules.h"
 #include "PrintService.h"
 #include "QRCodeModule.h"
-#include "QRCodeWindow.h"
+#include "QRCodeSignInProcess.h"
 #include "SetupChecks.h"
 #include "StringTable.h"
 #include "SystemLog.h"
@@ -21,6 +21,7 @@
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -50,6 +51,9 @@ constexpr AlertText kQRCodeUnavailable{"PrefsAlertQRCodeUnavailableTitle",
 
 constexpr const char* kLogQRCodeRefusedAsRoot =
     "[ERROR] The QR sign-in window is not opened: the app runs as root.";
+constexpr const char* kLogQRCodeModuleMissing =
+    "[ERROR] The QR sign-in window is not opened: its module cannot be loaded.";
+constexpr const char* kLogQRCodeSignInFailed = "[ERROR] The QR sign-in ended without a result: ";
 constexpr const char* kLogLocalPortBlank =
     "[ERROR] Local server port should not be blank when \"Use Local Server\" is selected.";
 
@@ -109,7 +113,8 @@ constexpr form::Field<UiWindow, Form> kFields[] = {
 SettingWindow::SettingWindow(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::SettingWindow>()),
-      qrModuleDirectory_(qrCodeModuleDirectory()) {
+      qrProgram_(QCoreApplication::applicationFilePath()),
+      qrArguments_{QString::fromLatin1(kQRCodeSignInArgument)} {
     ui_->setupUi(this);
     setWindowFlag(Qt::Window);
 
@@ -199,8 +204,13 @@ void SettingWindow::showTexts() {
 
 SettingWindow::~SettingWindow() = default;
 
-QRCodeWindow* SettingWindow::qrCodeWindow() const {
-    return qrWidget_ ? qrWindow_ : nullptr;
+QRCodeSignInProcess* SettingWindow::qrCodeSignIn() const {
+    return qrSignIn_ && qrSignIn_->isRunning() ? qrSignIn_.get() : nullptr;
+}
+
+void SettingWindow::setQRCodeSignInProgram(const QString& program, const QStringList& arguments) {
+    qrProgram_ = program;
+    qrArguments_ = arguments;
 }
 
 void SettingWindow::windowDidLoad() {
@@ -351,30 +361,16 @@ void SettingWindow::testLocalServerConnection() {
 }
 
 void SettingWindow::clickScanQRCodeButton() {
-    if (qrCodeWindow()) {
-        qrWidget_->raise();
-        qrWidget_->activateWindow();
+    // One sign-in at a time: its window is already on screen.
+    if (qrCodeSignIn()) {
         return;
     }
-    QString error;
-    std::optional<QRCodeRefusal> refusal;
-    QRCodeWindow* window = createQRCodeWindow(this, qrModuleDirectory_, &error, &refusal);
-    if (refusal) {
-        // As root the web engine would end the app: say why instead; the form stays as it is.
+    if (const auto refusal = qrCodeWindowRefusal()) {
+        // As root the web engine would end the sign-in: say why instead; the form stays as it is.
         platform::systemLog(kLogQRCodeRefusedAsRoot);
         platform::runAlert(qrCodeRefusalMessage(*refusal), qrCodeRefusalInformative(*refusal), {});
         return;
     }
-    if (!window) {
-        platform::systemLog("[ERROR] cannot load the QR sign-in module: " + error.toStdString());
-        showAlert(kQRCodeUnavailable);
-        return;
-    }
-    QWidget* widget = window->widget();  // a child window: it goes with this one
-    widget->setWindowFlag(Qt::Window);
-    widget->setAttribute(Qt::WA_DeleteOnClose);
-    widget->setWindowModality(Qt::WindowModal);
-
     QRCodeInputs inputs;
     inputs.strHttp = qtext(Store::getHttpString());
     const std::string port = Store::getServerPort();
@@ -385,18 +381,42 @@ void SettingWindow::clickScanQRCodeButton() {
     inputs.strProxyIPAddressAndPort =
         qtext(Store::getProxyIPAddress() + ":" + Store::getProxyPort());
     inputs.strUserNameAndPassword = qtext(Store::getUserName() + ":" + Store::getPassword());
-    window->setInputs(inputs);
-    window->setOpenerViews(ui_->lblDingUserName, ui_->txtFldDingUID, ui_->btnScanQRCode);
-    window->setSignedInHandler([this](const QString& dingUID, const QString&) {
-        scannedDingUID_ = dingUID.toStdString();
-    });
-    if (qrWindowSetup_) {
-        qrWindowSetup_(*window);
+
+    // The web engine lives in a process of its own: when the sign-in ends, it ends with it.
+    qrSignIn_ = std::make_unique<QRCodeSignInProcess>(qrProgram_, qrArguments_);
+    connect(qrSignIn_.get(), &QRCodeSignInProcess::ended, this,
+            [this](QRCodeSignInProcess::Ending ending, const QRCodeSignInResult& result,
+                   const QString& detail) { qrCodeSignInEnded(ending, result, detail); });
+    qrSignIn_->start(inputs);
+}
+
+void SettingWindow::qrCodeSignInEnded(QRCodeSignInProcess::Ending ending,
+                                      const QRCodeSignInResult& result, const QString& detail) {
+    using Ending = QRCodeSignInProcess::Ending;
+    switch (ending) {
+        case Ending::SignedIn:
+            // What the sign-in window writes into its opener on OK.
+            if (!result.dingUID.isEmpty()) {
+                ui_->txtFldDingUID->setText(result.dingUID);
+                scannedDingUID_ = result.dingUID.toStdString();
+            }
+            if (!result.userText.isEmpty()) {
+                ui_->lblDingUserName->setText(result.userText);
+            }
+            if (result.scanButtonTitle) {
+                ui_->btnScanQRCode->setText(*result.scanButtonTitle);
+            }
+            break;
+        case Ending::NoResult:
+            break;
+        case Ending::ModuleMissing:
+            platform::systemLog(kLogQRCodeModuleMissing);
+            showAlert(kQRCodeUnavailable);
+            break;
+        case Ending::Failed:
+            platform::systemLog(kLogQRCodeSignInFailed + detail.toStdString());
+            break;
     }
-    qrWidget_ = widget;
-    qrWindow_ = window;
-    widget->show();
-    window->windowDidLoad();
 }
 
 void SettingWindow::showEvent(QShowEvent* event) {
@@ -413,8 +433,8 @@ void SettingWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (qrCodeWindow()) {
-        qrWidget_->close();
+    if (qrCodeSignIn()) {
+        qrSignIn_->close();
     }
     QWidget::closeEvent(event);
 }

@@ -4,8 +4,10 @@
 // both servers and opens the QR sign-in window for the user's DingTalk identity.
 #pragma once
 
-#include <QPointer>
+#include "QRCodeSignInProcess.h"
+
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -28,7 +30,6 @@ class OctetFields;
 }
 
 class KVPrinterInstaller;
-class QRCodeWindow;
 
 class SettingWindow : public QWidget {
     Q_OBJECT
@@ -43,15 +44,11 @@ class SettingWindow : public QWidget {
     // The window's widgets, for the window's own code and for tests that drive it.
     Ui::SettingWindow& ui() { return *ui_; }
 
-    // The QR sign-in window while it is open.
-    QRCodeWindow* qrCodeWindow() const;
-    // Lets tests shorten the QR window's address watch and move its open-API host.
-    void setQRCodeWindowSetup(std::function<void(QRCodeWindow&)> setup) {
-        qrWindowSetup_ = std::move(setup);
-    }
-    // The folder the QR sign-in module is loaded from; qrCodeModuleDirectory() unless a test
-    // moves it.
-    void setQRCodeModuleDirectory(const QString& directory) { qrModuleDirectory_ = directory; }
+    // The QR sign-in process while it runs (its window is open).
+    QRCodeSignInProcess* qrCodeSignIn() const;
+    // The program that hosts the QR sign-in window: this executable in its sign-in mode unless
+    // a test names another.
+    void setQRCodeSignInProgram(const QString& program, const QStringList& arguments);
 
   public slots:
     // Corrects a field after every change of its text: address and port fields keep digits
@@ -76,14 +73,15 @@ class SettingWindow : public QWidget {
     void correctField(QLineEdit* field);
     bool windowShouldClose() const { return true; }
     bool checkPortsBeforeSaving() const;
+    void qrCodeSignInEnded(QRCodeSignInProcess::Ending ending, const QRCodeSignInResult& result,
+                           const QString& detail);
 
     std::unique_ptr<Ui::SettingWindow> ui_;
     std::unique_ptr<KVPrinterInstaller> installer_;
-    // The QR window's widget tells whether the window still exists; qrWindow_ is the same object.
-    QPointer<QWidget> qrWidget_;
-    QRCodeWindow* qrWindow_ = nullptr;
-    std::function<void(QRCodeWindow&)> qrWindowSetup_;
-    QString qrModuleDirectory_;
+    // The last QR sign-in; ended with this window at the latest.
+    std::unique_ptr<QRCodeSignInProcess> qrSignIn_;
+    QString qrProgram_;
+    QStringList qrArguments_;
     // The identifier a QR sign-in handed over; saved instead of the stored one.
     std::optional<std::string> scannedDingUID_;
     // The server's, the proxy's and the local server's address octets (children of the window).
