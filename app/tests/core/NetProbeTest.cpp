@@ -22,10 +22,10 @@
 namespace velquin {
 namespace {
 
-using ::testing::HasSubstr;
 using doubles::HostilePeer;
 using doubles::PrintServiceDouble;
 using doubles::TinyProxy;
+using ::testing::HasSubstr;
 using testsupport::CoreTest;
 using testsupport::freeLoopbackPort;
 using testsupport::ScopedEnvironment;
@@ -173,8 +173,8 @@ TEST_F(NetProbeTest, TheProxysAnswersToTunnelAndForward) {
     EXPECT_EQ(service.requests().size(), 1u);
 
     HttpClient client;
-    const auto dead = via(client, Kind::Tunnel, target,
-                          "127.0.0.1:" + std::to_string(freeLoopbackPort()));
+    const auto dead =
+        via(client, Kind::Tunnel, target, "127.0.0.1:" + std::to_string(freeLoopbackPort()));
     EXPECT_EQ(dead.result, kCouldNotConnect);
     EXPECT_FALSE(dead.error.empty());
 }
