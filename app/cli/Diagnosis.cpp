@@ -9,31 +9,26 @@
 #include "PropertyList.h"
 #include "SchedulerQuery.h"
 #include "SettingLayers.h"
+#include "TcpProbe.h"
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace velquin::cli {
 
@@ -57,106 +52,6 @@ bool isDigits(const std::string& text) {
 
 bool isPort(const std::string& text) {
     return isDigits(text) && text.size() <= 5 && std::stol(text) <= 65535;
-}
-
-// ---- network ------------------------------------------------------------------------------
-
-// A TCP connection to a dotted IPv4 address within `timeoutMs`; the error text when it fails.
-std::optional<std::string> tcpConnect(const std::string& address, const std::string& port,
-                                      int timeoutMs) {
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
-    if (::inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1) {
-        return std::string("not an IPv4 address");
-    }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return std::string(std::strerror(errno));
-    }
-    std::optional<std::string> error;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
-        if (errno != EINPROGRESS) {
-            error = std::strerror(errno);
-        } else {
-            pollfd waiting{fd, POLLOUT, 0};
-            const int ready = ::poll(&waiting, 1, timeoutMs);
-            if (ready == 0) {
-                error = "no answer within " + std::to_string(timeoutMs / 1000) + " s";
-            } else if (ready < 0) {
-                error = std::strerror(errno);
-            } else {
-                int code = 0;
-                socklen_t length = sizeof code;
-                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &code, &length);
-                if (code != 0) {
-                    error = std::strerror(code);
-                }
-            }
-        }
-    }
-    ::close(fd);
-    return error;
-}
-
-struct CurlHandle {
-    CURL* handle = curl_easy_init();
-    char error[CURL_ERROR_SIZE] = {};
-    CurlHandle() {
-        if (handle != nullptr) {
-            curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-            curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 3L);
-            curl_easy_setopt(handle, CURLOPT_TIMEOUT, 10L);
-            curl_easy_setopt(handle, CURLOPT_CONNECT_ONLY, 1L);
-        }
-    }
-    ~CurlHandle() {
-        if (handle != nullptr) {
-            curl_easy_cleanup(handle);
-        }
-    }
-    CurlHandle(const CurlHandle&) = delete;
-    CurlHandle& operator=(const CurlHandle&) = delete;
-
-    std::string errorText(CURLcode code) const {
-        return error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(code));
-    }
-};
-
-void useProxy(CURL* handle, const printservice::ProxySettings& proxy) {
-    if (proxy.isUseProxy == "1") {
-        curl_easy_setopt(handle, CURLOPT_PROXY, proxy.proxyIPAndPort.c_str());
-        curl_easy_setopt(handle, CURLOPT_PROXYUSERPWD, proxy.userNameAndPasswd.c_str());
-        curl_easy_setopt(handle, CURLOPT_HTTPPROXYTUNNEL, 1L);
-    }
-}
-
-// Subject, issuer and expiry of the server's own certificate, from libcurl's certificate info.
-std::string certificateSummary(CURL* handle) {
-    curl_certinfo* info = nullptr;
-    if (curl_easy_getinfo(handle, CURLINFO_CERTINFO, &info) != CURLE_OK || info == nullptr ||
-        info->num_of_certs < 1) {
-        return "no certificate information";
-    }
-    std::string subject, issuer, expiry;
-    for (curl_slist* item = info->certinfo[0]; item != nullptr; item = item->next) {
-        const std::string line = item->data;
-        const auto value = [&line](const char* label) -> std::optional<std::string> {
-            const std::string prefix = std::string(label) + ":";
-            if (line.rfind(prefix, 0) == 0) {
-                return line.substr(prefix.size());
-            }
-            return std::nullopt;
-        };
-        if (auto v = value("Subject"))
-            subject = *v;
-        if (auto v = value("Issuer"))
-            issuer = *v;
-        if (auto v = value("Expire date"))
-            expiry = *v;
-    }
-    return "subject " + subject + "; issuer " + issuer + "; expires " + expiry;
 }
 
 // ---- the scheduler ------------------------------------------------------------------------
@@ -216,39 +111,81 @@ std::optional<std::string> ppdValue(const std::string& ppd, const std::string& k
 
 // ---- the run ------------------------------------------------------------------------------
 
+// What a check finds that a later check needs. Each fact is found by one check, which names it
+// in its row of the table (`finds`).
+enum class Fact : unsigned {
+    None = 0,
+    AddressOfItsOwn = 1u << 0,    // network-address: this computer has an address to send from
+    ServerAddress = 1u << 1,      // server-address: the server's address and port are well formed
+    WayToServer = 1u << 2,        // tcp-connect: the server took a connection, or the requests
+                                  // go through the proxy (whose check tells about the way)
+    DistributedServer = 1u << 3,  // sign-in-cloud: the first stage named a distributed server
+    Scheduler = 1u << 4,          // scheduler: a connection to the scheduler
+    Queue = 1u << 5,              // queue: the app's queue (found even when it is stopped)
+};
+
+constexpr unsigned bit(Fact fact) {
+    return static_cast<unsigned>(fact);
+}
+
+// A fact a check needs, and the detail of its skip when no earlier check found it.
+struct Need {
+    Fact fact = Fact::None;
+    const char* skipDetail = nullptr;
+};
+
+class Diagnosis;
+
+// One check: its name in the report, its function, and what it takes from the checks before it.
+struct CheckRow {
+    const char* name;
+    CheckResult (Diagnosis::*check)();
+    // Looked at before the needs: the skip detail when the settings leave nothing to check,
+    // else nullptr.
+    const char* (Diagnosis::*notApplicable)() const;
+    Need needs[2];
+    unsigned finds;  // the facts the check may find (Fact bits)
+};
+
 class Diagnosis {
   public:
     explicit Diagnosis(const checks::LocalAddressSource& localAddress)
         : localAddress_(localAddress), form_(storedSetupViewForm()) {}
 
-    DiagnosisReport run() {
-        add("settings", [this] { return settings(); });
-        add("network-address", [this] { return networkAddress(); });
-        add("server-address", [this] { return serverAddress(); });
-        add("tcp-connect", [this] { return tcpConnectCheck(); });
-        add("tls-handshake", [this] { return tlsHandshake(); });
-        add("proxy", [this] { return proxyCheck(); });
-        add("sign-in-cloud", [this] { return signInCloud(); });
-        add("sign-in-distributed", [this] { return signInDistributed(); });
-        add("local-server", [this] { return localServer(); });
-        add("scheduler", [this] { return scheduler(); });
-        add("queue", [this] { return queueCheck(); });
-        add("filter", [this] { return filterCheck(); });
-        add("ppd", [this] { return ppdCheck(); });
-        add("last-job", [this] { return lastJob(); });
-        add("supplies", [this] { return supplies(); });
-        return report_;
-    }
+    // Walks the table: each check in its order, skipped when it does not apply or a fact it
+    // needs was not found.
+    DiagnosisReport run();
 
   private:
-    void add(const char* name, const std::function<CheckResult()>& check) {
-        const auto start = Clock::now();
-        CheckResult result = check();
-        result.milliseconds =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        result.name = name;
-        report_.checks.push_back(std::move(result));
+    friend struct CheckTable;
+
+    CheckResult walk(const CheckRow& row) {
+        if (row.notApplicable != nullptr) {
+            if (const char* why = (this->*row.notApplicable)()) {
+                return skip(why);
+            }
+        }
+        for (const Need& need : row.needs) {
+            if (need.fact != Fact::None && (found_ & bit(need.fact)) == 0) {
+                return skip(need.skipDetail);
+            }
+        }
+        current_ = &row;
+        CheckResult result = (this->*row.check)();
+        current_ = nullptr;
+        return result;
     }
+
+    void found(Fact fact) {
+        assert(current_ != nullptr && (current_->finds & bit(fact)) != 0 &&
+               "a check finds only the facts of its row");
+        found_ |= bit(fact);
+    }
+
+    const char* overPlainHttp() const {
+        return form_.useHttps ? nullptr : "the server is used over plain HTTP";
+    }
+    const char* withoutProxy() const { return form_.useProxy ? nullptr : "no proxy is used"; }
 
     // The user's file, then where each setting comes from and which administrator's files were
     // skipped.
@@ -261,7 +198,6 @@ class Diagnosis {
                 result.detail += "; skipped " + skipped.path + ": " + skipped.reason;
             }
             if (result.outcome == CheckOutcome::Pass) {
-                settingsUsable_ = false;
                 result = fail(result.detail,
                               "An administrator's settings file was skipped: it must be owned by "
                               "root, writable by root alone, and a property list of the app's "
@@ -373,7 +309,6 @@ class Diagnosis {
                 detail,
                 "Save the settings again: the setup window's Save, or velquin --configure.");
         }
-        settingsUsable_ = true;
         return pass(path + ", " + std::to_string(read->dictionarySize) + " keys");
     }
 
@@ -384,7 +319,7 @@ class Diagnosis {
                         "Connect to a network (cable, Wi-Fi or VPN); the app signs in only with "
                         "an address of its own.");
         }
-        hasAddress_ = true;
+        found(Fact::AddressOfItsOwn);
         return pass(address);
     }
 
@@ -397,54 +332,44 @@ class Diagnosis {
             return fail("port \"" + form_.serverPort + "\" is not a port number",
                         "Enter the cloud print server's port, 1 to 65535.");
         }
-        serverWellFormed_ = true;
+        found(Fact::ServerAddress);
         return pass(std::string(form_.useHttps ? "https" : "http") + "://" + form_.serverName +
                     ":" + form_.serverPort);
     }
 
     CheckResult tcpConnectCheck() {
-        if (!serverWellFormed_) {
-            return skip("no usable server address");
-        }
         if (form_.useProxy) {
+            found(Fact::WayToServer);
             return skip("requests go through the proxy (see proxy)");
         }
-        if (const auto error = tcpConnect(form_.serverName, form_.serverPort, 3000)) {
+        if (const auto error = net::tcpConnect(form_.serverName, form_.serverPort, 3000)) {
             return fail(form_.serverName + ":" + form_.serverPort + ": " + *error,
                         "Check the server address and port, and that a firewall lets this "
                         "computer reach the server.");
         }
-        serverReachable_ = true;
+        found(Fact::WayToServer);
         return pass("connected to " + form_.serverName + ":" + form_.serverPort);
     }
 
     CheckResult tlsHandshake() {
-        if (!form_.useHttps) {
-            return skip("the server is used over plain HTTP");
-        }
-        if (!serverWellFormed_ || (!form_.useProxy && !serverReachable_)) {
-            return skip("the server cannot be reached");
-        }
-        const std::optional<std::string> ca = platform::pathForResource("cacert", "pem");
+        const printservice::ProxySettings proxy = checks::proxyOf(form_);
+        const HttpClient::TrustStore trust = HttpClient::trustedAuthorities();
+        const std::string store =
+            trust.shipped && trust.path ? *trust.path : std::string("the system's CA store");
         const std::string url = "https://" + form_.serverName + ":" + form_.serverPort + "/";
-        CurlHandle curl;
-        if (curl.handle == nullptr) {
+        HttpClient client;
+        const auto probe = [&](bool verifyPeer) {
+            return client.Probe(HttpClient::ProbeKind::Handshake, url, proxy.isUseProxy,
+                                proxy.proxyIPAndPort, proxy.userNameAndPasswd, verifyPeer);
+        };
+        const HttpClient::ProbeResult handshake = probe(true);
+        if (!handshake.started) {
             return fail("libcurl could not start", "Reinstall the app.");
         }
-        curl_easy_setopt(curl.handle, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl.handle, CURLOPT_CERTINFO, 1L);
-        if (ca) {
-            curl_easy_setopt(curl.handle, CURLOPT_CAINFO, ca->c_str());
+        if (handshake.result == 0) {
+            return pass(handshake.certificate + "; trusted by " + store);
         }
-        useProxy(curl.handle, checks::proxyOf(form_));
-        const CURLcode code = curl_easy_perform(curl.handle);
-        const std::string store = ca ? *ca : std::string("the system's CA store");
-        if (code == CURLE_OK) {
-            return pass(certificateSummary(curl.handle) + "; trusted by " + store);
-        }
-        const checks::Classification cause =
-            checks::classifyTransfer(describeTransfer(curl.handle, code, form_.useProxy));
-        const std::string error = curl.errorText(code);
+        const checks::Classification cause = checks::classifyTransfer(handshake.transfer);
         // Only a certificate that was shown and refused is worth a second, unverified look, to
         // name it in the report; a server that never finished the handshake would only make
         // the user wait for it twice.
@@ -452,15 +377,10 @@ class Diagnosis {
         const bool certificateRefused = cause.cause == checks::FailureCause::TlsUntrusted ||
                                         cause.cause == checks::FailureCause::TlsWrongHost ||
                                         cause.cause == checks::FailureCause::TlsExpired;
-        CurlHandle look;
-        if (certificateRefused && look.handle != nullptr) {
-            curl_easy_setopt(look.handle, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(look.handle, CURLOPT_CERTINFO, 1L);
-            curl_easy_setopt(look.handle, CURLOPT_SSL_VERIFYPEER, 0L);
-            curl_easy_setopt(look.handle, CURLOPT_SSL_VERIFYHOST, 0L);
-            useProxy(look.handle, checks::proxyOf(form_));
-            if (curl_easy_perform(look.handle) == CURLE_OK) {
-                certificate = "; the server shows " + certificateSummary(look.handle);
+        if (certificateRefused) {
+            const HttpClient::ProbeResult look = probe(false);
+            if (look.started && look.result == 0) {
+                certificate = "; the server shows " + look.certificate;
             }
         }
         std::string hint = checks::causeHint(cause.cause);
@@ -469,50 +389,25 @@ class Diagnosis {
                    ": ask for a certificate from a trusted authority, or add the authority to "
                    "the app's CA bundle.";
         }
-        return fail(std::string(checks::causeText(cause.cause)) + " " + error + certificate, hint);
+        return fail(
+            std::string(checks::causeText(cause.cause)) + " " + handshake.error + certificate,
+            hint);
     }
 
     CheckResult proxyCheck() {
-        if (!form_.useProxy) {
-            return skip("no proxy is used");
-        }
         const printservice::ProxySettings proxy = checks::proxyOf(form_);
-        if (!serverWellFormed_) {
-            return skip("no usable server address to reach through the proxy");
-        }
-        CurlHandle curl;
-        if (curl.handle == nullptr) {
+        // The way the app's own requests take: a tunnel (CONNECT) to an HTTPS server, a plain
+        // request through the proxy to an HTTP server. Only the tunnel is looked at here; the
+        // handshake is the TLS check's.
+        HttpClient client;
+        const HttpClient::ProbeResult probe = client.Probe(
+            form_.useHttps ? HttpClient::ProbeKind::Tunnel : HttpClient::ProbeKind::Forward,
+            "http://" + form_.serverName + ":" + form_.serverPort + "/", proxy.isUseProxy,
+            proxy.proxyIPAndPort, proxy.userNameAndPasswd);
+        if (!probe.started) {
             return fail("libcurl could not start", "Reinstall the app.");
         }
-        // The way the app's own requests take: a tunnel (CONNECT) to an HTTPS server, a plain
-        // request through the proxy to an HTTP server.
-        const std::string url = std::string(form_.useHttps ? "https" : "http") + "://" +
-                                form_.serverName + ":" + form_.serverPort + "/";
-        curl_easy_setopt(curl.handle, CURLOPT_URL, url.c_str());
-        useProxy(curl.handle, proxy);
-        std::size_t received = 0;
-        if (!form_.useHttps) {
-            curl_easy_setopt(curl.handle, CURLOPT_HTTPPROXYTUNNEL, 0L);
-            curl_easy_setopt(curl.handle, CURLOPT_CONNECT_ONLY, 0L);
-            curl_easy_setopt(curl.handle, CURLOPT_MAXFILESIZE_LARGE,
-                             static_cast<curl_off_t>(HttpClient::kMaximumAnswerSize));
-            curl_easy_setopt(curl.handle, CURLOPT_WRITEDATA, &received);
-            curl_easy_setopt(
-                curl.handle, CURLOPT_WRITEFUNCTION,
-                +[](char*, std::size_t size, std::size_t count, void* total) -> std::size_t {
-                    auto& sum = *static_cast<std::size_t*>(total);
-                    sum += size * count;
-                    return sum > HttpClient::kMaximumAnswerSize ? 0 : size * count;
-                });
-        } else {
-            // Only the tunnel is looked at here; the handshake is the TLS check's.
-            curl_easy_setopt(curl.handle, CURLOPT_URL,
-                             ("http://" + form_.serverName + ":" + form_.serverPort + "/").c_str());
-        }
-        const CURLcode code = curl_easy_perform(curl.handle);
-        const HttpClient::TransferInfo transfer = describeTransfer(
-            curl.handle, code, true,
-            code == CURLE_FILESIZE_EXCEEDED || received > HttpClient::kMaximumAnswerSize);
+        const HttpClient::TransferInfo& transfer = probe.transfer;
         const checks::Classification cause = checks::classifyTransfer(transfer);
         const std::string who = proxy.proxyIPAndPort + " as user \"" + form_.userName + "\"";
         const std::string target = form_.serverName + ":" + form_.serverPort;
@@ -525,7 +420,7 @@ class Diagnosis {
                                       std::to_string(transfer.httpStatus) + ")");
             case checks::FailureCause::ProxyUnreachable:
                 return fail(proxy.proxyIPAndPort + ": " + checks::causeText(cause.cause) + " " +
-                                curl.errorText(code),
+                                probe.error,
                             checks::causeHint(cause.cause));
             case checks::FailureCause::ProxyCredentials:
             case checks::FailureCause::ProxyRefused:
@@ -549,12 +444,6 @@ class Diagnosis {
     }
 
     CheckResult signInCloud() {
-        if (!hasAddress_) {
-            return skip("no network address: the app sends no request");
-        }
-        if (!serverWellFormed_) {
-            return skip("no usable server address");
-        }
         if (form_.printUID.empty()) {
             return fail("no print user ID is stored",
                         "Enter the print user ID in the setup window, or velquin --configure "
@@ -578,14 +467,14 @@ class Diagnosis {
         }
         distributedIP_ = first.answer.distributedIP;
         distributedPort_ = first.answer.distributedPort;
+        if (distributedIP_ && distributedPort_) {
+            found(Fact::DistributedServer);
+        }
         return pass("the print user ID was accepted; distributed print server " +
                     distributedIP_.value_or("(none)") + ":" + distributedPort_.value_or("(none)"));
     }
 
     CheckResult signInDistributed() {
-        if (!distributedIP_ || !distributedPort_) {
-            return skip("the first stage named no distributed print server");
-        }
         const std::string server = *distributedIP_ + ":" + *distributedPort_;
         if (!checks::confirmAtDistributedServer(*distributedIP_, *distributedPort_, form_)) {
             return fail(server + " did not confirm the user",
@@ -630,13 +519,11 @@ class Diagnosis {
             return fail("the scheduler at " + where + " does not answer",
                         "Start CUPS (systemctl start cups) or check CUPS_SERVER.");
         }
+        found(Fact::Scheduler);
         return pass("the scheduler answers at " + where);
     }
 
     CheckResult queueCheck() {
-        if (!scheduler_) {
-            return skip("no scheduler");
-        }
         std::vector<Queue> ours;
         for (const Queue& queue : scheduler_->queues()) {
             if (queue.deviceURI.rfind("quorrel:", 0) == 0) {
@@ -650,6 +537,7 @@ class Diagnosis {
         }
         // The queue named after the stored printer name, else the first one.
         queue_ = ours.front();
+        found(Fact::Queue);
         for (const Queue& queue : ours) {
             if (!form_.printerDescription.empty() && queue.info == form_.printerDescription) {
                 queue_ = queue;
@@ -703,9 +591,6 @@ class Diagnosis {
     }
 
     CheckResult ppdCheck() {
-        if (!queue_) {
-            return skip("no queue");
-        }
         if (!ppd_) {
             return fail("the scheduler has no PPD for " + queue_->name,
                         "Install the printer driver again.");
@@ -715,9 +600,6 @@ class Diagnosis {
     }
 
     CheckResult lastJob() {
-        if (!queue_) {
-            return skip("no queue");
-        }
         const scheduler::Job job = scheduler_->newestJob(queue_->name);
         const int newest = job.id, state = job.state;
         const std::string& reasons = job.reasons;
@@ -739,9 +621,6 @@ class Diagnosis {
     }
 
     CheckResult supplies() {
-        if (!queue_) {
-            return skip("no queue");
-        }
         if (queue_->markerNames.empty()) {
             return skip("the scheduler holds no supply levels for " + queue_->name +
                         " (the filter reports them while a job prints)");
@@ -752,15 +631,96 @@ class Diagnosis {
     const checks::LocalAddressSource& localAddress_;
     const SetupViewForm form_;
     DiagnosisReport report_;
-    bool settingsUsable_ = false;
-    bool hasAddress_ = false;
-    bool serverWellFormed_ = false;
-    bool serverReachable_ = false;
+    unsigned found_ = 0;                 // the facts found so far (Fact bits)
+    const CheckRow* current_ = nullptr;  // the row whose check runs
     std::optional<std::string> distributedIP_, distributedPort_;
     std::unique_ptr<scheduler::Scheduler> scheduler_;
     std::optional<Queue> queue_;
     std::optional<std::string> ppd_;
 };
+
+// The checks in the order they run. A check may need only what a check above it finds.
+struct CheckTable {
+    using D = Diagnosis;
+    static constexpr const char* kNoServerAddress = "no usable server address";
+    static constexpr const char* kNoQueue = "no queue";
+
+    static constexpr CheckRow rows[] = {
+        {"settings", &D::settings, nullptr, {}, 0},
+        {"network-address", &D::networkAddress, nullptr, {}, bit(Fact::AddressOfItsOwn)},
+        {"server-address", &D::serverAddress, nullptr, {}, bit(Fact::ServerAddress)},
+        {"tcp-connect",
+         &D::tcpConnectCheck,
+         nullptr,
+         {{Fact::ServerAddress, kNoServerAddress}},
+         bit(Fact::WayToServer)},
+        {"tls-handshake",
+         &D::tlsHandshake,
+         &D::overPlainHttp,
+         {{Fact::WayToServer, "the server cannot be reached"}},
+         0},
+        {"proxy",
+         &D::proxyCheck,
+         &D::withoutProxy,
+         {{Fact::ServerAddress, "no usable server address to reach through the proxy"}},
+         0},
+        {"sign-in-cloud",
+         &D::signInCloud,
+         nullptr,
+         {{Fact::AddressOfItsOwn, "no network address: the app sends no request"},
+          {Fact::ServerAddress, kNoServerAddress}},
+         bit(Fact::DistributedServer)},
+        {"sign-in-distributed",
+         &D::signInDistributed,
+         nullptr,
+         {{Fact::DistributedServer, "the first stage named no distributed print server"}},
+         0},
+        {"local-server", &D::localServer, nullptr, {}, 0},
+        {"scheduler", &D::scheduler, nullptr, {}, bit(Fact::Scheduler)},
+        {"queue", &D::queueCheck, nullptr, {{Fact::Scheduler, "no scheduler"}}, bit(Fact::Queue)},
+        {"filter", &D::filterCheck, nullptr, {}, 0},
+        {"ppd", &D::ppdCheck, nullptr, {{Fact::Queue, kNoQueue}}, 0},
+        {"last-job", &D::lastJob, nullptr, {{Fact::Queue, kNoQueue}}, 0},
+        {"supplies", &D::supplies, nullptr, {{Fact::Queue, kNoQueue}}, 0},
+    };
+
+    // Every need is found by a check above it, and no two checks share a name or find the same
+    // fact.
+    static constexpr bool wellOrdered() {
+        unsigned foundAbove = 0;
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            for (const Need& need : rows[i].needs) {
+                if (need.fact != Fact::None &&
+                    ((foundAbove & bit(need.fact)) == 0 || need.skipDetail == nullptr)) {
+                    return false;
+                }
+            }
+            if ((foundAbove & rows[i].finds) != 0) {
+                return false;
+            }
+            foundAbove |= rows[i].finds;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (std::string_view(rows[i].name) == rows[j].name) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+};
+static_assert(CheckTable::wellOrdered(), "a check needs a fact that no check above it finds");
+
+DiagnosisReport Diagnosis::run() {
+    for (const CheckRow& row : CheckTable::rows) {
+        const auto start = Clock::now();
+        CheckResult result = walk(row);
+        result.milliseconds =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        result.name = row.name;
+        report_.checks.push_back(std::move(result));
+    }
+    return report_;
+}
 
 }  // namespace
 
@@ -774,11 +734,13 @@ bool DiagnosisReport::anyFailed() const {
 }
 
 const std::vector<std::string>& checkNames() {
-    static const std::vector<std::string> names = {
-        "settings",      "network-address", "server-address", "tcp-connect",
-        "tls-handshake", "proxy",           "sign-in-cloud",  "sign-in-distributed",
-        "local-server",  "scheduler",       "queue",          "filter",
-        "ppd",           "last-job",        "supplies"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const CheckRow& row : CheckTable::rows) {
+            list.emplace_back(row.name);
+        }
+        return list;
+    }();
     return names;
 }
 

@@ -116,18 +116,45 @@ using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
 // macOS bundle; tests put their CA there), else on Linux the system's bundle, which the
 // distribution's ca-certificates keeps current, so that an authority it distrusts is dropped
 // here too. Without either, libcurl's default store applies.
-std::optional<std::string> caBundlePath() {
+HttpClient::TrustStore trustStore() {
     if (auto shipped = platform::pathForResource("cacert", "pem")) {
-        return shipped;
+        return {std::move(shipped), true};
     }
 #if !defined(__APPLE__)
     constexpr const char* kSystemBundle = "/etc/ssl/certs/ca-certificates.crt";
     std::error_code error;
     if (std::filesystem::is_regular_file(kSystemBundle, error)) {
-        return std::string(kSystemBundle);
+        return {std::string(kSystemBundle), false};
     }
 #endif
-    return std::nullopt;
+    return {};
+}
+
+std::optional<std::string> caBundlePath() {
+    return trustStore().path;
+}
+
+// Subject, issuer and expiry of the server's own certificate, from libcurl's certificate info.
+std::string certificateSummary(CURL* handle) {
+    curl_certinfo* info = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_CERTINFO, &info) != CURLE_OK || info == nullptr ||
+        info->num_of_certs < 1) {
+        return "no certificate information";
+    }
+    std::string subject, issuer, expiry;
+    for (curl_slist* item = info->certinfo[0]; item != nullptr; item = item->next) {
+        const std::string line = item->data;
+        const auto take = [&line](const char* label, std::string& into) {
+            const std::string prefix = std::string(label) + ":";
+            if (line.rfind(prefix, 0) == 0) {
+                into = line.substr(prefix.size());
+            }
+        };
+        take("Subject", subject);
+        take("Issuer", issuer);
+        take("Expire date", expiry);
+    }
+    return "subject " + subject + "; issuer " + issuer + "; expires " + expiry;
 }
 
 // Proxy options shared by both groups. With the proxy off, an empty proxy keeps libcurl from
@@ -340,6 +367,84 @@ int HttpClient::post(const std::string& url, const Proxy& proxy, const std::stri
     limitAnswerSize(h);
     const int result = perform(h);
     return finish(h, result, proxy.use, response);
+}
+
+HttpClient::TrustStore HttpClient::trustedAuthorities() {
+    return trustStore();
+}
+
+HttpClient::ProbeResult HttpClient::Probe(ProbeKind kind, const std::string& url,
+                                          const std::string& isUseProxy,
+                                          const std::string& proxyIPAndPort,
+                                          const std::string& userNameAndPasswd, bool verifyPeer) {
+    ProbeResult probe;
+    const Proxy proxy = callerProxy(isUseProxy, proxyIPAndPort, userNameAndPasswd);
+    const TransferTicket ticket;
+    EasyHandle curl;
+    if (ticket.admitted()) {
+        curl.reset(curl_easy_init());
+    }
+    if (!curl) {
+        // A closed gate ends the probe as it ends a request; a handle that could not be made
+        // means libcurl did not start.
+        probe.started = !ticket.admitted();
+        probe.result = ticket.admitted() ? CURLE_FAILED_INIT : CURLE_ABORTED_BY_CALLBACK;
+        probe.error = curl_easy_strerror(static_cast<CURLcode>(probe.result));
+        probe.transfer.result = probe.result;
+        lastTransfer_ = probe.transfer;
+        return probe;
+    }
+    _dataReceived.clear();
+    tooLarge_ = false;
+    char error[CURL_ERROR_SIZE] = {};
+    const auto caInfo = caBundlePath();
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, verifyPeer ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verifyPeer ? 2L : 0L);
+    if (caInfo) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, caInfo->c_str());
+    }
+    setProxyOptions(h, proxy);
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    switch (kind) {
+        case ProbeKind::Handshake:
+        case ProbeKind::Tunnel:
+            // Tunnel: CONNECT to the http URL's host and port, then stop; Handshake: the TLS
+            // handshake over the tunnel or the direct connection, then stop.
+            curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);
+            if (proxy.use) {
+                curl_easy_setopt(h, CURLOPT_HTTPPROXYTUNNEL, 1L);
+            }
+            if (kind == ProbeKind::Handshake) {
+                curl_easy_setopt(h, CURLOPT_CERTINFO, 1L);
+            }
+            break;
+        case ProbeKind::Forward:
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &HttpClient::write_data);
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+            limitAnswerSize(h);
+            break;
+    }
+    probe.result = perform(h);
+    probe.transfer = describeTransfer(h, probe.result, proxy.use,
+                                      tooLarge_ || probe.result == CURLE_FILESIZE_EXCEEDED);
+    lastTransfer_ = probe.transfer;
+    if (probe.result != CURLE_OK) {
+        probe.error = error[0] != '\0'
+                          ? std::string(error)
+                          : std::string(curl_easy_strerror(static_cast<CURLcode>(probe.result)));
+    }
+    if (kind == ProbeKind::Handshake) {
+        probe.certificate = certificateSummary(h);
+    }
+    _dataReceived.clear();
+    _dataReceived.shrink_to_fit();
+    return probe;
 }
 
 int HttpClient::perform(void* easy) {

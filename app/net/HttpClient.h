@@ -114,6 +114,38 @@ class HttpClient {
     std::int64_t responseCode() const { return response_code_; }
     const TransferInfo& lastTransfer() const { return lastTransfer_; }
 
+    // A look at the way to a server for the diagnosis: no request of the print service's, only
+    // what the transport saw. The same proxy handling as the requests (the caller's proxy,
+    // used only when isUseProxy is exactly "1"; the environment's proxy variables never apply),
+    // the same CA store, time limits, answer limit and gate; it writes no log line.
+    enum class ProbeKind {
+        Handshake,  // connect (through the proxy's tunnel when one is used) and complete the
+                    // TLS handshake of an https URL; nothing is sent over it
+        Tunnel,     // only the proxy's answer to CONNECT to the URL's host and port
+        Forward,    // a GET of the URL through the proxy; the answer is bounded and dropped
+    };
+    struct ProbeResult {
+        bool started = true;  // false when libcurl could not make the transfer's handle
+        int result = 0;       // libcurl's transfer result
+        std::string error;    // libcurl's own text of a failed result, empty on success
+        TransferInfo transfer;
+        // Handshake: "subject S; issuer I; expires E" of the server's own certificate, or "no
+        // certificate information"; empty for the other kinds.
+        std::string certificate;
+    };
+    // `verifyPeer` false takes any certificate, only to name one that was refused.
+    ProbeResult Probe(ProbeKind kind, const std::string& url, const std::string& isUseProxy,
+                      const std::string& proxyIPAndPort, const std::string& userNameAndPasswd,
+                      bool verifyPeer = true);
+
+    // The authorities every request trusts: the app's shipped "cacert.pem" when there is one,
+    // else on Linux the system's bundle; nothing when neither exists (libcurl's default store).
+    struct TrustStore {
+        std::optional<std::string> path;
+        bool shipped = false;  // the path is the app's own bundle
+    };
+    static TrustStore trustedAuthorities();
+
     // The process-wide gate of transfers, for the app's start and quit. closeTransfers() ends
     // every running transfer at once (result 42) and makes every later request end the same
     // way before it touches libcurl; openTransfers() lets requests through again (the app calls
