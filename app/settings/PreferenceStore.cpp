@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FileWrite.h"
 #include "Locations.h"
 #include "PropertyList.h"
 #include "SystemLog.h"
@@ -117,21 +118,6 @@ OrderedSettings settingsOf(const Form& form, const OwnValue& ownValue) {
         written.emplace_back(setting.key, std::move(value));
     }
     return written;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Logs the staging, writes it and runs the copy step with the writer's own log lines.

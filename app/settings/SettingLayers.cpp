@@ -1,9 +1,9 @@
 #include "SettingLayers.h"
 
-#include "SettingsTable.h"
-
+#include "FileWrite.h"
 #include "Locations.h"
 #include "PropertyList.h"
+#include "SettingsTable.h"
 #include "SystemLog.h"
 #include "TextRules.h"
 
@@ -162,21 +162,6 @@ std::optional<LayerValue> lastValue(const std::vector<LayerFile>& files, const s
         }
     }
     return std::nullopt;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "Alert.h"
 #include "PreferencesTestSupport.h"
+#include "Processes.h"
 #include "PrintServiceDouble.h"
 #include "ScriptedAlertPresenter.h"
 #include "StderrCapture.h"
@@ -54,40 +55,11 @@ platform::ScriptedAlertPresenter& alerts() {
 
 constexpr const char* kHelper = "QtWebEngineProcess";
 
-struct Process {
-    int parent = 0;
-    std::string command;
-};
-
-// Every process of the system, by id, with its parent and command line.
-std::map<int, Process> processes() {
-    std::map<int, Process> all;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
-            continue;  // ended meanwhile
-        }
-        std::istringstream rest(line.substr(line.rfind(')') + 2));
-        char state = 0;
-        Process process;
-        rest >> state >> process.parent;
-        std::ifstream cmdline(entry.path() / "cmdline");
-        process.command.assign(std::istreambuf_iterator<char>(cmdline), {});
-        all[std::stoi(name)] = process;
-    }
-    return all;
-}
-
 // The web engine's helper processes below this one. With `pagesOnly`, only those a helper
 // started (the web engine's zygotes fork the processes that draw pages; the zygotes themselves
 // are children of the app).
 int webEngineHelpers(bool pagesOnly) {
-    const std::map<int, Process> all = processes();
+    const std::map<int, testsupport::ProcessEntry> all = testsupport::listProcesses();
     const auto isHelper = [&](int pid) {
         const auto found = all.find(pid);
         return found != all.end() && found->second.command.find(kHelper) != std::string::npos;

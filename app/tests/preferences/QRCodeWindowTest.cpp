@@ -11,6 +11,7 @@
 
 #include "AccessibleControls.h"
 #include "PreferencesTestSupport.h"
+#include "Processes.h"
 #include "PrintServiceDouble.h"
 #include "PropertyListFile.h"
 #include "Screenshot.h"
@@ -395,38 +396,6 @@ class QRCodeOpenerTest : public QRCodeWindowTest {
     static bool waitEnded(SettingWindow& preferences, int milliseconds = 15000) {
         return QTest::qWaitFor([&] { return preferences.qrCodeSignIn() == nullptr; }, milliseconds);
     }
-    // The processes below `pid`, from /proc.
-    static std::set<int> descendants(qint64 pid) {
-        std::map<int, int> parents;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos) {
-                continue;
-            }
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
-                continue;
-            }
-            std::istringstream rest(line.substr(line.rfind(')') + 2));
-            char state = 0;
-            int parent = 0;
-            rest >> state >> parent;
-            parents[std::stoi(name)] = parent;
-        }
-        std::set<int> below;
-        for (const auto& [process, parent] : parents) {
-            for (int up = parent; up > 1;) {
-                if (up == pid) {
-                    below.insert(process);
-                    break;
-                }
-                const auto found = parents.find(up);
-                up = found == parents.end() ? 0 : found->second;
-            }
-        }
-        return below;
-    }
     static bool allGone(const std::set<int>& processes) {
         return std::none_of(processes.begin(), processes.end(), [](int process) {
             return std::filesystem::exists("/proc/" + std::to_string(process));
@@ -628,7 +597,7 @@ TEST_F(QRCodeOpenerTest, TheAppsSignInModeEndsWithItsWebEngine) {
     std::set<int> helpers;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            helpers = descendants(pid);
+            helpers = testsupport::descendantsOf(static_cast<int>(pid));
             return !helpers.empty();
         },
         15000));
