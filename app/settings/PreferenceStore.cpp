@@ -362,29 +362,17 @@ bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {
     // renamed over the target. rename() replaces whatever sits at the target, a planted
     // symbolic link included, instead of writing through it; in a sticky folder it refuses to
     // replace another user's file, and the write then fails.
-    std::string temporary = getWritePreferenceDirectory() + "." + kPreferenceFileName + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
+    const FileReplacement replaced =
+        replaceFile(getWritePreferenceDirectory() + "." + kPreferenceFileName + ".XXXXXX", target,
+                    *xml, S_IRUSR | S_IWUSR, /*rootOwned=*/false);
+    if (!replaced.created) {
         platform::systemLogf("[ERROR] Cannot create a file in %s: %s",
-                             getWritePreferenceDirectory().c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, *xml) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
+                             getWritePreferenceDirectory().c_str(), std::strerror(replaced.error));
+    } else if (replaced.error != 0) {
         platform::systemLogf("[ERROR] Cannot write %s: %s", target.c_str(),
-                             std::strerror(savedErrno));
+                             std::strerror(replaced.error));
     }
-    return ok;
+    return replaced.succeeded();
 }
 
 std::string PreferenceStore::maskPrintUID(const std::string& printUID) {

@@ -253,26 +253,10 @@ bool writeLayerFile(const std::string& folder, const std::string& name,
     }
     const std::string target = prefix + name;
     // Hidden, so that a reader listing the folder never takes the half-written file.
-    std::string temporary = prefix + "." + name + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = prefix + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = ::fchown(fd, 0, 0) == 0 && ::fchmod(fd, 0644) == 0 && writeAll(fd, *xml) &&
-              ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        error = target + ": " + std::strerror(savedErrno);
+    const FileReplacement replaced =
+        replaceFile(prefix + "." + name + ".XXXXXX", target, *xml, 0644, /*rootOwned=*/true);
+    if (!replaced.succeeded()) {
+        error = (replaced.created ? target : prefix) + ": " + std::strerror(replaced.error);
         return false;
     }
     // The rename itself reaches the disk with the folder.
