@@ -1,6 +1,7 @@
 #include "Diagnosis.h"
 
 #include "ConfigureOptions.h"
+#include "LibcurlStart.h"
 #include "Locations.h"
 #include "PreferenceStore.h"
 #include "PrintService.h"
@@ -94,8 +95,14 @@ std::optional<std::string> tcpConnect(const std::string& address, const std::str
     return error;
 }
 
+// libcurl starts with the first handle the diagnosis makes.
+CURL* newEasyHandle() {
+    startLibcurl();
+    return curl_easy_init();
+}
+
 struct CurlHandle {
-    CURL* handle = curl_easy_init();
+    CURL* handle = newEasyHandle();
     char error[CURL_ERROR_SIZE] = {};
     CurlHandle() {
         if (handle != nullptr) {

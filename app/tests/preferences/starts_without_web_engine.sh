@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The app's first window comes up without the OpenGL stack and without the web engine (both are
-# loaded only by the QR sign-in process), and without libcups (loaded by the diagnosis). Run on a virtual X display (xcb), where
+# loaded only by the QR sign-in process), without libcups (loaded by the diagnosis) and without
+# libcurl and OpenSSL (loaded by the first request). Run on a virtual X display (xcb), where
 # OpenGL is available, so that a start-up that set it up would show in the process's mappings.
 #
 #   starts_without_web_engine.sh APP
@@ -50,12 +51,14 @@ if ! grep -q 'libqxcb' <<<"$maps"; then
 fi
 status=0
 # libGLX and libEGL are the dispatchers QtGui links; the drivers behind them load with a context.
-# libcups comes with the diagnosis's scheduler queries only.
-for library in libGLX_mesa libEGL_mesa libLLVM _dri\.so libQt6WebEngineCore libQt6Quick libcups; do
+# libcups comes with the diagnosis's scheduler queries only, libcurl and libssl with the first
+# request.
+for library in libGLX_mesa libEGL_mesa libLLVM _dri\.so libQt6WebEngineCore libQt6Quick libcups \
+  libcurl libssl\.so; do
   if grep -q "$library" <<<"$maps"; then
     echo "loaded with the first window: $(grep -o "/[^ ]*$library[^ ]*" <<<"$maps" | head -1)" >&2
     status=1
   fi
 done
-[ "$status" -eq 0 ] && echo "the first window came up without OpenGL and without the web engine"
+[ "$status" -eq 0 ] && echo "the first window came up without OpenGL, the web engine, libcups and libcurl"
 exit "$status"
