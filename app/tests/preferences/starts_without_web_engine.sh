@@ -60,5 +60,5 @@ for library in libGLX_mesa libEGL_mesa libLLVM _dri\.so libQt6WebEngineCore libQ
     status=1
   fi
 done
-[ "$status" -eq 0 ] && echo "the first window came up without OpenGL, the web engine, libcups and libcurl"
+[ "$status" -eq 0 ] && echo "the first window came up without OpenGL and without the web engine, libcups or libcurl"
 exit "$status"
