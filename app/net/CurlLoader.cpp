@@ -128,6 +128,12 @@ decltype(&::OPENSSL_init_ssl) opensslInitSsl() {
 
 }  // namespace
 
+#if defined(__clang__)
+// The variadic signatures are libcurl's own. Their last named parameters are enums whose values
+// fit an int, which the default argument promotions leave as they are.
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" {
 
 CURLcode curl_global_init(long flags) {
