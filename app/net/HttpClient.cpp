@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 
+#include "LibcurlStart.h"
 #include "Locations.h"
 #include "PreferenceStore.h"
 #include "SystemLog.h"
@@ -99,6 +100,7 @@ int openRequest(const std::string& url, HttpClient::Response& response, EasyHand
         platform::systemLog("ERROR: the app is quitting; no request is sent.");
         return CURLE_ABORTED_BY_CALLBACK;
     }
+    startLibcurl();
     curl.reset(curl_easy_init());
     if (!curl) {
         platform::systemLog("failed to init curl_easy_init");
@@ -382,6 +384,7 @@ HttpClient::ProbeResult HttpClient::Probe(ProbeKind kind, const std::string& url
     const TransferTicket ticket;
     EasyHandle curl;
     if (ticket.admitted()) {
+        startLibcurl();
         curl.reset(curl_easy_init());
     }
     if (!curl) {

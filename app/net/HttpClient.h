@@ -13,7 +13,7 @@
 // CURLE_FILESIZE_EXCEEDED when the server declares the size, CURLE_WRITE_ERROR when it sends
 // more than it may without declaring it; lastTransfer().answerTooLarge tells either apart from
 // a real write error. No log line carries more than a short excerpt of an answer.
-// The process must have called curl_global_init before the first request. A transfer is
+// Each request starts libcurl first when it has not been (startLibcurl). A transfer is
 // cancellable: through the stop token a client is made with, and for every client at once
 // through the gate that the app closes when it quits.
 #pragma once
@@ -149,7 +149,7 @@ class HttpClient {
     // The process-wide gate of transfers, for the app's start and quit. closeTransfers() ends
     // every running transfer at once (result 42) and makes every later request end the same
     // way before it touches libcurl; openTransfers() lets requests through again (the app calls
-    // it after curl_global_init). waitForTransfers() waits until no request is running and
+    // it at launch). waitForTransfers() waits until no request is running and
     // tells whether that happened within `limit`.
     static void closeTransfers();
     static void openTransfers();

@@ -6,6 +6,7 @@
 // the connection.
 #include "AppDelegate.h"
 #include "HttpClient.h"
+#include "LibcurlStart.h"
 #include "PreferencesEntry.h"
 #include "QRCodeWindow.h"
 #include "QRCodeTestHost.h"
@@ -95,6 +96,8 @@ TEST(QuitWhileBusyTest, QuitDuringTheIdentityRequestEndsAtOnceAndReleasesLibcurl
     auto delegate = std::make_unique<AppDelegate>(recordingCalls());
     delegate->applicationWillFinishLaunching();
     delegate->openInitialWindow();
+    // A request of the app's own has started libcurl (the sign-in process has its own).
+    startLibcurl();
     // The preferences window from the menu, and from it the QR sign-in window.
     delegate->mainWindow()->findChild<QAction*>("actionPreferences")->trigger();
     QPointer<SettingWindow> preferences = openPreferencesWindow();

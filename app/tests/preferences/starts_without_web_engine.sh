@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The app's first window comes up without the OpenGL stack and without the web engine (both are
-# loaded only by the QR sign-in process), and without libcups (loaded by the diagnosis). Run on a virtual X display (xcb), where
-# OpenGL is available, so that a start-up that set it up would show in the process's mappings.
+# loaded only by the QR sign-in process), without libcups (loaded by the diagnosis) and without
+# libcurl and OpenSSL (loaded by the first request); a request without libcurl fails cleanly.
+# Run on a virtual X display (xcb), where OpenGL is available, so that a start-up that set it up
+# would show in the process's mappings.
 #
 #   starts_without_web_engine.sh APP
 set -euo pipefail
@@ -50,12 +52,31 @@ if ! grep -q 'libqxcb' <<<"$maps"; then
 fi
 status=0
 # libGLX and libEGL are the dispatchers QtGui links; the drivers behind them load with a context.
-# libcups comes with the diagnosis's scheduler queries only.
-for library in libGLX_mesa libEGL_mesa libLLVM _dri\.so libQt6WebEngineCore libQt6Quick libcups; do
+# libcups comes with the diagnosis's scheduler queries only, libcurl and libssl with the first
+# request.
+for library in libGLX_mesa libEGL_mesa libLLVM _dri\.so libQt6WebEngineCore libQt6Quick libcups \
+  libcurl libssl\.so; do
   if grep -q "$library" <<<"$maps"; then
     echo "loaded with the first window: $(grep -o "/[^ ]*$library[^ ]*" <<<"$maps" | head -1)" >&2
     status=1
   fi
 done
-[ "$status" -eq 0 ] && echo "the first window came up without OpenGL and without the web engine"
+
+# Without a usable libcurl the first request fails as a failed transfer does (exit 4, the
+# server "cannot be reached"; the loader's own line goes to the system log), and nothing
+# crashes: an empty file stands in for libcurl.so.4.
+mkdir -p "$work/no-libcurl"
+: >"$work/no-libcurl/libcurl.so.4"
+code=0
+LANG=C LC_ALL=C LANGUAGE=en LD_LIBRARY_PATH=$work/no-libcurl "$app" --configure \
+  --server 127.0.0.1 --port 9 --no-https --no-proxy --print-user-id 1 --printer-name bench \
+  </dev/null >"$work/no-libcurl.log" 2>&1 || code=$?
+if [ "$code" -eq 3 ]; then
+  echo "this machine has no network address: the sign-in without libcurl was not reached" >&2
+elif [ "$code" -ne 4 ] || ! grep -q 'cannot be reached' "$work/no-libcurl.log"; then
+  echo "without libcurl --configure ended with $code:" >&2
+  cat "$work/no-libcurl.log" >&2
+  status=1
+fi
+[ "$status" -eq 0 ] && echo "the first window came up without OpenGL and without the web engine, libcups or libcurl"
 exit "$status"

@@ -1,11 +1,13 @@
-// The app frame: library start-up before the first window, libcurl released exactly once on
-// every way of quitting, windows that close without quitting, the application menu (with the
-// install road), and pictures of the main window and of real alert boxes.
+// The app frame: no library start-up before the first window, OpenSSL and libcurl started by
+// the first request and released exactly once on every way of quitting, windows that close without
+// quitting, the application menu (with the install road), and pictures of the main window and of
+// real alert boxes.
 #include "PrintServiceDouble.h"
 
 #include "AppDelegate.h"
 
 #include "Alert.h"
+#include "LibcurlStart.h"
 #include "QtAlertPresenter.h"
 #include "StringTable.h"
 #include "ViewController.h"
@@ -68,6 +70,7 @@ class AppFrameTest : public testsupport::WindowsTest {
         delegate = std::make_unique<AppDelegate>(recordingCalls());
         delegate->applicationWillFinishLaunching();
         delegate->openInitialWindow();
+        callsAtFirstWindow = libraryCalls();
         delegate->viewController()->setLocalAddressSource(
             [] { return std::optional<std::string>("192.0.2.10"); });
     }
@@ -88,9 +91,14 @@ class AppFrameTest : public testsupport::WindowsTest {
     }
 
     std::unique_ptr<AppDelegate> delegate;
+    std::vector<std::string> callsAtFirstWindow;
 };
 
-TEST_F(AppFrameTest, StartsOpenSSLThenLibcurlBeforeTheFirstWindowAndClosingDoesNotQuit) {
+TEST_F(AppFrameTest, StartsOpenSSLThenLibcurlAtTheFirstRequestAndClosingDoesNotQuit) {
+    EXPECT_TRUE(callsAtFirstWindow.empty());
+    // What every request does first; the second finds libcurl started.
+    startLibcurl();
+    startLibcurl();
     const std::vector<std::string> startup = {"SSL_load_error_strings", "SSL_library_init",
                                               "curl_global_init(0)"};
     EXPECT_EQ(libraryCalls(), startup);
@@ -148,6 +156,7 @@ TEST_F(AppFrameTest, EveryWayOfQuittingReleasesLibcurlExactlyOnce) {
             delegate->openInitialWindow();
         }
         AppDelegate& d = *delegate;
+        startLibcurl();  // as a request would
         EXPECT_EQ(runLoop([&] { path.quit(d); }), 0);
         EXPECT_EQ(cleanups(), 1);
         // A second notice of quitting releases nothing more.
@@ -155,6 +164,15 @@ TEST_F(AppFrameTest, EveryWayOfQuittingReleasesLibcurlExactlyOnce) {
         EXPECT_EQ(cleanups(), 1);
         delegate.reset();
     }
+
+    // Without a request libcurl was never started, and the quit releases nothing.
+    libraryCalls().clear();
+    delegate = std::make_unique<AppDelegate>(recordingCalls());
+    delegate->applicationWillFinishLaunching();
+    delegate->openInitialWindow();
+    AppDelegate& d = *delegate;
+    EXPECT_EQ(runLoop([&] { menuAction(*d.mainWindow(), "actionQuit")->trigger(); }), 0);
+    EXPECT_TRUE(libraryCalls().empty());
 }
 
 TEST_F(AppFrameTest, TheMenuOffersPreferencesInstallHelpAndQuit) {

@@ -4,6 +4,7 @@
 
 #include "DiagnosisWindow.h"
 #include "HttpClient.h"
+#include "LibcurlStart.h"
 #include "PreferencesEntry.h"
 #include "StringTable.h"
 #include "SystemLog.h"
@@ -32,6 +33,15 @@ LibraryCalls LibraryCalls::system() {
     };
 }
 
+void LibraryCalls::useForLibcurl() const {
+    setLibcurlLifecycle({[calls = *this] {
+                             calls.sslLoadErrorStrings();
+                             calls.sslLibraryInit();
+                             calls.curlGlobalInit();
+                         },
+                         [calls = *this] { calls.curlGlobalCleanup(); }});
+}
+
 AppDelegate::AppDelegate(LibraryCalls calls, QObject* parent) : QObject(parent), calls_(calls) {
     // Only a window action or the menu quits the app; closing a window does not.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -49,9 +59,8 @@ constexpr std::chrono::milliseconds kTransferEndLimit{2000};
 }  // namespace
 
 void AppDelegate::applicationWillFinishLaunching() {
-    calls_.sslLoadErrorStrings();
-    calls_.sslLibraryInit();
-    calls_.curlGlobalInit();
+    // Nothing is loaded for the first window: the first request starts OpenSSL and libcurl.
+    calls_.useForLibcurl();
     HttpClient::openTransfers();
 }
 
@@ -107,7 +116,7 @@ void AppDelegate::applicationWillTerminate() {
         platform::systemLog("[ERROR] A transfer did not end at quit; libcurl is not released.");
         return;
     }
-    calls_.curlGlobalCleanup();
+    releaseLibcurl();
 }
 
 void AppDelegate::clickPreferencesMemu() {

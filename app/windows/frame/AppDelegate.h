@@ -1,7 +1,7 @@
-// AppDelegate: the app's start and end. It starts OpenSSL and libcurl before the first window
-// opens, opens the initial window (the setup view with the application menu), and releases
-// libcurl exactly once when the app quits, whichever way it quits, after every transfer and
-// every window's worker has ended.
+// AppDelegate: the app's start and end. It sets how OpenSSL and libcurl start, which happens at
+// the first request, not before the first window; opens the initial window (the setup view with
+// the application menu); and when the app quits, whichever way it quits, releases libcurl
+// exactly once if it was started, after every transfer and every window's worker has ended.
 #pragma once
 
 #include <QObject>
@@ -23,6 +23,9 @@ struct LibraryCalls {
 
     // OpenSSL's and libcurl's own functions.
     static LibraryCalls system();
+
+    // The start-up above and the release, as libcurl's lifecycle (startLibcurl).
+    void useForLibcurl() const;
 };
 
 class AppDelegate : public QObject {
@@ -34,14 +37,15 @@ class AppDelegate : public QObject {
     explicit AppDelegate(LibraryCalls calls = LibraryCalls::system(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Start-up, in this order: OpenSSL error strings, OpenSSL library, libcurl (no flags).
+    // Makes the start-up of the first request (startLibcurl) run, in this order: OpenSSL error
+    // strings, OpenSSL library, libcurl (no flags). Loads neither library.
     void applicationWillFinishLaunching();
     // Opens the initial window: the setup view under the application menu.
     void openInitialWindow();
     void applicationDidFinishLaunching();
     // The quit: ends every running transfer and refuses new ones, closes the windows that
     // have workers (they end and join them), waits until no transfer is left, then releases
-    // libcurl. Runs once however often it is called.
+    // libcurl if a request started it. Runs once however often it is called.
     void applicationWillTerminate();
 
     // The initial window and its setup view (after openInitialWindow()).

@@ -6,6 +6,7 @@
 #include "Configure.h"
 #include "ConfigureOptions.h"
 #include "Diagnosis.h"
+#include "LibcurlStart.h"
 #include "NetworkInterfaces.h"
 #include "QRCodeSignInHost.h"
 #include "QRCodeSignInMessages.h"
@@ -158,12 +159,11 @@ int commandLineMain(int argc, char** argv) {
     // The log goes to the system log only; standard error carries this command's own lines.
     platform::setStandardErrorEcho(false);
 
-    const LibraryCalls calls = LibraryCalls::system();
-    calls.sslLoadErrorStrings();
-    calls.sslLibraryInit();
-    calls.curlGlobalInit();
+    // A command without windows sends requests from the start: libcurl starts at once.
+    LibraryCalls::system().useForLibcurl();
+    startLibcurl();
     const int status = command == Command::Configure ? configure(arguments) : diagnose(arguments);
-    calls.curlGlobalCleanup();
+    releaseLibcurl();
     return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "HttpClient.h"
+#include "LibcurlStart.h"
 #include "QRCodeModule.h"
 #include "QRCodeSignInMessages.h"
 #include "QRCodeWindow.h"
@@ -104,10 +105,9 @@ int qrCodeSignInMain(int argc, char** argv, const QString& moduleDirectory,
         return kQRCodeSignInBadInputs;
     }
 
-    const LibraryCalls calls = LibraryCalls::system();
-    calls.sslLoadErrorStrings();
-    calls.sslLibraryInit();
-    calls.curlGlobalInit();
+    // The sign-in window polls from its start: libcurl starts at once.
+    LibraryCalls::system().useForLibcurl();
+    startLibcurl();
     HttpClient::openTransfers();
     int status = 0;
     {
@@ -156,7 +156,7 @@ int qrCodeSignInMain(int argc, char** argv, const QString& moduleDirectory,
     }
     HttpClient::closeTransfers();
     if (HttpClient::waitForTransfers(kTransferEndLimit)) {
-        calls.curlGlobalCleanup();
+        releaseLibcurl();
     }
     return status;
 }
