@@ -27,6 +27,27 @@
 
 namespace {
 
+// Blocks the stop signals before any thread starts, then runs `serve`, which starts a server,
+// says where it listens and calls the function it is given to wait for SIGINT or SIGTERM.
+template <typename Serve>
+int serveUntilStopped(Serve serve) {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    try {
+        serve([&stopSignals] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+        });
+    } catch (const std::exception& error) {
+        std::cerr << "printservice-double: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int usage() {
     std::cerr << "usage: printservice-double --demo [--port N] [--tls] [--uid ID]... "
                  "[--qr-code CODE] [--qr-redirect URL] [--qr-delay-ms N] [--distributed-ip IP] "
@@ -86,21 +107,11 @@ int main(int argc, char** argv) {
         }
     }
     if (hostile) {
-        sigset_t stopSignals;
-        sigemptyset(&stopSignals);
-        sigaddset(&stopSignals, SIGINT);
-        sigaddset(&stopSignals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-        try {
+        return serveUntilStopped([&](const auto& waitForStop) {
             velquin::doubles::HostilePeer peer(*hostile, hugeSize);
             std::cout << "listening on http://" << peer.address() << "/" << std::endl;
-            int signal = 0;
-            sigwait(&stopSignals, &signal);
-        } catch (const std::exception& error) {
-            std::cerr << "printservice-double: " << error.what() << "\n";
-            return 1;
-        }
-        return 0;
+            waitForStop();
+        });
     }
     if (!demo) {
         return usage();
@@ -109,14 +120,7 @@ int main(int argc, char** argv) {
         uids.emplace_back("123456");
     }
 
-    // Block the stop signals before any thread starts, then wait for one of them here.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
-    try {
+    return serveUntilStopped([&](const auto& waitForStop) {
         PrintServiceDouble service(options);
         service.setKnownPrintUIDs(uids);
         service.setQRScenario(qr);
@@ -125,11 +129,6 @@ int main(int argc, char** argv) {
                                          distributedPort.value_or(std::to_string(service.port())));
         }
         std::cout << "listening on " << service.url("/") << std::endl;
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-    } catch (const std::exception& error) {
-        std::cerr << "printservice-double: " << error.what() << "\n";
-        return 1;
-    }
-    return 0;
+        waitForStop();
+    });
 }
