@@ -46,6 +46,7 @@ ScriptOutcome KVPrinterInstaller::installPkg(const std::string& userID,
         dataWord(url),
         dataWord(userID),
         dataWord(platform::userPreferenceFile()),
+        dataWord(platform::currentStagingFileName()),
         fixedWord("/"),
         fixedWord("-allowUntrusted"),
     });
@@ -57,6 +58,7 @@ bool KVPrinterInstaller::runShellCopyPlist() {
                    fixedWord("/bin/bash"),
                    dataWord(resources + kCopyScript),
                    dataWord(platform::userPreferenceFile()),
+                   dataWord(platform::currentStagingFileName()),
                    fixedWord("-allowUntrusted"),
                })
         .succeeded;

@@ -1,7 +1,13 @@
 // KVPrinterInstaller: the one place where the app acts with administrator rights. It runs the
 // install script "InstallPkg.sh" or the copy script "CopyPlist.sh" of the resources folder
 // through the administrator prompt and reads the outcome. Stateless: paths are worked out
-// afresh on every call from the resources folder and the user copy's place (Locations.h).
+// afresh on every call from the resources folder and the user copy's place (Locations.h). Both
+// scripts receive the name the latest save staged under (Locations.h), and place exactly that
+// file:
+//
+//   /bin/bash InstallPkg.sh RESOURCES PRINTER_NAME URI USER_ID USER_PREFERENCE_FILE STAGED_NAME
+//             / -allowUntrusted
+//   /bin/bash CopyPlist.sh USER_PREFERENCE_FILE STAGED_NAME -allowUntrusted
 #pragma once
 
 #include "AdminPrompt.h"

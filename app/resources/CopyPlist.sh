@@ -4,22 +4,28 @@
 # the staged file. Runs as root through the administrator prompt, and accepts exactly the form
 # the app sends:
 #
-#   CopyPlist.sh USER_PREFERENCE_FILE -allowUntrusted
+#   CopyPlist.sh USER_PREFERENCE_FILE STAGED_NAME -allowUntrusted
 #
 # USER_PREFERENCE_FILE is an absolute, normalised path: the user's configuration folder
 # ($XDG_CONFIG_HOME, default ~/.config) followed by "/velquin/com.tamsk.Orbenst.plist"; never the
-# system-wide copy.
+# system-wide copy. STAGED_NAME is the name the save staged under: "com.tamsk.Orbenst.plist."
+# followed by 16 lowercase hexadecimal digits; exactly that file is placed.
 # The user who asked is PKEXEC_UID under pkexec, else the user running this script.
 # The staged file is found without reading the caller's environment, where the app puts it: in
 # the user's private runtime folder "/run/user/<uid>/" when that is a folder of the user alone
 # (not a link, owned by the user, no access for group or others), else in "/tmp/". It must be a
 # regular file (not a link) owned by that user, at most 64 KiB, holding an XML property list. It
-# is read with that user's rights only, so it can never bring in a file the user could not read.
+# is read with that user's rights only, so it can never bring in a file the user could not read,
+# and its bytes are never copied: velquin-rebuild-settings (installed in libexec/velquin beside
+# the administrator helper) writes both copies anew from the settings it holds, only known keys
+# with storable strings, each locked key (/etc/velquin/managed.d) with its locked value.
 #   system-wide copy: owner root, group lp (the CUPS backend's group), mode 0640
 #   user copy:        written by the user who asked, owned by that user, mode 0600
 # All or nothing: both new files are prepared beside their targets first, then both are renamed
 # over them; when anything fails, both targets keep their old content and no temporary file is
-# left. A link at a target is replaced, never followed.
+# left. A link at a target is replaced, never followed. One run at a time (a lock on the
+# system-wide folder); a run that was killed leaves its temporary files, which the next run
+# removes before it places both copies, so the two agree again.
 #
 # Ends with 0 when both copies are in place, else with 1 and a one-line reason on standard error
 # (never 126 or 127, which belong to pkexec).
@@ -61,11 +67,20 @@ is_user_preference_file() {
     [ "$path" != "/etc/velquin/$name" ] && [ "$path" != "$system_file" ]
 }
 
-[ "$#" -eq 2 ] || fail "usage: CopyPlist.sh USER_PREFERENCE_FILE -allowUntrusted ($# arguments given)"
+[ "$#" -eq 3 ] ||
+    fail "usage: CopyPlist.sh USER_PREFERENCE_FILE STAGED_NAME -allowUntrusted ($# arguments given)"
 target=$1
 is_user_preference_file "$target" ||
     fail "not an absolute, normalised user preference file path: $(shown "$target")"
-[ "$2" = -allowUntrusted ] || fail "the last argument must be -allowUntrusted, not $(shown "$2")"
+staged_name=$2
+[[ "$staged_name" =~ ^com\.tamsk\.Orbenst\.plist\.[0-9a-f]{16}$ ]] ||
+    fail "not a staging name: $(shown "$staged_name")"
+[ "$3" = -allowUntrusted ] || fail "the last argument must be -allowUntrusted, not $(shown "$3")"
+
+# The rebuild of the settings, beside the administrator helper.
+here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")") || fail "cannot locate myself"
+rebuild=$(readlink -f -- "$here/../../libexec/velquin/velquin-rebuild-settings") && [ -x "$rebuild" ] ||
+    fail "velquin-rebuild-settings is missing beside the helper; reinstall the app (apt-get install --reinstall velquin)"
 
 uid=${PKEXEC_UID-}
 [ -n "$uid" ] || uid=$(id -u)
@@ -77,12 +92,12 @@ IFS=: read -r _ _ _ gid _ <<<"$entry"
 # Where the app staged the file: the user's runtime folder when it is the user's alone, else the
 # shared temporary folder (the same rule as the app's).
 runtime_dir=$root/run/user/$uid
-staged=$root/tmp/$name
+staged=$root/tmp/$staged_name
 if [ -d "$runtime_dir" ] && [ ! -L "$runtime_dir" ]; then
     read -r runtime_owner runtime_mode < <(stat -c '%u %a' -- "$runtime_dir") ||
         fail "cannot inspect $runtime_dir"
     if [ "$runtime_owner" = "$uid" ] && (((8#$runtime_mode & 8#077) == 0)); then
-        staged=$runtime_dir/$name
+        staged=$runtime_dir/$staged_name
     fi
 fi
 
@@ -96,7 +111,8 @@ as_user() {
 }
 
 # Whatever is left at the end of a run that did not finish: temporary files go, and a system
-# copy renamed into place before a later step failed is put back.
+# copy renamed into place before a later step failed is put back. A hang-up or termination (the
+# session ending) ends the run the same way; only a kill leaves them, for the next run.
 snapshot=""
 backup=""
 user_tmp=""
@@ -114,6 +130,7 @@ cleanup() {
     [ -z "$user_tmp" ] || as_user rm -f -- "$user_tmp"
 }
 trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
 
 # 1. The staged file: the user's own regular file, small.
 [ ! -L "$staged" ] || fail "refusing $staged: it is a symbolic link"
@@ -123,8 +140,9 @@ owner=$(stat -c %u -- "$staged") || fail "cannot inspect $staged"
 size=$(stat -c %s -- "$staged") || fail "cannot inspect $staged"
 [ "$size" -le "$max_size" ] || fail "refusing $staged: $size bytes, more than a settings file holds ($max_size)"
 
-# 2. Prepare the system-wide copy: read the staged file once, as the user, into a file of root's
-# beside the target (at most one byte more than allowed, whatever the file grows to meanwhile).
+# 2. Prepare the system-wide copy: read the staged file once, as the user (at most one byte more
+# than allowed, whatever the file grows to meanwhile), and have it rebuilt into a file of root's
+# beside the target.
 for dir in "$root/etc" "$system_dir"; do
     [ ! -L "$dir" ] || fail "refusing $dir: it is a symbolic link"
     if [ ! -d "$dir" ]; then
@@ -132,24 +150,39 @@ for dir in "$root/etc" "$system_dir"; do
             fail "cannot create $dir (the disk is full or the folder is read-only); the settings were not placed"
     fi
 done
+# One run at a time: the lock is held until the script ends. Then what an earlier run that was
+# killed left goes: its temporary files beside both targets (the user's removed as the user).
+exec {lock_fd}<"$system_dir" || fail "cannot open $system_dir"
+flock -w 60 "$lock_fd" || fail "another copy of the settings is still running; try again"
+leftovers=("$system_dir/.$name".?????? "$system_dir/.$name.old".??????)
+for leftover in "${leftovers[@]}"; do
+    [ ! -e "$leftover" ] && [ ! -L "$leftover" ] || rm -f -- "$leftover" ||
+        fail "cannot remove $leftover, left by an earlier run"
+done
+remove_user_leftovers='
+dir=$(dirname -- "$1")
+[ -d "$dir" ] || exit 0
+for leftover in "$dir"/.com.tamsk.Orbenst.plist.??????; do
+    [ ! -e "$leftover" ] && [ ! -L "$leftover" ] || rm -f -- "$leftover" || exit 1
+done'
+as_user /bin/bash -c "$remove_user_leftovers" remove-user-leftovers "$target" ||
+    fail "cannot remove what an earlier run left in $(dirname -- "$target")"
 snapshot=$(mktemp -- "$system_dir/.$name.XXXXXX") ||
     fail "cannot write in $system_dir (the disk is full or the folder is read-only); the settings were not placed"
-# Reading (as the user) and writing (as root) fail for different reasons, and say so.
-as_user head -c "$((max_size + 1))" -- "$staged" | cat >"$snapshot"
-statuses=("${PIPESTATUS[@]}")
+# Reading (as the user), rebuilding and writing (as root) fail for different reasons, and say so.
+rebuilt=$({
+    as_user head -c "$((max_size + 1))" -- "$staged" 2>/dev/null | "$rebuild" 2>&1 >"$snapshot"
+    printf '\n%s %s' "${PIPESTATUS[0]}" "${PIPESTATUS[1]}"
+})
+read -r read_status rebuild_status <<<"${rebuilt##*$'\n'}"
+reason=${rebuilt%$'\n'*}
+reason=${reason##*$'\n'}
+reason=${reason#velquin-rebuild-settings: }
 # (A failed write is looked at first: the reader may then have ended on a broken pipe.)
-[ "${statuses[1]}" -eq 0 ] ||
+[ "$rebuild_status" != 2 ] ||
     fail "cannot write in $system_dir (the disk is full or the folder is read-only); the settings were not placed"
-[ "${statuses[0]}" -eq 0 ] || fail "cannot read $staged as the user who asked"
-size=$(stat -c %s -- "$snapshot") || fail "cannot inspect the copy of $staged"
-[ "$size" -le "$max_size" ] || fail "refusing $staged: it grew beyond $max_size bytes while being read"
-# An XML property list as the app writes it: the XML declaration first, a plist element that
-# closes at the end, and no NUL byte.
-[ "$(head -c 5 -- "$snapshot")" = "<?xml" ] &&
-    grep -q '<plist' -- "$snapshot" &&
-    [[ "$(tail -c 64 -- "$snapshot" | tr -d ' \t\r\n')" == *"</plist>" ]] &&
-    [ "$(tr -d '\000' <"$snapshot" | wc -c)" -eq "$size" ] ||
-    fail "refusing $staged: it is not an XML property list"
+[ "$read_status" -eq 0 ] || fail "cannot read $staged as the user who asked"
+[ "$rebuild_status" -eq 0 ] || fail "${reason/#refusing the staged file:/refusing $staged:}"
 chown "root:$backend_group" -- "$snapshot" || fail "cannot give $system_file to root:$backend_group"
 chmod 0640 -- "$snapshot" || fail "cannot set the mode of $system_file"
 

@@ -2,7 +2,8 @@
 # Places the staged settings, installs the driver package and sets up the printer queue. Runs as
 # root through the administrator prompt, and accepts exactly the form the app sends:
 #
-#   InstallPkg.sh RESOURCES PRINTER_NAME quorrel:/ USER_ID USER_PREFERENCE_FILE / -allowUntrusted
+#   InstallPkg.sh RESOURCES PRINTER_NAME quorrel:/ USER_ID USER_PREFERENCE_FILE STAGED_NAME /
+#                 -allowUntrusted
 #
 #   RESOURCES             the app's resources folder; must be the folder of this script, which
 #                         holds the driver package "StrandleDriver.deb"
@@ -13,6 +14,7 @@
 #   quorrel:/             the device URI of the driver's backend, exactly
 #   USER_ID               not used: the user who asked is PKEXEC_UID (see CopyPlist.sh)
 #   USER_PREFERENCE_FILE  where the user's copy of the settings goes (see CopyPlist.sh)
+#   STAGED_NAME           the name the save staged the settings under (see CopyPlist.sh)
 #   /                     the install target, exactly
 #
 # Nothing changes before every precondition holds, each with its own message saying what is
@@ -83,13 +85,14 @@ is_user_preference_file() {
     [ "$path" != "/etc/velquin/$name" ]
 }
 
-[ "$#" -eq 7 ] ||
-    fail "usage: InstallPkg.sh RESOURCES PRINTER_NAME quorrel:/ USER_ID USER_PREFERENCE_FILE / -allowUntrusted ($# arguments given)"
+[ "$#" -eq 8 ] ||
+    fail "usage: InstallPkg.sh RESOURCES PRINTER_NAME quorrel:/ USER_ID USER_PREFERENCE_FILE STAGED_NAME / -allowUntrusted ($# arguments given)"
 resources=$1
 printer=$2
 uri=$3
 prefs=$5
-target=$6
+staged_name=$6
+target=$7
 
 here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")") || fail "cannot locate the script's folder"
 [[ "$resources" == /* ]] || fail "the resources folder is not an absolute path: $(shown "$resources")"
@@ -102,8 +105,10 @@ package=$here/StrandleDriver.deb
 [ "$uri" = "$driver_uri" ] || fail "the device URI must be $driver_uri, not $(shown "$uri")"
 is_user_preference_file "$prefs" ||
     fail "not an absolute, normalised user preference file path: $(shown "$prefs")"
+[[ "$staged_name" =~ ^com\.tamsk\.Orbenst\.plist\.[0-9a-f]{16}$ ]] ||
+    fail "not a staging name: $(shown "$staged_name")"
 [ "$target" = / ] || fail "the install target must be /, not $(shown "$target")"
-[ "$7" = -allowUntrusted ] || fail "the last argument must be -allowUntrusted, not $(shown "$7")"
+[ "$8" = -allowUntrusted ] || fail "the last argument must be -allowUntrusted, not $(shown "$8")"
 
 root=${VELQUIN_TEST_ROOT-}
 root=${root%/}
@@ -247,7 +252,7 @@ fi
 
 # --- 1. The settings, placed exactly as the copy script places them ---------------------------
 
-/bin/bash "$here/CopyPlist.sh" "$prefs" -allowUntrusted ||
+/bin/bash "$here/CopyPlist.sh" "$prefs" "$staged_name" -allowUntrusted ||
     fail "step 1 of 3, placing the settings, failed; nothing was installed"
 
 if [ "$backend_missing" = yes ]; then

@@ -157,7 +157,7 @@ std::string PreferenceStore::getReadPreferencePath() {
 }
 
 std::string PreferenceStore::getWritePreferencePath() {
-    return getWritePreferenceDirectory() + kPreferenceFileName;
+    return getWritePreferenceDirectory() + platform::currentStagingFileName();
 }
 
 std::optional<std::string> PreferenceStore::getConfigValue(const std::string& key) {
@@ -339,7 +339,10 @@ bool PreferenceStore::savePreferences(const PreferencesForm& form,
 }
 
 bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {
-    const std::string target = getWritePreferencePath();
+    // Each save stages under a name of its own (Locations.h); an earlier staging of this process
+    // that no copy step placed goes once this one is written, with the password it holds.
+    const std::string earlier = getWritePreferencePath();
+    const std::string target = getWritePreferenceDirectory() + platform::beginStaging();
     // A control character or broken UTF-8 would make the file ill-formed XML, which strict
     // readers reject whole: nothing is written. The value itself may be a secret, so only its
     // key is named.
@@ -365,6 +368,9 @@ bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {
     const FileReplacement replaced =
         replaceFile(getWritePreferenceDirectory() + "." + kPreferenceFileName + ".XXXXXX", target,
                     *xml, S_IRUSR | S_IWUSR, /*rootOwned=*/false);
+    if (replaced.succeeded() && earlier != target) {
+        ::unlink(earlier.c_str());
+    }
     if (!replaced.created) {
         platform::systemLogf("[ERROR] Cannot create a file in %s: %s",
                              getWritePreferenceDirectory().c_str(), std::strerror(replaced.error));

@@ -48,7 +48,7 @@ class PreferenceStore {
     static std::string getReadPreferenceDirectory();   // the user copy's folder (Locations.h)
     static std::string getWritePreferenceDirectory();  // the staging folder (Locations.h)
     static std::string getReadPreferencePath();        // the user copy, or an earlier one
-    static std::string getWritePreferencePath();       // staging directory + file name
+    static std::string getWritePreferencePath();       // staging directory + this save's name
     static std::optional<std::string> getConfigValue(const std::string& key);
     static std::string getInitConfigValue(const std::string& key);
 
@@ -137,8 +137,9 @@ class PreferenceStore {
     // Returns true when both succeeded. Closing the window is the caller's business.
     static bool savePreferences(const PreferencesForm& form, const std::function<bool()>& copyStep);
 
-    // Replaces the staging copy whole with these settings as an XML property list, readable
-    // by its owner only; never follows a link planted at the staging path. False on failure,
+    // Writes these settings as an XML property list under a staging name of this save's own
+    // (Locations.h), readable by its owner only; never follows a link planted at the staging
+    // path, and removes this process's earlier staged file that was never placed. False on failure,
     // and when a key or value holds a control character or broken UTF-8 (nothing is written).
     static bool writeStagingCopy(const OrderedSettings& settings);
 

@@ -1,11 +1,15 @@
 #include "Locations.h"
 
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -95,8 +99,10 @@ LocationFacts currentLocationFacts() {
     facts.runtimeFolderIsPrivate = ::lstat(runtimeFolderOf(facts.uid).c_str(), &info) == 0 &&
                                    S_ISDIR(info.st_mode) && info.st_uid == facts.uid &&
                                    (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-    facts.stagingOverride = environment("VELQUIN_STAGING_DIR");
-    facts.testRoot = environment("VELQUIN_TEST_ROOT");
+    if (honoursTestSwitches()) {
+        facts.stagingOverride = environment("VELQUIN_STAGING_DIR");
+        facts.testRoot = environment("VELQUIN_TEST_ROOT");
+    }
     return facts;
 }
 
@@ -135,6 +141,85 @@ std::string homeDirectory() {
 
 std::string stagingDirectory() {
     return preferenceLocations().stagingFolder;
+}
+
+bool honoursTestSwitches() {
+    return VELQUIN_TEST_SWITCHES != 0;
+}
+
+namespace {
+
+struct StagingName {
+    std::mutex mutex;
+    std::string name;
+    bool staged = false;
+};
+
+StagingName& stagingName() {
+    static StagingName state;
+    return state;
+}
+
+std::string freshStagingFileName() {
+    unsigned char random[kStagingTokenLength / 2];
+    std::size_t got = 0;
+    while (got < sizeof random) {
+        const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // No kernel randomness (a very old kernel): the library's source stands in.
+            std::random_device device;
+            for (; got < sizeof random; ++got) {
+                random[got] = static_cast<unsigned char>(device());
+            }
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    static const char* const kDigits = "0123456789abcdef";
+    std::string name = std::string(kPreferenceFileName) + ".";
+    for (const unsigned char byte : random) {
+        name += kDigits[byte >> 4];
+        name += kDigits[byte & 0x0f];
+    }
+    return name;
+}
+
+}  // namespace
+
+bool isStagingFileName(const std::string& name) {
+    const std::string prefix = std::string(kPreferenceFileName) + ".";
+    if (name.size() != prefix.size() + kStagingTokenLength || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    for (std::size_t at = prefix.size(); at < name.size(); ++at) {
+        const char c = name[at];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string currentStagingFileName() {
+    StagingName& state = stagingName();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.name.empty()) {
+        state.name = freshStagingFileName();
+    }
+    return state.name;
+}
+
+std::string beginStaging() {
+    StagingName& state = stagingName();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.name.empty() || state.staged) {
+        state.name = freshStagingFileName();
+    }
+    state.staged = true;
+    return state.name;
 }
 
 std::string resourcesFolder() {

@@ -6,13 +6,15 @@
 //
 //   HOME                   the home folder (else the password database)
 //   XDG_CONFIG_HOME        the user's configuration folder on Linux (default ~/.config)
-//   VELQUIN_STAGING_DIR    replaces the staging folder (tests only)
 //   VELQUIN_RESOURCES_DIR  replaces the resources folder beside the executable
+// and, in test and demo builds only (VELQUIN_TEST_SWITCHES; what is packaged ignores them):
+//   VELQUIN_STAGING_DIR    replaces the staging folder
 //   VELQUIN_TEST_ROOT      put in front of the administrator's folders of machine-wide
-//                          settings ("/etc/velquin/defaults.d", "/etc/velquin/managed.d";
-//                          tests only), as the scripts put it in front of "/etc/velquin"
+//                          settings ("/etc/velquin/defaults.d", "/etc/velquin/managed.d"),
+//                          as the scripts put it in front of "/etc/velquin"
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -55,8 +57,21 @@ struct PreferenceLocations {
 
     std::string userFile() const { return userFolder + kPreferenceFileName; }
     std::string systemFile() const { return systemFolder + kPreferenceFileName; }
-    std::string stagingFile() const { return stagingFolder + kPreferenceFileName; }
 };
+
+// Each save stages under a name of its own, so that a copy step places exactly the file its
+// save wrote: the preference file's name, ".", and kStagingTokenLength lowercase hexadecimal
+// digits picked at random. The copy and install scripts receive the name (never a path) and
+// accept only this form.
+inline constexpr std::size_t kStagingTokenLength = 16;
+bool isStagingFileName(const std::string& name);
+
+// The name the staging of a save uses: the one the latest staging of this process used, or,
+// before any, the one the first will use.
+std::string currentStagingFileName();
+// Called by the staging write as a save begins: a fresh name when the current one has been
+// staged already (the current one otherwise), which becomes the current one.
+std::string beginStaging();
 
 // What the places depend on.
 struct LocationFacts {
@@ -64,8 +79,8 @@ struct LocationFacts {
     std::optional<std::string> configHome;       // XDG_CONFIG_HOME as set
     unsigned long uid = 0;                       // the user running the app
     bool runtimeFolderIsPrivate = false;         // runtimeFolderOf(uid) is a folder of uid alone
-    std::optional<std::string> stagingOverride;  // VELQUIN_STAGING_DIR as set
-    std::optional<std::string> testRoot;         // VELQUIN_TEST_ROOT as set
+    std::optional<std::string> stagingOverride;  // VELQUIN_STAGING_DIR (test builds only)
+    std::optional<std::string> testRoot;         // VELQUIN_TEST_ROOT (test builds only)
 };
 
 // The one decision. A relative or empty XDG_CONFIG_HOME is ignored, as the XDG base directory
@@ -91,6 +106,9 @@ std::string homeDirectory();
 
 // The staging folder, always ending in "/".
 std::string stagingDirectory();
+
+// Whether this build honours VELQUIN_STAGING_DIR and VELQUIN_TEST_ROOT.
+bool honoursTestSwitches();
 
 // The app's resources folder, without a trailing slash: "<executable folder>/../share/velquin"
 // when that exists, else "<executable folder>/resources".

@@ -32,6 +32,7 @@ void CliWorld::SetUp() {
     // its recorder records from inside it.
     fs::copy_file(fs::path(VELQUIN_SOURCE_RESOURCES_DIR) / "CopyPlist.sh",
                   resources_ / "real" / "CopyPlist.sh");
+    testsupport::linkRebuildTool(resources_ / "real");
     testsupport::writeFile(resources_ / "CopyPlist.sh",
                            "#!/bin/bash\nprintf '%s\\0' \"$0\" \"$@\" >>'" + record_.string() +
                                "'\nexec /bin/bash \"$(dirname \"$0\")/real/CopyPlist.sh\" \"$@\"\n",

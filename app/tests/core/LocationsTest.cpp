@@ -75,7 +75,6 @@ TEST(PreferenceLocations, FollowTheFilesystemHierarchyAndTheXdgBaseDirectories) 
         EXPECT_EQ(where.earlierUserFolder, std::optional<std::string>(c.earlierUserFolder));
         EXPECT_EQ(where.userFile(), c.userFolder + "com.tamsk.Orbenst.plist");
         EXPECT_EQ(where.systemFile(), "/etc/velquin/com.tamsk.Orbenst.plist");
-        EXPECT_EQ(where.stagingFile(), c.stagingFolder + "com.tamsk.Orbenst.plist");
     }
 }
 #endif

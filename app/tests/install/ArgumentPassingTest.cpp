@@ -122,7 +122,7 @@ class ArgumentPassing : public ::testing::TestWithParam<std::tuple<Route, Texts>
                 // that authorises and runs its command like the real one.
                 const fs::path helper = base_ / "libexec" / "velquin" / "velquin-admin";
                 fs::create_directories(helper.parent_path());
-                fs::copy_file(VELQUIN_ADMIN_HELPER_SOURCE, helper);
+                fs::copy_file(VELQUIN_ADMIN_HELPER_BUILT, helper);
                 const fs::path pkexec = dir_.path() / "pkexec";
                 velquin::testsupport::writeFile(
                     pkexec, "#!/bin/bash\nPKEXEC_UID=$(id -u) exec \"$@\"\n", fs::perms::owner_all);

@@ -32,12 +32,21 @@ void copyAppScripts(const fs::path& resources) {
         fs::copy_file(fs::path(VELQUIN_SOURCE_DIR) / "app" / "resources" / script,
                       resources / script);
     }
+    linkRebuildTool(resources);
+}
+
+void linkRebuildTool(const fs::path& scriptFolder) {
+    const fs::path tool =
+        scriptFolder / ".." / ".." / "libexec" / "velquin" / "velquin-rebuild-settings";
+    fs::create_directories(tool.parent_path());
+    fs::remove(tool);
+    fs::create_symlink(VELQUIN_REBUILD_TOOL, tool);
 }
 
 fs::path installAdminHelper(const fs::path& base) {
     const fs::path helper = base / "libexec" / "velquin" / "velquin-admin";
     fs::create_directories(helper.parent_path());
-    fs::copy_file(VELQUIN_ADMIN_HELPER_SOURCE, helper);
+    fs::copy_file(VELQUIN_ADMIN_HELPER_BUILT, helper);
     return helper;
 }
 

@@ -19,8 +19,11 @@ namespace velquin::testsupport {
 // /tmp is.
 void makeTestRoot(const std::filesystem::path& root);
 // Copies the app's two scripts (InstallPkg.sh, CopyPlist.sh) from the source tree into
-// `resources`, making the folder.
+// `resources`, making the folder, and links this build's velquin-rebuild-settings where the copy
+// script looks for it: <resources>/../../libexec/velquin.
 void copyAppScripts(const std::filesystem::path& resources);
+// Links this build's velquin-rebuild-settings where a copy script in `scriptFolder` looks for it.
+void linkRebuildTool(const std::filesystem::path& scriptFolder);
 // Installs the administrator helper under `base` as the package does, beside the resources
 // folder <base>/share/velquin: <base>/libexec/velquin/velquin-admin. Returns its path.
 std::filesystem::path installAdminHelper(const std::filesystem::path& base);

@@ -17,10 +17,10 @@ namespace velquin::testsupport {
 
 namespace {
 
-// Stands in for the privileged copy: places the staged file at the path it is given.
+// Stands in for the privileged copy: places the staged file it is named at the path it is given.
 const char* const kCopyScript = R"(#!/bin/bash
 set -eu
-cp "${VELQUIN_STAGING_DIR}com.tamsk.Orbenst.plist" "$1"
+cp "${VELQUIN_STAGING_DIR}$2" "$1"
 )";
 
 }  // namespace

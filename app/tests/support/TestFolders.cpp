@@ -1,5 +1,6 @@
 #include "TestFolders.h"
 
+#include "Locations.h"
 #include "PropertyListFile.h"
 
 #include <filesystem>
@@ -39,7 +40,7 @@ std::string TestFolders::userPreferencePath() const {
 }
 
 std::string TestFolders::stagedPreferencePath() const {
-    return staging() + "/" + kPreferenceFile;
+    return staging() + "/" + platform::currentStagingFileName();
 }
 
 std::string TestFolders::systemPreferencePath() const {
