@@ -176,6 +176,7 @@ rebuilt=$({
 })
 read -r read_status rebuild_status <<<"${rebuilt##*$'\n'}"
 reason=${rebuilt%$'\n'*}
+reason=${reason%$'\n'}
 reason=${reason##*$'\n'}
 reason=${reason#velquin-rebuild-settings: }
 # (A failed write is looked at first: the reader may then have ended on a broken pipe.)

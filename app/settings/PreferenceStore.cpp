@@ -342,7 +342,6 @@ bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {
     // Each save stages under a name of its own (Locations.h); an earlier staging of this process
     // that no copy step placed goes once this one is written, with the password it holds.
     const std::string earlier = getWritePreferencePath();
-    const std::string target = getWritePreferenceDirectory() + platform::beginStaging();
     // A control character or broken UTF-8 would make the file ill-formed XML, which strict
     // readers reject whole: nothing is written. The value itself may be a secret, so only its
     // key is named.
@@ -351,15 +350,16 @@ bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {
             platform::systemLogf(
                 "[ERROR] The setting %s holds a control character or broken "
                 "text; %s is not written.",
-                isStorableText(key) ? key.c_str() : "(unnamed)", target.c_str());
+                isStorableText(key) ? key.c_str() : "(unnamed)", earlier.c_str());
             return false;
         }
     }
     const auto xml = plist::toXml(settings);
     if (!xml) {
-        platform::systemLogf("[ERROR] Cannot render %s.", target.c_str());
+        platform::systemLogf("[ERROR] Cannot render %s.", earlier.c_str());
         return false;
     }
+    const std::string target = getWritePreferenceDirectory() + platform::beginStaging();
     // The file carries the proxy password in clear text and the staging folder may be shared
     // ("/tmp/"): it is born under a fresh unguessable name, readable by its owner only, and then
     // renamed over the target. rename() replaces whatever sits at the target, a planted

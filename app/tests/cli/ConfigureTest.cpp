@@ -2,6 +2,7 @@
 // test CA), a real tinyproxy and the app's real copy and install scripts under a test root:
 // every exit status reached by the situation that causes it, the placed file read back key by
 // key, the proxy password kept out of every argument vector.
+#include "Locations.h"
 #include "CliTestSupport.h"
 #include "HostilePeer.h"
 #include "InstallTestSupport.h"
@@ -586,12 +587,15 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
     EXPECT_EQ(placed.value("PrinterDescription"), "Office 3");
     EXPECT_EQ(placed.value("UID"), kKnownUID);
     // The install script got the install view's words: resources, name, URI, an empty user
-    // identifier, the user preference file, "/", "-allowUntrusted".
+    // identifier, the user preference file, the name this save staged under, "/",
+    // "-allowUntrusted".
     const auto fields = testsupport::readNulTerminatedFields(record_);
-    ASSERT_GE(fields.size(), 8u);
-    EXPECT_EQ(std::vector<std::string>(fields.begin() + 1, fields.begin() + 8),
+    ASSERT_GE(fields.size(), 9u);
+    EXPECT_TRUE(platform::isStagingFileName(fields[6])) << fields[6];
+    EXPECT_EQ(std::vector<std::string>(fields.begin() + 1, fields.begin() + 9),
               (std::vector<std::string>{resources_.string(), "Office 3", "quorrel:/", "",
-                                        userPreferenceFile().string(), "/", "-allowUntrusted"}));
+                                        userPreferenceFile().string(), fields[6], "/",
+                                        "-allowUntrusted"}));
 
     const auto diagnosis = run(
         {"--diagnose"}, std::nullopt,

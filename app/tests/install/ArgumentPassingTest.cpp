@@ -2,6 +2,7 @@
 // command travels: as an argument vector (the test runner), through pkexec and the app's
 // administrator helper, or as the AppleScript statement that macOS would run (decoded here and
 // run through bash, as "do shell script" does).
+#include "Locations.h"
 #include "AdminPrompt.h"
 #include "ShellQuoting.h"
 #include "InstallTestSupport.h"
@@ -161,6 +162,7 @@ TEST_P(ArgumentPassing, InstallScriptReceivesEachWordUnchangedInItsPlace) {
         "quorrel:/",
         texts.userID,
         userPreferenceFile(),
+        velquin::platform::currentStagingFileName(),
         "/",
         "-allowUntrusted",
     };
@@ -182,7 +184,9 @@ TEST_P(ArgumentPassing, CopyScriptReceivesTheUserPreferenceFile) {
     auto record = velquin::testsupport::readRecord(record_);
     ASSERT_TRUE(record.has_value()) << "the script did not run";
     std::vector<std::string> expected = {(resources_ / "CopyPlist.sh").string(),
-                                         userPreferenceFile(), "-allowUntrusted"};
+                                         userPreferenceFile(),
+                                         velquin::platform::currentStagingFileName(),
+                                         "-allowUntrusted"};
     EXPECT_EQ(*record, expected);
 
     const fs::path configHome = dir_.path() / ("config " + texts.userID + texts.printerName);

@@ -6,8 +6,10 @@
 // sends them, do their work without writing the machine's dpkg log.
 #include "InstallTestSupport.h"
 #include "KVPDFInstaller.h"
+#include "Locations.h"
 #include "PkexecAdminPrompt.h"
 #include "ProcessRunner.h"
+#include "PropertyList.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,7 +90,7 @@ class Boundary : public ::testing::Test {
     }
 
     fs::path staged() const {
-        return root_ / "tmp" / kName;
+        return root_ / "tmp" / platform::currentStagingFileName();
     }
     std::string prefs() const {
         return (home_ / ".config" / "velquin" / kName).string();
@@ -102,13 +104,13 @@ class Boundary : public ::testing::Test {
 
     // The app's own requests, as the helper receives them after pkexec.
     std::vector<std::string> installRequest(const std::string& printer = "Office") const {
-        return {
-            "/bin/bash", installScript(),  resources_.string(), printer, "quorrel:/", "", prefs(),
-            "/",         "-allowUntrusted"};
+        return {"/bin/bash", installScript(), resources_.string(), printer, "quorrel:/", "",
+                prefs(),     stagedName(),    "/",                "-allowUntrusted"};
     }
     std::vector<std::string> copyRequest() const {
-        return {"/bin/bash", copyScript(), prefs(), "-allowUntrusted"};
+        return {"/bin/bash", copyScript(), prefs(), stagedName(), "-allowUntrusted"};
     }
+    static std::string stagedName() { return platform::currentStagingFileName(); }
 
     // The environment pkexec and the test give the helper.
     std::vector<std::string> environment(const std::optional<std::string>& pkexecUid = "0") const {
@@ -153,7 +155,8 @@ std::vector<std::string> withoutLast(std::vector<std::string> words) {
 
 TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
     // Word positions in a request: 0 /bin/bash, 1 the script, then the script's arguments.
-    enum { kResources = 2, kPrinter = 3, kUri = 4, kPrefs = 6, kTarget = 7, kLast = 8 };
+    enum { kResources = 2, kPrinter = 3, kUri = 4, kPrefs = 6, kStaged = 7, kTarget = 8, kLast = 9 };
+    enum { kCopyPrefs = 2, kCopyStaged = 3, kCopyLast = 4 };
     const fs::path elsewhere = dir_.path() / "elsewhere";
     fs::create_directories(elsewhere);
     fs::copy_file(copyScript(), elsewhere / "CopyPlist.sh");
@@ -184,12 +187,28 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
          "device URI must be quorrel:/"},
         {"empty URI", with(installRequest(), kUri, ""), "device URI must be quorrel:/"},
         // Counts and the fixed last word.
-        {"extra install argument", plus(installRequest(), "--force-all"), "takes 7 arguments"},
-        {"missing install argument", withoutLast(installRequest()), "takes 7 arguments"},
+        {"extra install argument", plus(installRequest(), "--force-all"), "takes 8 arguments"},
+        {"missing install argument", withoutLast(installRequest()), "takes 8 arguments"},
         {"another last word", with(installRequest(), kLast, "--force-all"), "-allowUntrusted"},
-        {"extra copy argument", plus(copyRequest(), "x"), "takes 2 arguments"},
-        {"missing copy argument", withoutLast(copyRequest()), "takes 2 arguments"},
-        {"another last copy word", with(copyRequest(), 3, "--x"), "-allowUntrusted"},
+        {"extra copy argument", plus(copyRequest(), "x"), "takes 3 arguments"},
+        {"missing copy argument", withoutLast(copyRequest()), "takes 3 arguments"},
+        {"another last copy word", with(copyRequest(), kCopyLast, "--x"), "-allowUntrusted"},
+        // The staging name: a name of the one form, never a path or another file.
+        {"staged path instead of a name", with(copyRequest(), kCopyStaged, staged().string()),
+         "not a staging name"},
+        {"staged name with a folder", with(copyRequest(), kCopyStaged, "../" + stagedName()),
+         "not a staging name"},
+        {"the fixed name of earlier releases", with(copyRequest(), kCopyStaged, name),
+         "not a staging name"},
+        {"staged name too short", with(copyRequest(), kCopyStaged, stagedName().substr(1)),
+         "not a staging name"},
+        {"staged name with capitals", with(copyRequest(), kCopyStaged, name + ".0123456789ABCDEF"),
+         "not a staging name"},
+        {"staged name with a line break",
+         with(copyRequest(), kCopyStaged, stagedName() + "\n"), "not a staging name"},
+        {"install's staged name another file", with(installRequest(), kStaged, "/etc/shadow"),
+         "not a staging name"},
+        {"install's staged name empty", with(installRequest(), kStaged, ""), "not a staging name"},
         // Paths.
         {"foreign resources folder", with(installRequest(), kResources, elsewhere.string()),
          "not the resources folder"},
@@ -201,32 +220,32 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
         {"relative preference file", with(installRequest(), kPrefs, "home/.config/velquin/" + name),
          "not a user preference file path"},
         {"preference file not normalised",
-         with(copyRequest(), 2, home + "/x/../.config/velquin/" + name),
+         with(copyRequest(), kCopyPrefs, home + "/x/../.config/velquin/" + name),
          "not a user preference file path"},
-        {"preference file with //", with(copyRequest(), 2, home + "//.config/velquin/" + name),
+        {"preference file with //", with(copyRequest(), kCopyPrefs, home + "//.config/velquin/" + name),
          "not a user preference file path"},
-        {"preference file ending in /", with(copyRequest(), 2, prefs() + "/"),
+        {"preference file ending in /", with(copyRequest(), kCopyPrefs, prefs() + "/"),
          "not a user preference file path"},
-        {"system file as the preference file", with(copyRequest(), 2, "/etc/shadow"),
+        {"system file as the preference file", with(copyRequest(), kCopyPrefs, "/etc/shadow"),
          "not a user preference file path"},
-        {"system-wide copy as the preference file", with(copyRequest(), 2, "/etc/velquin/" + name),
+        {"system-wide copy as the preference file", with(copyRequest(), kCopyPrefs, "/etc/velquin/" + name),
          "not a user preference file path"},
         {"system-wide copy as the install's preference file",
          with(installRequest(), kPrefs, "/etc/velquin/" + name), "not a user preference file path"},
         {"system-wide copy of the moved root as the preference file",
-         with(copyRequest(), 2, (root_ / "etc" / "velquin" / kName).string()),
+         with(copyRequest(), kCopyPrefs, (root_ / "etc" / "velquin" / kName).string()),
          "user preference file path"},
         {"the earlier place of the user copy",
-         with(copyRequest(), 2, home + "/Library/Preferences/" + name),
+         with(copyRequest(), kCopyPrefs, home + "/Library/Preferences/" + name),
          "not a user preference file path"},
         {"the earlier system-wide place",
          with(installRequest(), kPrefs, "/Library/Preferences/" + name),
          "not a user preference file path"},
-        {"no folder before velquin/", with(copyRequest(), 2, "/velquin/" + name),
+        {"no folder before velquin/", with(copyRequest(), kCopyPrefs, "/velquin/" + name),
          "not a user preference file path"},
-        {"another folder than velquin/", with(copyRequest(), 2, home + "/.config/velquin2/" + name),
+        {"another folder than velquin/", with(copyRequest(), kCopyPrefs, home + "/.config/velquin2/" + name),
          "not a user preference file path"},
-        {"another file name", with(copyRequest(), 2, home + "/.config/velquin/x.plist"),
+        {"another file name", with(copyRequest(), kCopyPrefs, home + "/.config/velquin/x.plist"),
          "not a user preference file path"},
         // The program and the script.
         {"another program", with(copyRequest(), 0, "/bin/sh"), "only /bin/bash"},
@@ -299,8 +318,10 @@ TEST_F(Boundary, TheAppsOwnRequestsDoTheirWork) {
     EXPECT_NE(
         scheduler_->lpstat({"-l", "-p", "_h_lead_x"}).standardOutput.find("Description: -h lead,x"),
         std::string::npos);
-    EXPECT_EQ(readFile(prefs()), kSettings);
-    EXPECT_EQ(readFile(root_ / "etc" / "velquin" / kName), kSettings);
+    // Both copies written anew from the staged settings.
+    const std::string placed = plist::toXml({{"UID", "42"}}).value_or("");
+    EXPECT_EQ(readFile(prefs()), placed);
+    EXPECT_EQ(readFile(root_ / "etc" / "velquin" / kName), placed);
     EXPECT_FALSE(fs::exists(staged()));
 
     // Save: the copy alone.

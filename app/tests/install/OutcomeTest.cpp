@@ -1,6 +1,7 @@
 // How a run's outcome is read: the script's exit status decides, its output does not; a
 // dismissed or refused prompt is a failure and the script never runs; paths follow the home and
 // resources folders of the moment.
+#include "Locations.h"
 #include "AdminPrompt.h"
 #include "AppleScriptError.h"
 #include "InstallTestSupport.h"
@@ -246,14 +247,18 @@ TEST_F(Outcome, HelperRunsOnlyTheAppsOwnScripts) {
         bool runs;
     };
     const std::string h = helper.string();
+    const std::string name = platform::currentStagingFileName();
     for (const Case& c : {
              Case{
-                 {h, "/bin/bash", (resources_ / "CopyPlist.sh").string(), prefs, "-allowUntrusted"},
+                 {h, "/bin/bash", (resources_ / "CopyPlist.sh").string(), prefs, name,
+                  "-allowUntrusted"},
                  true},
-             Case{{h, "/bin/sh", (resources_ / "CopyPlist.sh").string(), prefs, "-allowUntrusted"},
+             Case{{h, "/bin/sh", (resources_ / "CopyPlist.sh").string(), prefs, name,
+                   "-allowUntrusted"},
                   false},
              Case{{h, "/bin/bash", "-c", "touch x"}, false},
-             Case{{h, "/bin/bash", (elsewhere / "CopyPlist.sh").string(), prefs, "-allowUntrusted"},
+             Case{{h, "/bin/bash", (elsewhere / "CopyPlist.sh").string(), prefs, name,
+                   "-allowUntrusted"},
                   false},
              Case{{h, "/bin/bash", (resources_ / "InstallPkg.sh").string()}, false},  // a link out
              Case{{h, "/bin/bash"}, false},
@@ -306,7 +311,8 @@ TEST_F(Outcome, LogsTheStatementAndTheErrorRecord) {
     const std::string statementLine = "Velquin: scriptCommand=/bin/bash '" +
                                       (resources_ / "CopyPlist.sh").string() + "' '" +
                                       (dir_.path() / "home").string() +
-                                      "/.config/velquin/com.tamsk.Orbenst.plist' -allowUntrusted\n";
+                                      "/.config/velquin/com.tamsk.Orbenst.plist' '" +
+                                      platform::currentStagingFileName() + "' -allowUntrusted\n";
     EXPECT_NE(log.find(statementLine), std::string::npos) << log;
     EXPECT_NE(log.find("Velquin: {message = \"cannot place the file\"; number = 3;}"),
               std::string::npos)

@@ -4,7 +4,10 @@
 #include "InstallTestSupport.h"
 #include "LoopbackPort.h"
 #include "KVPDFInstaller.h"
+#include "Locations.h"
 #include "ProcessRunner.h"
+#include "PropertyList.h"
+#include "SettingLayerFiles.h"
 #include "UnelevatedAdminPrompt.h"
 
 #include <grp.h>
@@ -40,6 +43,15 @@ const std::string kSettings =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
     "<key>UID</key><string>42</string></dict></plist>\n";
 
+// A property list as the settings writer renders it.
+std::string rendered(const std::vector<std::pair<std::string, std::string>>& settings) {
+    const auto xml = velquin::plist::toXml(settings);
+    EXPECT_TRUE(xml.has_value());
+    return xml.value_or("");
+}
+// What the copies hold after kSettings was placed: the same settings, written anew.
+const std::string kPlaced = rendered({{"UID", "42"}});
+
 struct stat statOf(const fs::path& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
@@ -74,14 +86,15 @@ class Scripts : public ::testing::Test {
                                          fs::perms::group_exec | fs::perms::others_read |
                                          fs::perms::others_exec);
         root_ = dir_.path() / "root";
-        resources_ = dir_.path() / "res 'of' the \"app\"";
+        resources_ = dir_.path() / "app 'of' the \"user\"" / "res";
         home_ = dir_.path() / "home";
         makeTestRoot(root_);
         copyAppScripts(resources_);
         fs::create_directories(home_);
     }
 
-    fs::path staged() const { return root_ / "tmp" / kName; }
+    // Where the save of this process stages, and the name the installer hands the scripts.
+    fs::path staged() const { return root_ / "tmp" / platform::currentStagingFileName(); }
     fs::path systemCopy() const { return root_ / "etc" / "velquin" / kName; }
     fs::path userCopy() const { return home_ / ".config" / "velquin" / kName; }
 
@@ -142,7 +155,7 @@ TEST_F(CopyScript, PlacesTheSystemCopyForRootAndLpAndTheUserCopyForTheUserOnly) 
 
     ASSERT_TRUE(installer().runShellCopyPlist());
 
-    EXPECT_EQ(readFile(systemCopy()), kSettings);
+    EXPECT_EQ(readFile(systemCopy()), kPlaced);
     const struct stat system = statOf(systemCopy());
     EXPECT_TRUE(S_ISREG(system.st_mode));
     EXPECT_EQ(system.st_uid, 0u);
@@ -152,7 +165,7 @@ TEST_F(CopyScript, PlacesTheSystemCopyForRootAndLpAndTheUserCopyForTheUserOnly) 
     EXPECT_EQ(systemFolder.st_uid, 0u);
     EXPECT_EQ(systemFolder.st_mode & 07777, 0755u);
 
-    EXPECT_EQ(readFile(userCopy()), kSettings);
+    EXPECT_EQ(readFile(userCopy()), kPlaced);
     const struct stat user = statOf(userCopy());
     EXPECT_TRUE(S_ISREG(user.st_mode));
     EXPECT_EQ(user.st_uid, 0u);
@@ -179,9 +192,9 @@ TEST_F(CopyScript, AFullOrReadOnlySystemFolderIsNamedAsSuch) {
             {"/usr/bin/unshare", "--mount", "--", "/bin/bash", "-c",
              "mount --make-rprivate / && mount -t tmpfs -o \"$1\" tmpfs \"$2\" || exit 99; "
              "head -c 1M /dev/zero >\"$2/fill\" 2>/dev/null; exec /bin/bash \"$3\" \"$4\" "
-             "-allowUntrusted",
+             "\"$5\" -allowUntrusted",
              "copy", mountOptions, systemCopy().parent_path().string(), script,
-             userCopy().string()},
+             userCopy().string(), platform::currentStagingFileName()},
             {"VELQUIN_TEST_ROOT=" + root_.string(), "HOME=" + home_.string()});
         ASSERT_NE(run.exitStatus, 99) << "no tmpfs could be mounted: " << run.standardError;
         EXPECT_EQ(run.exitStatus, 1) << run.standardError;
@@ -206,7 +219,7 @@ TEST_F(CopyScript, UserCopyBelongsToTheUserWhoAsked) {
     const struct stat user = statOf(userCopy());
     EXPECT_EQ(user.st_uid, nobody);
     EXPECT_EQ(user.st_mode & 07777, 0600u);
-    EXPECT_EQ(readFile(userCopy()), kSettings);
+    EXPECT_EQ(readFile(userCopy()), kPlaced);
     const struct stat system = statOf(systemCopy());
     EXPECT_EQ(system.st_uid, 0u);
     EXPECT_EQ(system.st_gid, lpGid());
@@ -226,6 +239,7 @@ TEST_F(CopyScript, TakesTheStagedFileFromTheUsersPrivateRuntimeFolderElseFromTmp
         "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>UID</key>"
         "<string>runtime</string></dict></plist>\n";
     const std::string inTmp = kSettings;
+    const std::string placedFromRuntime = rendered({{"UID", "runtime"}});
     enum class Runtime { Private, PrivateWithoutFile, OpenToOthers, OfAnotherUser, Link, Missing };
     struct Case {
         const char* name;
@@ -263,8 +277,8 @@ TEST_F(CopyScript, TakesTheStagedFileFromTheUsersPrivateRuntimeFolderElseFromTmp
                             : fs::perms::owner_all);
             chown(folder, c.runtime == Runtime::OfAnotherUser ? 0 : nobody);
             if (c.runtime != Runtime::PrivateWithoutFile) {
-                writeFile(folder / kName, inRuntime);
-                chown(folder / kName, nobody);
+                writeFile(folder / staged().filename(), inRuntime);
+                chown(folder / staged().filename(), nobody);
             }
         }
         writeFile(staged(), inTmp);
@@ -276,7 +290,7 @@ TEST_F(CopyScript, TakesTheStagedFileFromTheUsersPrivateRuntimeFolderElseFromTmp
 
         if (c.runtime == Runtime::PrivateWithoutFile) {
             EXPECT_FALSE(placed);
-            EXPECT_NE(log.find("no staged settings file " + (runtime / kName).string()),
+            EXPECT_NE(log.find("no staged settings file " + (runtime / staged().filename()).string()),
                       std::string::npos)
                 << log;
             EXPECT_FALSE(fs::exists(systemCopy()));
@@ -285,11 +299,11 @@ TEST_F(CopyScript, TakesTheStagedFileFromTheUsersPrivateRuntimeFolderElseFromTmp
         }
         ASSERT_TRUE(placed) << log;
         const bool fromRuntime = c.runtime == Runtime::Private;
-        EXPECT_EQ(readFile(userCopy()), fromRuntime ? inRuntime : inTmp);
-        EXPECT_EQ(readFile(systemCopy()), fromRuntime ? inRuntime : inTmp);
+        EXPECT_EQ(readFile(userCopy()), fromRuntime ? placedFromRuntime : kPlaced);
+        EXPECT_EQ(readFile(systemCopy()), fromRuntime ? placedFromRuntime : kPlaced);
         EXPECT_EQ(fs::exists(staged()), fromRuntime);
         if (c.runtime != Runtime::Missing) {
-            EXPECT_EQ(fs::exists(folder / kName), !fromRuntime);
+            EXPECT_EQ(fs::exists(folder / staged().filename()), !fromRuntime);
         }
     }
 }
@@ -307,7 +321,7 @@ TEST_F(CopyScript, PlacesTheUserCopyInTheConfigurationFolderTheUserNames) {
 
     ASSERT_TRUE(installer(nobody).runShellCopyPlist());
 
-    EXPECT_EQ(readFile(config / "velquin" / kName), kSettings);
+    EXPECT_EQ(readFile(config / "velquin" / kName), kPlaced);
     const struct stat folder = statOf(config / "velquin");
     EXPECT_EQ(folder.st_uid, nobody);
     EXPECT_EQ(folder.st_mode & 07777, 0700u);
@@ -315,7 +329,7 @@ TEST_F(CopyScript, PlacesTheUserCopyInTheConfigurationFolderTheUserNames) {
     EXPECT_EQ(user.st_uid, nobody);
     EXPECT_EQ(user.st_mode & 07777, 0600u);
     EXPECT_FALSE(fs::exists(userCopy()));
-    EXPECT_EQ(readFile(systemCopy()), kSettings);
+    EXPECT_EQ(readFile(systemCopy()), kPlaced);
 }
 
 // All or nothing: when the user copy cannot be placed, the system-wide copy keeps its old content
@@ -473,8 +487,8 @@ TEST_F(InstallScript, PlacesTheSettingsInstallsTheDriverAndCreatesTheQueue) {
     EXPECT_NE(printer.standardOutput.find("enabled"), std::string::npos) << printer.standardOutput;
     EXPECT_NE(printer.standardOutput.find("Description: Office Printer's"), std::string::npos)
         << printer.standardOutput;
-    EXPECT_EQ(readFile(systemCopy()), kSettings);
-    EXPECT_EQ(readFile(userCopy()), kSettings);
+    EXPECT_EQ(readFile(systemCopy()), kPlaced);
+    EXPECT_EQ(readFile(userCopy()), kPlaced);
     EXPECT_FALSE(fs::exists(fs::symlink_status(staged())));
 
     // dpkg logged under the moved root, not in the machine's own log.
@@ -516,7 +530,7 @@ TEST_F(InstallScript, KeepsAnIntactDriverOfTheSameVersionAndRepairsADamagedOne) 
     EXPECT_TRUE(installerFor(server).runShellInstallPkg("", "Office", "quorrel:/"));
     EXPECT_TRUE(fs::exists(filter));
     EXPECT_EQ(scheduler_->devices(), "device for Office: quorrel:/\n");
-    EXPECT_EQ(readFile(userCopy()), kSettings);
+    EXPECT_EQ(readFile(userCopy()), kPlaced);
 }
 
 // Without the driver's backend the settings are still placed (what the user typed is kept),
@@ -536,8 +550,8 @@ TEST_F(InstallScript, WithoutTheBackendPlacesTheSettingsAndInstallsNothing) {
     EXPECT_EQ(outcome.reason.find("InstallPkg.sh:"), std::string::npos) << outcome.reason;
     EXPECT_EQ(scheduler_->devices(), "");
     EXPECT_FALSE(fs::exists(root_ / "usr" / "lib" / "cups" / "filter" / "strandle"));
-    EXPECT_EQ(readFile(systemCopy()), kSettings);
-    EXPECT_EQ(readFile(userCopy()), kSettings);
+    EXPECT_EQ(readFile(systemCopy()), kPlaced);
+    EXPECT_EQ(readFile(userCopy()), kPlaced);
 
     // A staged file the copy refuses: nothing is placed, and that is the reason given.
     writeFile(staged(), "not a property list");
@@ -758,6 +772,7 @@ TEST_F(InstallScript, WaitsForABusyPackageManagerAndSaysSo) {
                                              {"quorrel:/", false},
                                              {"", false},
                                              {userCopy().string(), false},
+                                             {platform::currentStagingFileName(), false},
                                              {"/", true},
                                              {"-allowUntrusted", true}});
 

@@ -1,6 +1,7 @@
 // The setup view as a user meets it: real widgets (offscreen), typing, pasting and clicking;
 // the sign-in against the print-service double over HTTP, HTTPS and a real proxy; the staged
 // preference file read back; the privileged steps through the unelevated runner.
+#include "Locations.h"
 #include "PrintServiceDouble.h"
 
 #include "ViewController.h"
@@ -663,7 +664,7 @@ TEST_F(SetupViewTest, SaveStagesTheFifteenKeysHasThemCopiedAndQuits) {
     // The copy step ran once, through the administrator prompt, and placed both copies.
     const std::vector<std::vector<std::string>> copyRuns = {
         {"/bin/bash", folders_.resources() + "/CopyPlist.sh", folders_.userPreferencePath(),
-         "-allowUntrusted"}};
+         platform::currentStagingFileName(), "-allowUntrusted"}};
     EXPECT_EQ(adminRuns("CopyPlist.sh"), copyRuns);
     EXPECT_EQ(readPropertyList(folders_.userPreferencePath()).entries, expected);
     EXPECT_EQ(readPropertyList(folders_.systemPreferencePath()).entries, expected);
@@ -732,7 +733,8 @@ TEST_F(SetupViewTest, InstallStagesWithoutCopyingClosesTheWindowAndHandsTheNameO
     ASSERT_TRUE(QTest::qWaitFor([&] { return install->buttonFinish()->isEnabled(); }, 10000));
     EXPECT_EQ(install->lblInstallInfor()->text(), L("InforInstallSuccess"));
     const std::vector<std::vector<std::string>> runs = {{folders_.resources(), printer, "quorrel:/",
-                                                         "", folders_.userPreferencePath(), "/",
+                                                         "", folders_.userPreferencePath(),
+                                                         platform::currentStagingFileName(), "/",
                                                          "-allowUntrusted"}};
     EXPECT_EQ(installScriptRuns(), runs);
 }
