@@ -8,6 +8,7 @@
 #include "ProcessRunner.h"
 #include "PropertyList.h"
 #include "SettingLayerFiles.h"
+#include "SettingLayers.h"
 #include "UnelevatedAdminPrompt.h"
 
 #include <grp.h>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -381,6 +383,176 @@ TEST_F(CopyScript, AFailedUserCopyLeavesBothTargetsAsTheyWere) {
                   c.folderInTheWay ? std::vector<std::string>{kName} : std::vector<std::string>{});
         EXPECT_EQ(fs::is_directory(userCopy()), c.folderInTheWay);
         EXPECT_EQ(readFile(staged()), kSettings);
+    }
+}
+
+// The copies are written anew from the staged file's settings, never copied: only the known
+// settings with their string values, each locked key with the administrator's value (whatever
+// the staged file says, or when it says nothing); a document type, a comment, a key that is not
+// a setting and a value of another type never reach either copy. A document type that declares
+// entities is not read at all: the file is refused and both copies stay as they were.
+TEST_F(CopyScript, WritesBothCopiesFromTheSettingsWithTheLocksApplied) {
+    const velquin::testsupport::SettingLayerFiles layers(root_.string());
+    layers.write(velquin::testsupport::SettingLayerFiles::Layer::Locked, "site.plist",
+                 {{"ServerName", "10.0.0.1"}, {"ProxyPort", "3128"}});
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    struct Case {
+        const char* name;
+        std::string staged;
+        std::optional<std::vector<std::pair<std::string, std::string>>> placed;
+    };
+    const std::vector<Case> cases = {
+        {"a locked key changed, an external document type, a comment, a foreign key and a number",
+         head + "<!DOCTYPE plist SYSTEM \"file:///etc/shadow\">\n<!-- note -->\n"
+                "<plist version=\"1.0\"><dict><key>ServerName</key><string>192.0.2.66</string>"
+                "<key>UID</key><string>4&amp;2</string><key>Evil</key><string>x</string>"
+                "<key>UseHttps</key><integer>1</integer></dict></plist>\n",
+         std::vector<std::pair<std::string, std::string>>{
+             {"ServerName", "10.0.0.1"}, {"ProxyPort", "3128"}, {"UID", "4&2"}}},
+        {"a locked key missing", head + "<plist><dict><key>UID</key><string>7</string></dict></plist>",
+         std::vector<std::pair<std::string, std::string>>{
+             {"ServerName", "10.0.0.1"}, {"ProxyPort", "3128"}, {"UID", "7"}}},
+        {"entities declared", head + "<!DOCTYPE plist [<!ENTITY srv \"192.0.2.66\">]>\n"
+                                     "<plist><dict><key>ServerName</key><string>&srv;</string>"
+                                     "</dict></plist>\n",
+         std::nullopt},
+        {"nested far deeper than a setting", head + "<plist><dict><key>UID</key>" +
+                                                 [] {
+                                                     std::string deep;
+                                                     for (int i = 0; i < 40; ++i) {
+                                                         deep = "<array>" + deep + "</array>";
+                                                     }
+                                                     return deep;
+                                                 }() + "</dict></plist>\n",
+         std::nullopt},
+        {"a binary property list", std::string("bplist00") + std::string(24, '\0'),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(systemCopy(), "old system copy");
+        writeFile(userCopy(), "old user copy");
+        writeFile(staged(), c.staged);
+
+        ::testing::internal::CaptureStderr();
+        const bool placed = installer().runShellCopyPlist();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(placed, c.placed.has_value()) << log;
+        if (c.placed) {
+            // In the order of the settings table, as the rebuild writes them.
+            std::vector<std::pair<std::string, std::string>> expected;
+            for (const std::string& key : velquin::preferenceKeys()) {
+                for (const auto& entry : *c.placed) {
+                    if (entry.first == key) {
+                        expected.push_back(entry);
+                    }
+                }
+            }
+            EXPECT_EQ(readFile(systemCopy()), rendered(expected));
+            EXPECT_EQ(readFile(userCopy()), rendered(expected));
+            EXPECT_FALSE(fs::exists(staged()));
+        } else {
+            EXPECT_NE(log.find("refusing " + staged().string()), std::string::npos) << log;
+            EXPECT_EQ(readFile(systemCopy()), "old system copy");
+            EXPECT_EQ(readFile(userCopy()), "old user copy");
+            EXPECT_EQ(readFile(staged()), c.staged);
+        }
+        EXPECT_EQ(entries(systemCopy().parent_path()),
+                  (std::vector<std::string>{kName, "managed.d"}));
+        EXPECT_EQ(entries(userCopy().parent_path()), std::vector<std::string>{kName});
+    }
+}
+
+// Each save stages under a name of its own, and the copy places exactly the file it is named:
+// another save's staged file stays as it is.
+TEST_F(CopyScript, PlacesExactlyTheStagedFileItIsNamed) {
+    const fs::path other = root_ / "tmp" / (std::string(kName) + ".00000000000000ff");
+    ASSERT_NE(other, staged());
+    writeFile(other, "<?xml version=\"1.0\"?><plist><dict><key>UID</key><string>other</string>"
+                     "</dict></plist>");
+    writeFile(staged(), kSettings);
+
+    ASSERT_TRUE(installer().runShellCopyPlist());
+
+    EXPECT_EQ(readFile(systemCopy()), kPlaced);
+    EXPECT_EQ(readFile(userCopy()), kPlaced);
+    EXPECT_FALSE(fs::exists(staged()));
+    EXPECT_TRUE(fs::exists(other));
+}
+
+// The session ends (the process group is hung up, terminated or killed) at each step of a copy.
+// A hang-up or termination leaves nothing behind and both copies as they were; a kill leaves what
+// the step had made, and the next copy removes it and leaves both copies identical.
+TEST_F(CopyScript, ASessionEndingAtEachStepLeavesTheNextCopyWithBothCopiesAlike) {
+    // Runs before each simple command of the script (with the script's environment): at the
+    // first command that matches the pattern, the whole process group gets the signal.
+    const fs::path hook = dir_.path() / "stop-at";
+    writeFile(hook,
+              "set -o functrace\n"
+              "trap '[[ ! -e $STOP_MARK && $BASH_COMMAND == $STOP_BEFORE ]] && : >\"$STOP_MARK\" "
+              "&& kill -s \"$STOP_SIGNAL\" 0' DEBUG\n");
+    const std::string oldSettings = rendered({{"UID", "1"}});
+    struct Step {
+        const char* name;
+        const char* before;  // the command the session ends before, as the script spells it
+    };
+    const std::vector<Step> steps = {
+        {"the lock taken", "flock *"},
+        {"the system temporary file made", "*as_user head *"},
+        {"the system temporary file written", "chown \"root:*"},
+        {"the user temporary file written", "ln -P -T *"},
+        {"the old system copy kept aside", "mv -f -T -- \"$snapshot\" \"$system_file\""},
+        {"the system copy renamed", "as_user mv -f -T *"},
+        {"the user copy renamed", "as_user rm -f -- \"$staged\""},
+    };
+    const std::string script = (resources_ / "CopyPlist.sh").string();
+    for (const Step& step : steps) {
+        for (const char* signal : {"HUP", "TERM", "KILL"}) {
+            SCOPED_TRACE(std::string(step.name) + ", " + signal);
+            fs::remove_all(root_ / "etc");
+            fs::remove_all(home_ / ".config");
+            writeFile(systemCopy(), oldSettings);
+            writeFile(userCopy(), oldSettings);
+            writeFile(staged(), kSettings);
+            const fs::path mark = dir_.path() / "stopped";
+            fs::remove(mark);
+
+            const ProcessOutcome ended = runProcess(
+                {"/usr/bin/setsid", "--wait", "/bin/bash", script, userCopy().string(),
+                 platform::currentStagingFileName(), "-allowUntrusted"},
+                {"VELQUIN_TEST_ROOT=" + root_.string(), "BASH_ENV=" + hook.string(),
+                 "STOP_BEFORE=" + std::string(step.before), "STOP_SIGNAL=" + std::string(signal),
+                 "STOP_MARK=" + mark.string()});
+            ASSERT_TRUE(fs::exists(mark)) << "the step was never reached: " << ended.standardError;
+            EXPECT_NE(ended.exitStatus, 0);
+            const std::string system = readFile(systemCopy());
+            const std::string user = readFile(userCopy());
+            if (std::string(signal) != "KILL") {
+                // Cleaned up at once: nothing left, and the copies agree.
+                EXPECT_EQ(entries(systemCopy().parent_path()), std::vector<std::string>{kName});
+                EXPECT_EQ(entries(userCopy().parent_path()), std::vector<std::string>{kName});
+                EXPECT_EQ(system, user);
+            }
+            std::cout << "after the session ended (" << signal << ") before " << step.name
+                      << ": system " << (system == kPlaced ? "new" : system == oldSettings ? "old" : "?")
+                      << ", user " << (user == kPlaced ? "new" : user == oldSettings ? "old" : "?")
+                      << ", left in the system folder "
+                      << entries(systemCopy().parent_path()).size() - 1 << ", in the user folder "
+                      << entries(userCopy().parent_path()).size() - 1 << "\n";
+
+            // The next copy of a save.
+            writeFile(staged(), kSettings);
+            const ProcessOutcome next = runProcess(
+                {"/bin/bash", script, userCopy().string(), platform::currentStagingFileName(),
+                 "-allowUntrusted"},
+                {"VELQUIN_TEST_ROOT=" + root_.string()});
+            EXPECT_EQ(next.exitStatus, 0) << next.standardError;
+            EXPECT_EQ(readFile(systemCopy()), kPlaced);
+            EXPECT_EQ(readFile(userCopy()), kPlaced);
+            EXPECT_EQ(entries(systemCopy().parent_path()), std::vector<std::string>{kName});
+            EXPECT_EQ(entries(userCopy().parent_path()), std::vector<std::string>{kName});
+        }
     }
 }
 
