@@ -215,6 +215,8 @@ restore_system=yes
 as_user mv -f -T -- "$user_tmp" "$target" || fail "cannot place $target as user id $uid"
 user_tmp=""
 restore_system=no
+# The old system copy (it may hold an earlier proxy password) goes at once.
+[ -z "$backup" ] || { rm -f -- "$backup" && backup=""; }
 
 # 5. The staged file has been placed: it goes, with the password it holds.
 as_user rm -f -- "$staged" || printf 'CopyPlist.sh: placed, but could not remove %s\n' "$staged" >&2

@@ -494,17 +494,20 @@ TEST_F(CopyScript, ASessionEndingAtEachStepLeavesTheNextCopyWithBothCopiesAlike)
               "&& kill -s \"$STOP_SIGNAL\" 0' DEBUG\n");
     const std::string oldSettings = rendered({{"UID", "1"}});
     struct Step {
-        const char* name;
-        const char* before;  // the command the session ends before, as the script spells it
+        const char* name;    // the moment the session ends
+        const char* before;  // the command it ends before, as the script spells it (a pattern)
     };
     const std::vector<Step> steps = {
-        {"the lock taken", "flock *"},
-        {"the system temporary file made", "*as_user head *"},
-        {"the system temporary file written", "chown \"root:*"},
-        {"the user temporary file written", "ln -P -T *"},
-        {"the old system copy kept aside", "mv -f -T -- \"$snapshot\" \"$system_file\""},
-        {"the system copy renamed", "as_user mv -f -T *"},
-        {"the user copy renamed", "as_user rm -f -- \"$staged\""},
+        {"before the lock", "flock *"},
+        {"after the lock", "snapshot=*"},
+        {"after the system temporary file was made", "rebuilt=*"},
+        {"after the system temporary file was written", "chown \"root:*"},
+        {"after the user temporary file was written", "ln -P -T *"},
+        {"after the old system copy was kept aside", "mv -f -T -- \"$snapshot\" \"$system_file\""},
+        {"after the system copy was renamed", "as_user mv -f -T *"},
+        {"after the user copy was renamed", "\\[ -z \"$backup\" \\]"},
+        {"after the old system copy was removed", "as_user rm -f -- \"$staged\""},
+        {"after the staged file was removed", "echo \"Placed *"},
     };
     const std::string script = (resources_ / "CopyPlist.sh").string();
     for (const Step& step : steps) {
@@ -534,7 +537,7 @@ TEST_F(CopyScript, ASessionEndingAtEachStepLeavesTheNextCopyWithBothCopiesAlike)
                 EXPECT_EQ(entries(userCopy().parent_path()), std::vector<std::string>{kName});
                 EXPECT_EQ(system, user);
             }
-            std::cout << "after the session ended (" << signal << ") before " << step.name
+            std::cout << "session ended (" << signal << ") " << step.name
                       << ": system " << (system == kPlaced ? "new" : system == oldSettings ? "old" : "?")
                       << ", user " << (user == kPlaced ? "new" : user == oldSettings ? "old" : "?")
                       << ", left in the system folder "
