@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     velquin::SettingLayers layers;
-    layers.lockedFiles.push_back({"/etc/velquin/managed.d/fuzz.plist", {{"ServerName", "10.0.0.1"}}});
+    layers.lockedFiles.push_back(
+        {"/etc/velquin/managed.d/fuzz.plist", {{"ServerName", "10.0.0.1"}}});
     const velquin::RebuiltSettings rebuilt = velquin::rebuildStagedSettings(bytes, layers);
     if (!rebuilt.xml) {
         FUZZ_CHECK(!rebuilt.problem.empty());

@@ -191,7 +191,8 @@ std::string freshStagingFileName() {
 
 bool isStagingFileName(const std::string& name) {
     const std::string prefix = std::string(kPreferenceFileName) + ".";
-    if (name.size() != prefix.size() + kStagingTokenLength || name.compare(0, prefix.size(), prefix) != 0) {
+    if (name.size() != prefix.size() + kStagingTokenLength ||
+        name.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
     for (std::size_t at = prefix.size(); at < name.size(); ++at) {

@@ -183,10 +183,9 @@ TEST_P(ArgumentPassing, CopyScriptReceivesTheUserPreferenceFile) {
 
     auto record = velquin::testsupport::readRecord(record_);
     ASSERT_TRUE(record.has_value()) << "the script did not run";
-    std::vector<std::string> expected = {(resources_ / "CopyPlist.sh").string(),
-                                         userPreferenceFile(),
-                                         velquin::platform::currentStagingFileName(),
-                                         "-allowUntrusted"};
+    std::vector<std::string> expected = {
+        (resources_ / "CopyPlist.sh").string(), userPreferenceFile(),
+        velquin::platform::currentStagingFileName(), "-allowUntrusted"};
     EXPECT_EQ(*record, expected);
 
     const fs::path configHome = dir_.path() / ("config " + texts.userID + texts.printerName);

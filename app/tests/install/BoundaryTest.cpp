@@ -104,13 +104,15 @@ class Boundary : public ::testing::Test {
 
     // The app's own requests, as the helper receives them after pkexec.
     std::vector<std::string> installRequest(const std::string& printer = "Office") const {
-        return {"/bin/bash", installScript(), resources_.string(), printer, "quorrel:/", "",
-                prefs(),     stagedName(),    "/",                "-allowUntrusted"};
+        return {"/bin/bash", installScript(), resources_.string(), printer, "quorrel:/",
+                "",          prefs(),         stagedName(),        "/",     "-allowUntrusted"};
     }
     std::vector<std::string> copyRequest() const {
         return {"/bin/bash", copyScript(), prefs(), stagedName(), "-allowUntrusted"};
     }
-    static std::string stagedName() { return platform::currentStagingFileName(); }
+    static std::string stagedName() {
+        return platform::currentStagingFileName();
+    }
 
     // The environment pkexec and the test give the helper.
     std::vector<std::string> environment(const std::optional<std::string>& pkexecUid = "0") const {
@@ -155,7 +157,15 @@ std::vector<std::string> withoutLast(std::vector<std::string> words) {
 
 TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
     // Word positions in a request: 0 /bin/bash, 1 the script, then the script's arguments.
-    enum { kResources = 2, kPrinter = 3, kUri = 4, kPrefs = 6, kStaged = 7, kTarget = 8, kLast = 9 };
+    enum {
+        kResources = 2,
+        kPrinter = 3,
+        kUri = 4,
+        kPrefs = 6,
+        kStaged = 7,
+        kTarget = 8,
+        kLast = 9
+    };
     enum { kCopyPrefs = 2, kCopyStaged = 3, kCopyLast = 4 };
     const fs::path elsewhere = dir_.path() / "elsewhere";
     fs::create_directories(elsewhere);
@@ -204,8 +214,8 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
          "not a staging name"},
         {"staged name with capitals", with(copyRequest(), kCopyStaged, name + ".0123456789ABCDEF"),
          "not a staging name"},
-        {"staged name with a line break",
-         with(copyRequest(), kCopyStaged, stagedName() + "\n"), "not a staging name"},
+        {"staged name with a line break", with(copyRequest(), kCopyStaged, stagedName() + "\n"),
+         "not a staging name"},
         {"install's staged name another file", with(installRequest(), kStaged, "/etc/shadow"),
          "not a staging name"},
         {"install's staged name empty", with(installRequest(), kStaged, ""), "not a staging name"},
@@ -222,13 +232,15 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
         {"preference file not normalised",
          with(copyRequest(), kCopyPrefs, home + "/x/../.config/velquin/" + name),
          "not a user preference file path"},
-        {"preference file with //", with(copyRequest(), kCopyPrefs, home + "//.config/velquin/" + name),
+        {"preference file with //",
+         with(copyRequest(), kCopyPrefs, home + "//.config/velquin/" + name),
          "not a user preference file path"},
         {"preference file ending in /", with(copyRequest(), kCopyPrefs, prefs() + "/"),
          "not a user preference file path"},
         {"system file as the preference file", with(copyRequest(), kCopyPrefs, "/etc/shadow"),
          "not a user preference file path"},
-        {"system-wide copy as the preference file", with(copyRequest(), kCopyPrefs, "/etc/velquin/" + name),
+        {"system-wide copy as the preference file",
+         with(copyRequest(), kCopyPrefs, "/etc/velquin/" + name),
          "not a user preference file path"},
         {"system-wide copy as the install's preference file",
          with(installRequest(), kPrefs, "/etc/velquin/" + name), "not a user preference file path"},
@@ -243,7 +255,8 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
          "not a user preference file path"},
         {"no folder before velquin/", with(copyRequest(), kCopyPrefs, "/velquin/" + name),
          "not a user preference file path"},
-        {"another folder than velquin/", with(copyRequest(), kCopyPrefs, home + "/.config/velquin2/" + name),
+        {"another folder than velquin/",
+         with(copyRequest(), kCopyPrefs, home + "/.config/velquin2/" + name),
          "not a user preference file path"},
         {"another file name", with(copyRequest(), kCopyPrefs, home + "/.config/velquin/x.plist"),
          "not a user preference file path"},

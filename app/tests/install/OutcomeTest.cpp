@@ -249,10 +249,9 @@ TEST_F(Outcome, HelperRunsOnlyTheAppsOwnScripts) {
     const std::string h = helper.string();
     const std::string name = platform::currentStagingFileName();
     for (const Case& c : {
-             Case{
-                 {h, "/bin/bash", (resources_ / "CopyPlist.sh").string(), prefs, name,
-                  "-allowUntrusted"},
-                 true},
+             Case{{h, "/bin/bash", (resources_ / "CopyPlist.sh").string(), prefs, name,
+                   "-allowUntrusted"},
+                  true},
              Case{{h, "/bin/sh", (resources_ / "CopyPlist.sh").string(), prefs, name,
                    "-allowUntrusted"},
                   false},
@@ -308,11 +307,10 @@ TEST_F(Outcome, LogsTheStatementAndTheErrorRecord) {
     EXPECT_FALSE(installer.runShellCopyPlist());
     const std::string log = ::testing::internal::GetCapturedStderr();
 
-    const std::string statementLine = "Velquin: scriptCommand=/bin/bash '" +
-                                      (resources_ / "CopyPlist.sh").string() + "' '" +
-                                      (dir_.path() / "home").string() +
-                                      "/.config/velquin/com.tamsk.Orbenst.plist' '" +
-                                      platform::currentStagingFileName() + "' -allowUntrusted\n";
+    const std::string statementLine =
+        "Velquin: scriptCommand=/bin/bash '" + (resources_ / "CopyPlist.sh").string() + "' '" +
+        (dir_.path() / "home").string() + "/.config/velquin/com.tamsk.Orbenst.plist' '" +
+        platform::currentStagingFileName() + "' -allowUntrusted\n";
     EXPECT_NE(log.find(statementLine), std::string::npos) << log;
     EXPECT_NE(log.find("Velquin: {message = \"cannot place the file\"; number = 3;}"),
               std::string::npos)

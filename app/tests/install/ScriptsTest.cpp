@@ -195,8 +195,8 @@ TEST_F(CopyScript, AFullOrReadOnlySystemFolderIsNamedAsSuch) {
              "mount --make-rprivate / && mount -t tmpfs -o \"$1\" tmpfs \"$2\" || exit 99; "
              "head -c 1M /dev/zero >\"$2/fill\" 2>/dev/null; exec /bin/bash \"$3\" \"$4\" "
              "\"$5\" -allowUntrusted",
-             "copy", mountOptions, systemCopy().parent_path().string(), script,
-             userCopy().string(), platform::currentStagingFileName()},
+             "copy", mountOptions, systemCopy().parent_path().string(), script, userCopy().string(),
+             platform::currentStagingFileName()},
             {"VELQUIN_TEST_ROOT=" + root_.string(), "HOME=" + home_.string()});
         ASSERT_NE(run.exitStatus, 99) << "no tmpfs could be mounted: " << run.standardError;
         EXPECT_EQ(run.exitStatus, 1) << run.standardError;
@@ -292,8 +292,9 @@ TEST_F(CopyScript, TakesTheStagedFileFromTheUsersPrivateRuntimeFolderElseFromTmp
 
         if (c.runtime == Runtime::PrivateWithoutFile) {
             EXPECT_FALSE(placed);
-            EXPECT_NE(log.find("no staged settings file " + (runtime / staged().filename()).string()),
-                      std::string::npos)
+            EXPECT_NE(
+                log.find("no staged settings file " + (runtime / staged().filename()).string()),
+                std::string::npos)
                 << log;
             EXPECT_FALSE(fs::exists(systemCopy()));
             EXPECT_EQ(readFile(staged()), inTmp);
@@ -409,24 +410,27 @@ TEST_F(CopyScript, WritesBothCopiesFromTheSettingsWithTheLocksApplied) {
                 "<key>UseHttps</key><integer>1</integer></dict></plist>\n",
          std::vector<std::pair<std::string, std::string>>{
              {"ServerName", "10.0.0.1"}, {"ProxyPort", "3128"}, {"UID", "4&2"}}},
-        {"a locked key missing", head + "<plist><dict><key>UID</key><string>7</string></dict></plist>",
+        {"a locked key missing",
+         head + "<plist><dict><key>UID</key><string>7</string></dict></plist>",
          std::vector<std::pair<std::string, std::string>>{
              {"ServerName", "10.0.0.1"}, {"ProxyPort", "3128"}, {"UID", "7"}}},
-        {"entities declared", head + "<!DOCTYPE plist [<!ENTITY srv \"192.0.2.66\">]>\n"
-                                     "<plist><dict><key>ServerName</key><string>&srv;</string>"
-                                     "</dict></plist>\n",
+        {"entities declared",
+         head + "<!DOCTYPE plist [<!ENTITY srv \"192.0.2.66\">]>\n"
+                "<plist><dict><key>ServerName</key><string>&srv;</string>"
+                "</dict></plist>\n",
          std::nullopt},
-        {"nested far deeper than a setting", head + "<plist><dict><key>UID</key>" +
-                                                 [] {
-                                                     std::string deep;
-                                                     for (int i = 0; i < 40; ++i) {
-                                                         deep = "<array>" + deep + "</array>";
-                                                     }
-                                                     return deep;
-                                                 }() + "</dict></plist>\n",
+        {"nested far deeper than a setting",
+         head + "<plist><dict><key>UID</key>" +
+             [] {
+                 std::string deep;
+                 for (int i = 0; i < 40; ++i) {
+                     deep = "<array>" + deep + "</array>";
+                 }
+                 return deep;
+             }() +
+             "</dict></plist>\n",
          std::nullopt},
-        {"a binary property list", std::string("bplist00") + std::string(24, '\0'),
-         std::nullopt},
+        {"a binary property list", std::string("bplist00") + std::string(24, '\0'), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -469,8 +473,9 @@ TEST_F(CopyScript, WritesBothCopiesFromTheSettingsWithTheLocksApplied) {
 TEST_F(CopyScript, PlacesExactlyTheStagedFileItIsNamed) {
     const fs::path other = root_ / "tmp" / (std::string(kName) + ".00000000000000ff");
     ASSERT_NE(other, staged());
-    writeFile(other, "<?xml version=\"1.0\"?><plist><dict><key>UID</key><string>other</string>"
-                     "</dict></plist>");
+    writeFile(other,
+              "<?xml version=\"1.0\"?><plist><dict><key>UID</key><string>other</string>"
+              "</dict></plist>");
     writeFile(staged(), kSettings);
 
     ASSERT_TRUE(installer().runShellCopyPlist());
@@ -521,12 +526,12 @@ TEST_F(CopyScript, ASessionEndingAtEachStepLeavesTheNextCopyWithBothCopiesAlike)
             const fs::path mark = dir_.path() / "stopped";
             fs::remove(mark);
 
-            const ProcessOutcome ended = runProcess(
-                {"/usr/bin/setsid", "--wait", "/bin/bash", script, userCopy().string(),
-                 platform::currentStagingFileName(), "-allowUntrusted"},
-                {"VELQUIN_TEST_ROOT=" + root_.string(), "BASH_ENV=" + hook.string(),
-                 "STOP_BEFORE=" + std::string(step.before), "STOP_SIGNAL=" + std::string(signal),
-                 "STOP_MARK=" + mark.string()});
+            const ProcessOutcome ended =
+                runProcess({"/usr/bin/setsid", "--wait", "/bin/bash", script, userCopy().string(),
+                            platform::currentStagingFileName(), "-allowUntrusted"},
+                           {"VELQUIN_TEST_ROOT=" + root_.string(), "BASH_ENV=" + hook.string(),
+                            "STOP_BEFORE=" + std::string(step.before),
+                            "STOP_SIGNAL=" + std::string(signal), "STOP_MARK=" + mark.string()});
             ASSERT_TRUE(fs::exists(mark)) << "the step was never reached: " << ended.standardError;
             EXPECT_NE(ended.exitStatus, 0);
             const std::string system = readFile(systemCopy());
@@ -537,19 +542,24 @@ TEST_F(CopyScript, ASessionEndingAtEachStepLeavesTheNextCopyWithBothCopiesAlike)
                 EXPECT_EQ(entries(userCopy().parent_path()), std::vector<std::string>{kName});
                 EXPECT_EQ(system, user);
             }
-            std::cout << "session ended (" << signal << ") " << step.name
-                      << ": system " << (system == kPlaced ? "new" : system == oldSettings ? "old" : "?")
-                      << ", user " << (user == kPlaced ? "new" : user == oldSettings ? "old" : "?")
+            std::cout << "session ended (" << signal << ") " << step.name << ": system "
+                      << (system == kPlaced       ? "new"
+                          : system == oldSettings ? "old"
+                                                  : "?")
+                      << ", user "
+                      << (user == kPlaced       ? "new"
+                          : user == oldSettings ? "old"
+                                                : "?")
                       << ", left in the system folder "
                       << entries(systemCopy().parent_path()).size() - 1 << ", in the user folder "
                       << entries(userCopy().parent_path()).size() - 1 << "\n";
 
             // The next copy of a save.
             writeFile(staged(), kSettings);
-            const ProcessOutcome next = runProcess(
-                {"/bin/bash", script, userCopy().string(), platform::currentStagingFileName(),
-                 "-allowUntrusted"},
-                {"VELQUIN_TEST_ROOT=" + root_.string()});
+            const ProcessOutcome next =
+                runProcess({"/bin/bash", script, userCopy().string(),
+                            platform::currentStagingFileName(), "-allowUntrusted"},
+                           {"VELQUIN_TEST_ROOT=" + root_.string()});
             EXPECT_EQ(next.exitStatus, 0) << next.standardError;
             EXPECT_EQ(readFile(systemCopy()), kPlaced);
             EXPECT_EQ(readFile(userCopy()), kPlaced);

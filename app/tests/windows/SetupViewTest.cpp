@@ -732,10 +732,9 @@ TEST_F(SetupViewTest, InstallStagesWithoutCopyingClosesTheWindowAndHandsTheNameO
     EXPECT_EQ(install->PrinterName(), QString::fromStdString(printer));
     ASSERT_TRUE(QTest::qWaitFor([&] { return install->buttonFinish()->isEnabled(); }, 10000));
     EXPECT_EQ(install->lblInstallInfor()->text(), L("InforInstallSuccess"));
-    const std::vector<std::vector<std::string>> runs = {{folders_.resources(), printer, "quorrel:/",
-                                                         "", folders_.userPreferencePath(),
-                                                         platform::currentStagingFileName(), "/",
-                                                         "-allowUntrusted"}};
+    const std::vector<std::vector<std::string>> runs = {
+        {folders_.resources(), printer, "quorrel:/", "", folders_.userPreferencePath(),
+         platform::currentStagingFileName(), "/", "-allowUntrusted"}};
     EXPECT_EQ(installScriptRuns(), runs);
 }
 
