@@ -4,6 +4,7 @@
 #include "CoreTestSupport.h"
 #include "Locations.h"
 #include "PreferenceStore.h"
+#include "PropertyList.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,53 @@ TEST_F(LocationsOfThisProcess, WithNeitherCopyTheUserCopyIsReadAndDefaultsApply)
     writeDefaults(plistOfStrings({}));
     EXPECT_EQ(PreferenceStore::getReadPreferencePath(), folders_.userPreferencePath());
     EXPECT_EQ(PreferenceStore::getServerPort(), "80");
+}
+
+// The staging name the scripts accept, and nothing near it.
+TEST(StagingName, HasOneForm) {
+    const std::string name = platform::currentStagingFileName();
+    EXPECT_TRUE(platform::isStagingFileName(name)) << name;
+    EXPECT_TRUE(platform::isStagingFileName("com.tamsk.Orbenst.plist.0123456789abcdef"));
+    for (const std::string& other :
+         {std::string("com.tamsk.Orbenst.plist"), std::string("com.tamsk.Orbenst.plist."),
+          name.substr(0, name.size() - 1), name + "0",
+          std::string("com.tamsk.Orbenst.plist.0123456789ABCDEF"),
+          std::string("com.tamsk.Orbenst.plist.0123456789abcdeg"),
+          std::string(".com.tamsk.Orbenst.plist.0123456789abcdef"),
+          std::string("/tmp/com.tamsk.Orbenst.plist.0123456789abcdef"),
+          std::string("com.tamsk.Orbenst.plist.0123456789abcde\n"),
+          std::string("com.tamsk.Orbenst-plist.0123456789abcdef")}) {
+        EXPECT_FALSE(platform::isStagingFileName(other)) << other;
+    }
+}
+
+// Each save stages under a name of its own, which the copy step is then handed; an earlier
+// staged file of this process that no copy step placed goes with the next save (it holds the
+// password), and a refused write changes neither the name nor the earlier file.
+TEST_F(LocationsOfThisProcess, EachSaveStagesUnderANameOfItsOwn) {
+    const OrderedSettings first = {{"UID", "1"}, {"Password", "secret 1"}};
+    const OrderedSettings second = {{"UID", "2"}, {"Password", "secret 2"}};
+    ASSERT_TRUE(PreferenceStore::writeStagingCopy(first));
+    const std::string firstPath = PreferenceStore::getWritePreferencePath();
+    EXPECT_EQ(fs::path(firstPath).parent_path().string(), folders_.staging());
+    EXPECT_TRUE(platform::isStagingFileName(fs::path(firstPath).filename().string()));
+    EXPECT_EQ(testsupport::readFile(firstPath), plist::toXml(first).value_or(""));
+    EXPECT_EQ(PreferenceStore::getWritePreferencePath(), firstPath) << "stable until the next save";
+
+    EXPECT_FALSE(PreferenceStore::writeStagingCopy({{"UID", "bad\x01"}}));
+    EXPECT_EQ(PreferenceStore::getWritePreferencePath(), firstPath);
+    EXPECT_TRUE(fs::exists(firstPath));
+
+    ASSERT_TRUE(PreferenceStore::writeStagingCopy(second));
+    const std::string secondPath = PreferenceStore::getWritePreferencePath();
+    EXPECT_NE(secondPath, firstPath);
+    EXPECT_EQ(testsupport::readFile(secondPath), plist::toXml(second).value_or(""));
+    EXPECT_FALSE(fs::exists(firstPath)) << "the earlier, unplaced staging is gone";
+    std::vector<std::string> staged;
+    for (const auto& entry : fs::directory_iterator(folders_.staging())) {
+        staged.push_back(entry.path().string());
+    }
+    EXPECT_EQ(staged, std::vector<std::string>{secondPath});
 }
 
 }  // namespace
