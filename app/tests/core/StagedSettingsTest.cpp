@@ -56,7 +56,8 @@ TEST(StagedSettings, KeepsOnlyTheSettingsWithStorableStringsAndAppliesTheLocks) 
          {{"ServerName", "10.0.0.2"}, {"ProxyPort", "3128"}, {"UID", "42"}, {"CorpName", "A & B"}},
          {},
          0},
-        {"nothing staged but the locks", plistOf(""),
+        {"nothing staged but the locks",
+         plistOf(""),
          {{"ServerName", "10.0.0.2"}, {"ProxyPort", "3128"}},
          {},
          0},
@@ -72,7 +73,8 @@ TEST(StagedSettings, KeepsOnlyTheSettingsWithStorableStringsAndAppliesTheLocks) 
          {{"ServerName", "10.0.0.2"}, {"ProxyPort", "3128"}},
          {"UseHttps", "ServerPort", "UID"},
          0},
-        {"a value no writer could store", plistOf("<key>UID</key><string>4&#1;2</string>"),
+        {"a value no writer could store",
+         plistOf("<key>UID</key><string>4&#1;2</string>"),
          {{"ServerName", "10.0.0.2"}, {"ProxyPort", "3128"}},
          {"UID"},
          0},
@@ -82,7 +84,8 @@ TEST(StagedSettings, KeepsOnlyTheSettingsWithStorableStringsAndAppliesTheLocks) 
          {{"ServerName", "10.0.0.2"}, {"ProxyPort", "3128"}, {"UID", "42"}},
          {},
          0},
-        {"nested as deep as allowed", nested(kMaximumStagedNesting),
+        {"nested as deep as allowed",
+         nested(kMaximumStagedNesting),
          {{"ServerName", "10.0.0.2"}, {"ProxyPort", "3128"}},
          {"UID"},
          0},
@@ -142,7 +145,8 @@ TEST(StagedSettings, RefusesWhatIsNotASmallShallowXmlPropertyList) {
          kHead + "<!DOCTYPE plist [<!ENTITY s \"192.0.2.66\">]>\n"
                  "<plist><dict><key>ServerName</key><string>&s;</string></dict></plist>",
          "with a dictionary"},
-        {"cut off", plistOf("<key>UID</key><string>42</string>").substr(0, 60), "with a dictionary"},
+        {"cut off", plistOf("<key>UID</key><string>42</string>").substr(0, 60),
+         "with a dictionary"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

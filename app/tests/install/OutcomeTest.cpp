@@ -22,6 +22,7 @@ using namespace velquin;
 using namespace velquin::platform;
 using velquin::testsupport::AppFolderEnvironment;
 using velquin::testsupport::installAdminHelper;
+using velquin::testsupport::readFile;
 using velquin::testsupport::readRecord;
 using velquin::testsupport::ScopedEnvironment;
 using velquin::testsupport::TemporaryFolder;
@@ -271,6 +272,46 @@ TEST_F(Outcome, HelperRunsOnlyTheAppsOwnScripts) {
             EXPECT_EQ(run.exitStatus, 1) << "the helper must not use pkexec's statuses";
         }
     }
+}
+
+// The helper as the packages ship it clears the scripts' test switches before a script starts;
+// the test build's helper passes them on (the other tests move the machine's folders with them).
+TEST_F(Outcome, TheShippedHelperClearsTheScriptsTestSwitches) {
+    const std::string source = readFile(VELQUIN_ADMIN_HELPER_TEMPLATE);
+    const std::string placeholder = "@VELQUIN_HELPER_KEEPS_TEST_SWITCHES@";
+    ASSERT_NE(source.find(placeholder), std::string::npos);
+    const std::string line = "keep_test_switches=" + placeholder;
+    ASSERT_NE(source.find(line), std::string::npos);
+    const fs::path helper = dir_.path() / "libexec" / "velquin" / "velquin-admin";
+    const fs::path seen = dir_.path() / "seen";
+    writeFile(resources_ / "CopyPlist.sh",
+              "#!/bin/bash\nprintf '%s|%s|%s|%s' \"${VELQUIN_TEST_ROOT-unset}\" "
+              "\"${CUPS_SERVER-unset}\" \"${CUPS_SERVERBIN-unset}\" \"${PKEXEC_UID-unset}\" >'" +
+                  seen.string() + "'\n",
+              fs::perms::owner_all);
+    const std::string prefs =
+        (dir_.path() / "home" / ".config" / "velquin" / "com.tamsk.Orbenst.plist").string();
+    const std::string uid = std::to_string(::getuid());
+    for (const char* keeps : {"no", "yes"}) {
+        SCOPED_TRACE(keeps);
+        std::string configured = source;
+        configured.replace(configured.find(placeholder), placeholder.size(), keeps);
+        fs::create_directories(helper.parent_path());
+        writeFile(helper, configured, fs::perms::owner_all);
+        fs::remove(seen);
+        const ProcessOutcome run =
+            runProcess({helper.string(), "/bin/bash", (resources_ / "CopyPlist.sh").string(), prefs,
+                        platform::currentStagingFileName(), "-allowUntrusted"},
+                       {"PKEXEC_UID=" + uid, "VELQUIN_TEST_ROOT=/moved",
+                        "CUPS_SERVER=/run/other.sock", "CUPS_SERVERBIN=/moved/lib/cups"});
+        ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+        EXPECT_EQ(readFile(seen), std::string(keeps) == std::string("no")
+                                      ? "unset|unset|unset|" + uid
+                                      : "/moved|/run/other.sock|/moved/lib/cups|" + uid);
+    }
+    // This build's own helper is the one the tests run.
+    EXPECT_NE(readFile(VELQUIN_ADMIN_HELPER_BUILT).find("keep_test_switches=yes"),
+              std::string::npos);
 }
 
 TEST_F(Outcome, PathsFollowTheHomeAndResourcesFoldersOfEachCall) {
