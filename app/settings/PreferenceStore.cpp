@@ -368,6 +368,7 @@ bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {
     const FileReplacement replaced =
         replaceFile(getWritePreferenceDirectory() + "." + kPreferenceFileName + ".XXXXXX", target,
                     *xml, S_IRUSR | S_IWUSR, /*rootOwned=*/false);
+    platform::endStaging(replaced.succeeded());
     if (replaced.succeeded() && earlier != target) {
         ::unlink(earlier.c_str());
     }

@@ -218,9 +218,15 @@ std::string beginStaging() {
     const std::lock_guard<std::mutex> lock(state.mutex);
     if (state.name.empty() || state.staged) {
         state.name = freshStagingFileName();
+        state.staged = false;
     }
-    state.staged = true;
     return state.name;
+}
+
+void endStaging(bool written) {
+    StagingName& state = stagingName();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.staged = state.staged || written;
 }
 
 std::string resourcesFolder() {

@@ -70,8 +70,10 @@ bool isStagingFileName(const std::string& name);
 // before any, the one the first will use.
 std::string currentStagingFileName();
 // Called by the staging write as a save begins: a fresh name when the current one has been
-// staged already (the current one otherwise), which becomes the current one.
+// staged already (the current one otherwise), which becomes the current one; and when it ends,
+// with whether the file was written (a name whose write failed is used again by the next save).
 std::string beginStaging();
+void endStaging(bool written);
 
 // What the places depend on.
 struct LocationFacts {
