@@ -31,7 +31,8 @@
 # (never 126 or 127, which belong to pkexec).
 #
 # Test hook: VELQUIN_TEST_ROOT, when set, is put in front of "/run/user", "/tmp" and
-# "/etc/velquin".
+# "/etc/velquin". It never comes through the administrator helper as the packages ship it,
+# which clears it, and the installed velquin-rebuild-settings ignores it.
 
 umask 077
 PATH=/usr/sbin:/usr/bin:/sbin:/bin
