@@ -94,9 +94,10 @@ int main(int argc, char** argv) {
         reason = outcome.reason;
         std::fputs(outcome.output.c_str(), stdout);
     } else {
-        std::fprintf(stderr,
-                     "usage: velquin-admin-road copy < STAGED\n"
-                     "       velquin-admin-road install USER_ID PRINTER_NAME DEVICE_URI < STAGED\n");
+        std::fprintf(
+            stderr,
+            "usage: velquin-admin-road copy < STAGED\n"
+            "       velquin-admin-road install USER_ID PRINTER_NAME DEVICE_URI < STAGED\n");
         return 2;
     }
     std::fflush(stderr);
