@@ -52,14 +52,17 @@ ScriptOutcome KVPrinterInstaller::installPkg(const std::string& userID,
 }
 
 bool KVPrinterInstaller::runShellCopyPlist() {
+    return copyPlist().succeeded;
+}
+
+ScriptOutcome KVPrinterInstaller::copyPlist() {
     const std::string resources = platform::resourcesFolder();
     return run(AdminCommand{
-                   fixedWord("/bin/bash"),
-                   dataWord(resources + kCopyScript),
-                   dataWord(platform::userPreferenceFile()),
-                   fixedWord("-allowUntrusted"),
-               })
-        .succeeded;
+        fixedWord("/bin/bash"),
+        dataWord(resources + kCopyScript),
+        dataWord(platform::userPreferenceFile()),
+        fixedWord("-allowUntrusted"),
+    });
 }
 
 ScriptOutcome KVPrinterInstaller::run(const std::vector<platform::CommandWord>& command) {

@@ -34,7 +34,8 @@ class QRCodeSignInProcess : public QObject {
     };
 
     QRCodeSignInProcess(QString program, QStringList arguments, QObject* parent = nullptr);
-    // Ends a running sign-in process (close(), then kill after a short wait).
+    // Ends a running sign-in process in the background (SIGTERM, SIGKILL after a grace); the
+    // caller never waits for it.
     ~QRCodeSignInProcess() override;
 
     // Starts the process and hands it `inputs`; false when a process of this object still runs.
@@ -52,8 +53,8 @@ class QRCodeSignInProcess : public QObject {
   private:
     void finish(int exitCode, QProcess::ExitStatus status);
     void failToStart(QProcess::ProcessError error);
-    // Ends the process: SIGTERM, then SIGKILL when it has not ended within `grace`.
-    void stop(int graceMilliseconds);
+    // Ends the process without waiting for it: SIGTERM, then SIGKILL after a grace.
+    static void endInBackground(QProcess* process);
 
     QString program_;
     QStringList arguments_;
