@@ -16,6 +16,10 @@ namespace {
 
 // How long a closing sign-in process gets before it is killed.
 constexpr int kCloseGraceMilliseconds = 3000;
+// How long the quit waits for a killed one to be gone.
+constexpr int kKilledMilliseconds = 1000;
+// The name of a process that is ending in the background.
+constexpr const char* kEndingName = "qrCodeSignInEnding";
 
 }  // namespace
 
@@ -35,6 +39,7 @@ void QRCodeSignInProcess::endInBackground(QProcess* process) {
     // grace, and deleted once it has ended. Until then the application keeps it (its own
     // destructor kills what is left at exit).
     process->setParent(QCoreApplication::instance());
+    process->setObjectName(QString::fromLatin1(kEndingName));
     if (process->state() == QProcess::NotRunning) {
         process->deleteLater();
         return;
@@ -47,6 +52,20 @@ void QRCodeSignInProcess::endInBackground(QProcess* process) {
             guard->kill();
         }
     });
+}
+
+void QRCodeSignInProcess::endRemaining() {
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    for (QProcess* process : QCoreApplication::instance()->findChildren<QProcess*>(
+             QString::fromLatin1(kEndingName), Qt::FindDirectChildrenOnly)) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(kKilledMilliseconds);
+        }
+        delete process;
+    }
 }
 
 bool QRCodeSignInProcess::start(const QRCodeInputs& inputs) {

@@ -38,6 +38,10 @@ class QRCodeSignInProcess : public QObject {
     // caller never waits for it.
     ~QRCodeSignInProcess() override;
 
+    // Kills the sign-in processes still ending in the background and waits (briefly) for
+    // them: for the app's quit, which must not leave one behind.
+    static void endRemaining();
+
     // Starts the process and hands it `inputs`; false when a process of this object still runs.
     bool start(const QRCodeInputs& inputs);
     bool isRunning() const;
