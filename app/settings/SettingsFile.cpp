@@ -33,7 +33,8 @@ std::optional<std::string> binaryNestingProblem(const std::string& bytes) {
         return std::nullopt;
     }
     const std::size_t trailer = bytes.size() - kBinaryTrailerSize;
-    const auto offsetSize = static_cast<std::size_t>(static_cast<unsigned char>(bytes[trailer + 6]));
+    const auto offsetSize =
+        static_cast<std::size_t>(static_cast<unsigned char>(bytes[trailer + 6]));
     const std::uint64_t objects = bigEndian(bytes, trailer + 8, 8);
     const std::uint64_t table = bigEndian(bytes, trailer + 24, 8);
     if (offsetSize == 0 || offsetSize > 8 || objects > bytes.size() || table > trailer ||
@@ -65,9 +66,8 @@ bool containerTag(const std::string& bytes, std::size_t at, const char* name) {
         return false;
     }
     const std::size_t end = at + std::strlen(name);
-    return end < bytes.size() &&
-           (bytes[end] == '>' || bytes[end] == '/' || bytes[end] == ' ' || bytes[end] == '\t' ||
-            bytes[end] == '\n' || bytes[end] == '\r');
+    return end < bytes.size() && (bytes[end] == '>' || bytes[end] == '/' || bytes[end] == ' ' ||
+                                  bytes[end] == '\t' || bytes[end] == '\n' || bytes[end] == '\r');
 }
 
 std::optional<std::string> xmlNestingProblem(const std::string& bytes) {
@@ -120,8 +120,8 @@ std::optional<std::string> nestingProblem(const std::string& bytes) {
 
 SettingsFileRead readSettingsFile(const std::string& path) {
     SettingsFileRead read;
-    const std::string limit = "larger than " + std::to_string(kMaximumSettingsFileSize / 1024) +
-                              " KiB";
+    const std::string limit =
+        "larger than " + std::to_string(kMaximumSettingsFileSize / 1024) + " KiB";
     FdCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (file.fd < 0) {
         read.missing = errno == ENOENT || errno == ENOTDIR;

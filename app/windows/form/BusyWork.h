@@ -23,8 +23,7 @@ struct BusyTexts {
 
 // Runs `work` as described above; true when it completed, false when it was cancelled (by the
 // Cancel button, the window's close button, cancelBusy() or the app quitting).
-bool runWhileBusy(QWidget& form, const BusyTexts& texts,
-                  std::function<void(std::stop_token)> work);
+bool runWhileBusy(QWidget& form, const BusyTexts& texts, std::function<void(std::stop_token)> work);
 
 // The same for work with a result: nothing when it was cancelled.
 template <class Result>
@@ -32,8 +31,8 @@ std::optional<Result> runWhileBusy(QWidget& form, const BusyTexts& texts,
                                    std::function<Result(std::stop_token)> work) {
     // Shared with the thread, which may outlive this call after a Cancel.
     auto result = std::make_shared<std::optional<Result>>();
-    const bool completed = runWhileBusy(
-        form, texts, [result, work = std::move(work)](std::stop_token stop) {
+    const bool completed =
+        runWhileBusy(form, texts, [result, work = std::move(work)](std::stop_token stop) {
             *result = work(std::move(stop));
         });
     if (!completed) {

@@ -54,8 +54,8 @@ struct FdCloser {
 
 std::optional<QString> SingleInstance::socketPath() {
     std::string folder;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr &&
-                                                              isPrivateFolder(runtime)) {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && isPrivateFolder(runtime)) {
         folder = runtime;
     } else if (isPrivateFolder(platform::runtimeFolderOf(::getuid()))) {
         folder = platform::runtimeFolderOf(::getuid());
