@@ -133,11 +133,11 @@ class SaveSafetyTest : public testsupport::WindowsTest {
 void figure(const char* road, const char* name, const std::string& before,
             const std::string& digestBefore, const std::string& after,
             const std::string& digestAfter, const QString& alert, bool open) {
-    std::printf("[ figures ] %s | %s | before %s sha256 %s | after %s sha256 %s | alert \"%s\" | "
-                "window %s\n",
-                road, name, before.c_str(), digestBefore.c_str(), after.c_str(),
-                digestAfter.c_str(), alert.left(90).toStdString().c_str(),
-                open ? "open" : "closed");
+    std::printf(
+        "[ figures ] %s | %s | before %s sha256 %s | after %s sha256 %s | alert \"%s\" | "
+        "window %s\n",
+        road, name, before.c_str(), digestBefore.c_str(), after.c_str(), digestAfter.c_str(),
+        alert.left(90).toStdString().c_str(), open ? "open" : "closed");
 }
 
 // ---- Both writers keep each other's keys ---------------------------------------------------
@@ -288,7 +288,8 @@ TEST_F(PlacementTest, TheSetupViewStaysOpenAsTypedWhenThePlacementFailedForAReas
     }
 }
 
-TEST_F(PlacementTest, ThePreferencesWindowStaysOpenAsTypedWhenThePlacementFailedForAReasonNotChosen) {
+TEST_F(PlacementTest,
+       ThePreferencesWindowStaysOpenAsTypedWhenThePlacementFailedForAReasonNotChosen) {
     for (const PlacementCase& c : kPlacementCases) {
         SCOPED_TRACE(c.name);
         const std::string watched = prepare(c);
@@ -309,8 +310,8 @@ TEST_F(PlacementTest, ThePreferencesWindowStaysOpenAsTypedWhenThePlacementFailed
                       "Typed Corp");
             EXPECT_EQ(readPropertyList(folders_.userPreferencePath()).value("UID"), "20240601");
         }
-        figure("preferences OK", c.name, keysBefore, before,
-               keysOf(folders_.userPreferencePath()), digest(watched),
+        figure("preferences OK", c.name, keysBefore, before, keysOf(folders_.userPreferencePath()),
+               digest(watched),
                alerts().shown().empty() ? QString() : alerts().shown().front().informativeText,
                open);
     }
@@ -329,8 +330,8 @@ struct CancelProbe {
 
 void pressCancelAfter(QWidget& form, QLineEdit* field, std::chrono::milliseconds after,
                       CancelProbe& probe, QTimer& ticker) {
-    auto last = std::make_shared<std::chrono::steady_clock::time_point>(
-        std::chrono::steady_clock::now());
+    auto last =
+        std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
     QObject::connect(&ticker, &QTimer::timeout, &form, [&probe, last, &form, field] {
         const auto now = std::chrono::steady_clock::now();
         if (!probe.pressed && form::isBusy(form)) {
@@ -404,11 +405,11 @@ TEST_F(SaveSafetyTest, CancelAtOneSecondEndsASilentServersRequestAndTheWindowAns
         ASSERT_TRUE(probe.pressed.has_value()) << "no Cancel button while the request ran";
         const double answeredMs =
             std::chrono::duration<double, std::milli>(returned - *probe.pressed).count();
-        std::printf("[ figures ] %s: Cancel pressed %.0f ms after the click, the window answered "
-                    "%.1f ms later; longest event-loop gap while busy %.1f ms\n",
-                    road.name,
-                    std::chrono::duration<double, std::milli>(*probe.pressed - started).count(),
-                    answeredMs, probe.longestGapMs);
+        std::printf(
+            "[ figures ] %s: Cancel pressed %.0f ms after the click, the window answered "
+            "%.1f ms later; longest event-loop gap while busy %.1f ms\n",
+            road.name, std::chrono::duration<double, std::milli>(*probe.pressed - started).count(),
+            answeredMs, probe.longestGapMs);
         EXPECT_LT(answeredMs, 100.0);
         EXPECT_LT(probe.longestGapMs, 100.0);
         EXPECT_TRUE(probe.formDisabled);
@@ -429,8 +430,7 @@ TEST_F(SaveSafetyTest, CancelAtOneSecondEndsASilentServersRequestAndTheWindowAns
         EXPECT_TRUE(requests[0].clientLeft);
         const double endedMs =
             std::chrono::duration<double, std::milli>(*requests[0].ended - *probe.pressed).count();
-        std::printf("[ figures ] %s: the request ended %.1f ms after Cancel\n", road.name,
-                    endedMs);
+        std::printf("[ figures ] %s: the request ended %.1f ms after Cancel\n", road.name, endedMs);
         EXPECT_LT(endedMs, 1000.0);
         service_.clearRequests();
     }
@@ -460,7 +460,8 @@ TEST_F(SaveSafetyTest, AnUnreadableFileIsNamedAtStartAndMovedAsideBeforeASaveRep
         {"empty", "", 0, "empty"},
         {"an array", "<plist version=\"1.0\"><array><string>x</string></array></plist>", 0,
          "not a property list with a dictionary"},
-        {"50 MB", "<plist version=\"1.0\"><dict/></plist>", 50u * 1024 * 1024, "larger than 64 KiB"},
+        {"50 MB", "<plist version=\"1.0\"><dict/></plist>", 50u * 1024 * 1024,
+         "larger than 64 KiB"},
         {"nested 200 000 deep (3 MB)", nested, 0, "larger than 64 KiB"},
         {"nested 8 000 deep within 64 KiB", deepWithinSize, 0, "nested more than"},
     };
@@ -503,11 +504,11 @@ TEST_F(SaveSafetyTest, AnUnreadableFileIsNamedAtStartAndMovedAsideBeforeASaveRep
         }
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(digest(aside[0].string()), before);
-        std::printf("[ figures ] start with %s: alert names it (%s); after Save: placed %s, kept "
-                    "as %s sha256 %s (before %s)\n",
-                    c.name, c.reason, keysOf(user.string()).c_str(),
-                    aside[0].filename().c_str(), digest(aside[0].string()).c_str(),
-                    before.c_str());
+        std::printf(
+            "[ figures ] start with %s: alert names it (%s); after Save: placed %s, kept "
+            "as %s sha256 %s (before %s)\n",
+            c.name, c.reason, keysOf(user.string()).c_str(), aside[0].filename().c_str(),
+            digest(aside[0].string()).c_str(), before.c_str());
     }
 }
 
@@ -555,9 +556,9 @@ TEST_F(SaveSafetyTest, TheQRSignInProcessEndingBadlyIsToldAndClosingNeverWaitsFo
 
     // A sign-in process that ignores SIGTERM: closing the window does not wait for it.
     auto window = openPreferences();
-    window->setQRCodeSignInProgram(QStringLiteral("/bin/sh"),
-                                   {QStringLiteral("-c"),
-                                    QStringLiteral("trap '' TERM; cat >/dev/null; sleep 30")});
+    window->setQRCodeSignInProgram(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("trap '' TERM; cat >/dev/null; sleep 30")});
     window->clickScanQRCodeButton();
     ASSERT_NE(window->qrCodeSignIn(), nullptr);
     const qint64 pid = window->qrCodeSignIn()->processId();

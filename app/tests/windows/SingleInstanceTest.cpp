@@ -103,10 +103,9 @@ TEST_F(SingleInstanceTest, ASecondLaunchRaisesTheFirstAndEndsOthersRunOnTheirOwn
         QProcess& later = launch(c.session, c.arguments);
         if (c.handsOver) {
             ASSERT_TRUE(ends(later, 10s));
-            const double took =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                          started)
-                    .count();
+            const double took = std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count();
             EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(later.exitCode(), 0);
             std::printf("[ figures ] %s: ended with status %d after %.0f ms\n", c.name,
