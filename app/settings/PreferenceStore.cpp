@@ -190,12 +190,14 @@ bool stageAndCopy(const OrderedSettings& settings, bool copyFlag,
     if (staged != nullptr) {
         *staged = written;
     }
+    // Whatever places the staged file next (the copy step here, or the install script) would
+    // replace an unreadable user file: it is kept beside it first.
+    if (written) {
+        PreferenceStore::setAsideUnreadableFile();
+    }
     platform::systemLog("dicSetting = " + PreferenceStore::describeForLog(settings));
     if (!copyFlag) {
         return written;
-    }
-    if (written) {
-        PreferenceStore::setAsideUnreadableFile();
     }
     const bool copied = written && copyStep && copyStep();
     platform::systemLog(linePrefix + copyLine(copied));

@@ -143,7 +143,7 @@ class PreferenceStore {
     // Moves an unreadable user file aside, within its folder, as "<name>.unreadable-<date>" (a
     // number added when that name is taken), so that no save replaces it. The new path, or
     // nothing when there was nothing to move or it could not be moved (logged). Both writers
-    // call it before their copy step.
+    // call it once the staging copy is written, before anything places it.
     static std::optional<std::string> setAsideUnreadableFile();
     static std::string unreadableSuffix() { return ".unreadable-"; }
 

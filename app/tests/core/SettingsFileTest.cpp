@@ -65,7 +65,8 @@ std::string nestedBinary(std::size_t depth) {
     bytes += std::string(6, '\0');
     bytes += '\x02';  // offset size
     bytes += '\x02';  // reference size
-    for (const std::uint64_t value : {std::uint64_t(depth), std::uint64_t(0), std::uint64_t(table)}) {
+    for (const std::uint64_t value :
+         {std::uint64_t(depth), std::uint64_t(0), std::uint64_t(table)}) {
         for (int shift = 56; shift >= 0; shift -= 8) {
             bytes += static_cast<char>((value >> shift) & 0xff);
         }
@@ -85,11 +86,12 @@ TEST(SettingsFileNesting, XmlAndBinaryAreMeasuredUpToTheLimit) {
         {"XML one deeper", nestedXml(limit + 1), true},
         {"XML 20 000 deep", nestedXml(20000), true},
         {"empty containers do not nest", plistWithBody(repeated("<array/>", 100)), false},
-        {"siblings do not nest", plistWithBody("<array>" + repeated("<dict></dict>", 100) + "</array>"),
-         false},
+        {"siblings do not nest",
+         plistWithBody("<array>" + repeated("<dict></dict>", 100) + "</array>"), false},
         {"tags in a comment or character data do not count",
-         plistWithBody("<!--" + repeated("<array>", 100) + "--><dict><key>a</key><string><![CDATA[" +
-                       repeated("<dict>", 100) + "]]></string></dict>"),
+         plistWithBody("<!--" + repeated("<array>", 100) +
+                       "--><dict><key>a</key><string><![CDATA[" + repeated("<dict>", 100) +
+                       "]]></string></dict>"),
          false},
         {"binary at the limit", nestedBinary(limit), false},
         {"binary one container more", nestedBinary(limit + 1), true},
@@ -208,7 +210,7 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsMovedAsideWholeAndEachOneIsKept) {
     EXPECT_EQ(aside().size(), 2u);
 }
 
-TEST_F(SettingsFileTest, TheSetupViewsSaveMovesAnUnreadableFileAsideBeforeItsCopyStep) {
+TEST_F(SettingsFileTest, TheSetupViewsSaveMovesAnUnreadableFileAsideBeforeAnythingPlacesIt) {
     writeUserPreferences("damaged");
     SetupViewForm form;
     form.serverName = "127.0.0.1";
@@ -220,10 +222,15 @@ TEST_F(SettingsFileTest, TheSetupViewsSaveMovesAnUnreadableFileAsideBeforeItsCop
         return true;
     }));
     EXPECT_FALSE(sawFileAtCopy) << "the copy step would have replaced the unreadable file";
-    // Without the copy flag (the install road) nothing is moved.
+    // Without the copy flag (the install road, whose script places the staged file) too.
     writeUserPreferences("damaged again");
     ASSERT_TRUE(PreferenceStore::saveSetupView(form, std::nullopt, std::nullopt, false, {}));
-    EXPECT_EQ(readFile(folders_.userPreferencePath()), "damaged again");
+    EXPECT_FALSE(fs::exists(folders_.userPreferencePath()));
+    // A staging copy that could not be written places nothing: the file stays where it is.
+    writeUserPreferences("damaged a third time");
+    fs::remove_all(folders_.staging());
+    EXPECT_FALSE(PreferenceStore::saveSetupView(form, std::nullopt, std::nullopt, true, {}));
+    EXPECT_EQ(readFile(folders_.userPreferencePath()), "damaged a third time");
 }
 
 }  // namespace
