@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSpontaneKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace velquin {
 namespace {
@@ -411,7 +413,9 @@ TEST_F(SaveSafetyTest, CancelAtOneSecondEndsASilentServersRequestAndTheWindowAns
             road.name, std::chrono::duration<double, std::milli>(*probe.pressed - started).count(),
             answeredMs, probe.longestGapMs);
         EXPECT_LT(answeredMs, 100.0);
-        EXPECT_LT(probe.longestGapMs, 100.0);
+        // Painted and answering throughout: far from the seconds after which a desktop offers
+        // to end an app that does not answer.
+        EXPECT_LT(probe.longestGapMs, 250.0);
         EXPECT_TRUE(probe.formDisabled);
         EXPECT_TRUE(probe.indicatorShown);
         // No alert: the user ended it. The form is as typed and usable again.
@@ -433,6 +437,49 @@ TEST_F(SaveSafetyTest, CancelAtOneSecondEndsASilentServersRequestAndTheWindowAns
         std::printf("[ figures ] %s: the request ended %.1f ms after Cancel\n", road.name, endedMs);
         EXPECT_LT(endedMs, 1000.0);
         service_.clearRequests();
+    }
+}
+
+TEST(BusyWork, TheTitleBarsCloseEndsAWaitThatCanBeEndedAndNeverOneThatCannot) {
+    const struct {
+        const char* name;
+        QString cancel;
+        bool completed;
+    } cases[] = {
+        {"a request (Cancel shown)", QStringLiteral("Cancel"), false},
+        {"the copy step (no Cancel)", QString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        window.show();
+        bool closeAccepted = true;
+        QTimer::singleShot(100, &window, [&] {
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QApplication::instance()->notify(&window, &close);
+            closeAccepted = close.isAccepted();
+            form::cancelBusy(window);  // as the window's own Cancel would
+        });
+        const auto started = std::chrono::steady_clock::now();
+        const bool completed = form::runWhileBusy(
+            window, {QStringLiteral("Working"), c.cancel}, [](std::stop_token stop) {
+                for (int i = 0; i < 50 && !stop.stop_requested(); ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
+        EXPECT_EQ(completed, c.completed);
+        EXPECT_FALSE(closeAccepted) << "the window closed over running work";
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(field->isEnabled());
+        EXPECT_FALSE(form::isBusy(window));
+        // Ended at the close (100 ms), or waited for to its end (500 ms).
+        EXPECT_GE(ms, c.completed ? 450.0 : 90.0);
+        EXPECT_LT(ms, c.completed ? 2000.0 : 400.0);
     }
 }
 

@@ -33,7 +33,11 @@ struct WorkState {
 class BusyOverlay : public QFrame {
   public:
     BusyOverlay(QWidget& form, const BusyTexts& texts, std::function<void()> cancel)
-        : QFrame(&form), form_(form), window_(form.window()), cancel_(std::move(cancel)) {
+        : QFrame(&form),
+          form_(form),
+          window_(form.window()),
+          cancel_(std::move(cancel)),
+          cancellable_(!texts.cancel.isEmpty()) {
         setObjectName(QString::fromLatin1(kBusyOverlayName));
         setFrameShape(QFrame::StyledPanel);
         setAutoFillBackground(true);
@@ -66,17 +70,23 @@ class BusyOverlay : public QFrame {
             window_->removeEventFilter(this);
         }
     }
-    void cancel() { cancel_(); }
+    // Work that cannot be ended (the copy script) is waited for to its end.
+    void cancel() {
+        if (cancellable_) {
+            cancel_();
+        }
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize && watched == &form_) {
             place();
         }
-        // The title bar's close button ends the wait instead of closing over running work.
+        // The title bar's close button ends the wait instead of closing over running work;
+        // over work that cannot be ended it does nothing.
         if (event->type() == QEvent::Close && event->spontaneous()) {
             event->ignore();
-            cancel_();
+            cancel();
             return true;
         }
         return QFrame::eventFilter(watched, event);
@@ -92,6 +102,7 @@ class BusyOverlay : public QFrame {
     QWidget& form_;
     QPointer<QWidget> window_;
     std::function<void()> cancel_;
+    bool cancellable_;
 };
 
 }  // namespace

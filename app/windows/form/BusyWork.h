@@ -22,7 +22,9 @@ struct BusyTexts {
 };
 
 // Runs `work` as described above; true when it completed, false when it was cancelled (by the
-// Cancel button, the window's close button, cancelBusy() or the app quitting).
+// Cancel button, the window's close button, cancelBusy() or the app quitting). Work without a
+// Cancel title is waited for to its end, whatever the window is asked; only the app's quit
+// ends that wait.
 bool runWhileBusy(QWidget& form, const BusyTexts& texts, std::function<void(std::stop_token)> work);
 
 // The same for work with a result: nothing when it was cancelled.
@@ -43,8 +45,8 @@ std::optional<Result> runWhileBusy(QWidget& form, const BusyTexts& texts,
 
 // True while work runs over this form.
 bool isBusy(const QWidget& form);
-// Ends the wait of the work over this form as its Cancel button does (also for work without
-// one: the window is being closed). Nothing when none runs.
+// Ends the wait of the work over this form as its Cancel button does. Nothing when none runs
+// or the work cannot be ended.
 void cancelBusy(QWidget& form);
 
 // The name of the busy overlay, its indicator and its Cancel button (tests and assistive

@@ -490,7 +490,8 @@ void SettingWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (form::isBusy(*this)) {
-        // Work is under way: its wait ends first; the window closes when asked again.
+        // Work is under way: a test's wait ends; the window closes when asked again. The copy
+        // step is waited for, so that its outcome is told.
         form::cancelBusy(*this);
         event->ignore();
         return;
