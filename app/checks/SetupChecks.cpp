@@ -93,10 +93,10 @@ Classification classifyLocalProbe(const printservice::LocalServerProbe& probe) {
     return cause;
 }
 
-FirstStageResult signInAtCloudServer(const SetupViewForm& form) {
+FirstStageResult signInAtCloudServer(const SetupViewForm& form, std::stop_token stop) {
     FirstStageResult result;
     result.answer = printservice::userLogin(form.useHttps, form.serverName, form.serverPort,
-                                            form.printUID, proxyOf(form));
+                                            form.printUID, proxyOf(form), std::move(stop));
     result.cause = classifySignIn(result.answer);
     if (result.cause.cause == FailureCause::None) {
         result.stage = FirstStage::Accepted;
@@ -111,13 +111,14 @@ FirstStageResult signInAtCloudServer(const SetupViewForm& form) {
 }
 
 bool confirmAtDistributedServer(const std::string& address, const std::string& port,
-                                const SetupViewForm& form) {
+                                const SetupViewForm& form, std::stop_token stop) {
     const printservice::BantorLoginResult answer =
-        printservice::bantorUserLogin(address, port, form.printUID, proxyOf(form));
+        printservice::bantorUserLogin(address, port, form.printUID, proxyOf(form), std::move(stop));
     return answer.result == 0 && answer.succeeded;
 }
 
-SignInResult signIn(const SetupViewForm& form, const LocalAddressSource& localAddress) {
+SignInResult signIn(const SetupViewForm& form, const LocalAddressSource& localAddress,
+                    std::stop_token stop) {
     SignInResult result;
     // Without a network address of its own the machine cannot reach the service: no request,
     // no log line.
@@ -126,7 +127,7 @@ SignInResult signIn(const SetupViewForm& form, const LocalAddressSource& localAd
         result.cause.cause = FailureCause::NoNetworkAddress;
         return result;
     }
-    const FirstStageResult first = signInAtCloudServer(form);
+    const FirstStageResult first = signInAtCloudServer(form, stop);
     result.transferResult = first.answer.result;
     result.cause = first.cause;
     if (first.stage == FirstStage::Unreachable) {
@@ -142,8 +143,8 @@ SignInResult signIn(const SetupViewForm& form, const LocalAddressSource& localAd
     // Without an address or a port in the answer there is no server to ask, and the second
     // stage counts as failed.
     if (first.answer.distributedIP && first.answer.distributedPort &&
-        confirmAtDistributedServer(*first.answer.distributedIP, *first.answer.distributedPort,
-                                   form)) {
+        confirmAtDistributedServer(*first.answer.distributedIP, *first.answer.distributedPort, form,
+                                   stop)) {
         result.distributedIP = first.answer.distributedIP;
         result.distributedPort = first.answer.distributedPort;
     } else {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace velquin::checks {
@@ -59,11 +60,11 @@ struct FirstStageResult {
     Classification cause;  // None when accepted
     printservice::UserLoginResult answer;
 };
-FirstStageResult signInAtCloudServer(const SetupViewForm& form);
+FirstStageResult signInAtCloudServer(const SetupViewForm& form, std::stop_token stop = {});
 
 // Second stage at the distributed print server; true when it confirmed the user.
 bool confirmAtDistributedServer(const std::string& address, const std::string& port,
-                                const SetupViewForm& form);
+                                const SetupViewForm& form, std::stop_token stop = {});
 
 // The whole sign-in as Save runs it.
 enum class SignInOutcome {
@@ -81,6 +82,8 @@ struct SignInResult {
     // The first stage named a distributed server, but it did not confirm the user.
     bool secondStageFailed = false;
 };
-SignInResult signIn(const SetupViewForm& form, const LocalAddressSource& localAddress);
+// Every request ends early, as a transfer failure (result 42), when `stop` is requested.
+SignInResult signIn(const SetupViewForm& form, const LocalAddressSource& localAddress,
+                    std::stop_token stop = {});
 
 }  // namespace velquin::checks

@@ -5,6 +5,7 @@
 #include "FuzzCheck.h"
 #include "PreferenceStore.h"
 #include "PropertyList.h"
+#include "SettingsFile.h"
 #include "TextRules.h"
 
 #include <cstddef>
@@ -71,6 +72,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     writeFile(PreferenceStore::getReadPreferencePath(), data, size);
 
+    // A file the store cannot read is named with a reason, and then holds no key for the store.
+    if (PreferenceStore::userFileProblem()) {
+        FUZZ_CHECK(!PreferenceStore::getConfigValue("UID"));
+        FUZZ_CHECK(!PreferenceStore::getConfigValue("ServerPort"));
+    }
+
     // Both windows' forms, read as the windows read them: every text as stored, every check box
     // on unless the stored text is "0".
     const auto form = readForm<velquin::PreferencesForm>();
@@ -97,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const auto xml = velquin::plist::toXml(*written);
         FUZZ_CHECK(xml.has_value() == storable);
-        if (!xml) {
+        // A file larger than any settings file is refused by every reader (and the copy script).
+        if (!xml || xml->size() > velquin::kMaximumSettingsFileSize) {
             continue;
         }
         const fs::path copy = root / "tmp/roundtrip.plist";

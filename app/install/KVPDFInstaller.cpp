@@ -53,15 +53,18 @@ ScriptOutcome KVPrinterInstaller::installPkg(const std::string& userID,
 }
 
 bool KVPrinterInstaller::runShellCopyPlist() {
+    return copyPlist().succeeded;
+}
+
+ScriptOutcome KVPrinterInstaller::copyPlist() {
     const std::string resources = platform::resourcesFolder();
     return run(AdminCommand{
-                   fixedWord("/bin/bash"),
-                   dataWord(resources + kCopyScript),
-                   dataWord(platform::userPreferenceFile()),
-                   dataWord(platform::currentStagingFileName()),
-                   fixedWord("-allowUntrusted"),
-               })
-        .succeeded;
+        fixedWord("/bin/bash"),
+        dataWord(resources + kCopyScript),
+        dataWord(platform::userPreferenceFile()),
+        dataWord(platform::currentStagingFileName()),
+        fixedWord("-allowUntrusted"),
+    });
 }
 
 ScriptOutcome KVPrinterInstaller::run(const std::vector<platform::CommandWord>& command) {

@@ -49,6 +49,8 @@ class KVPrinterInstaller {
     // Places the staged preference file in the system-wide and the user's preferences folders.
     // Blocks through the prompt and the script; true when the script ran and ended with 0.
     bool runShellCopyPlist();
+    // The same run, with how it ended.
+    ScriptOutcome copyPlist();
 
   private:
     ScriptOutcome run(const std::vector<platform::CommandWord>& command);

@@ -75,8 +75,9 @@ struct Exchange {
 };
 
 // Both sign-in stages send their query as the form body too.
-Exchange postSignIn(const std::string& url, const std::string& query, const ProxySettings& proxy) {
-    HttpClient client;
+Exchange postSignIn(const std::string& url, const std::string& query, const ProxySettings& proxy,
+                    std::stop_token stop) {
+    HttpClient client(std::move(stop));
     Exchange exchange;
     exchange.result =
         client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
@@ -127,13 +128,13 @@ std::string encodeValue(const std::string& value) {
 
 LocalServerProbe probeLocalServer(bool useHttps, const std::string& ip1, const std::string& ip2,
                                   const std::string& ip3, const std::string& ip4,
-                                  const std::string& port) {
+                                  const std::string& port, std::stop_token stop) {
     std::string host = dottedAddress(ip1, ip2, ip3, ip4);
     if (!port.empty()) {
         host += ":" + port;
     }
     const std::string url = std::string(useHttps ? "https" : "http") + "://" + host + "/Login";
-    HttpClient client;
+    HttpClient client(std::move(stop));
     HttpClient::Response answer;
     LocalServerProbe probe;
     probe.statusCode = client.GetPartResponseCode(url, answer);
@@ -146,11 +147,11 @@ LocalServerProbe probeLocalServer(bool useHttps, const std::string& ip1, const s
 CorpInfoResult getCorpInfoByDriver(const std::string& ip1, const std::string& ip2,
                                    const std::string& ip3, const std::string& ip4,
                                    const std::string& port, const std::string& corpName,
-                                   const ProxySettings& proxy) {
+                                   const ProxySettings& proxy, std::stop_token stop) {
     const std::string corp = encodeValue(corpName);
     const std::string url = "http://" + dottedAddress(ip1, ip2, ip3, ip4) + ":" + port +
                             "/GetCorpInfoByDriver?corp_name=" + corp;
-    HttpClient client;
+    HttpClient client(std::move(stop));
     HttpClient::Response answer;
     const int result =
         client.PostPartWithUISetting(url, proxy.isUseProxy, proxy.proxyIPAndPort,
@@ -233,11 +234,11 @@ UidByCodeResult judgeUidByCode(int result, const Answer& answer) {
 
 UserLoginResult userLogin(bool useHttps, const std::string& serverName,
                           const std::string& serverPort, const std::string& printUID,
-                          const ProxySettings& proxy) {
+                          const ProxySettings& proxy, std::stop_token stop) {
     const std::string query = signInQuery(printUID, true);
     const std::string url = std::string(useHttps ? "https" : "http") + "://" + serverName + ":" +
                             serverPort + "/Share/UserLogin?" + query;
-    const Exchange exchange = postSignIn(url, query, proxy);
+    const Exchange exchange = postSignIn(url, query, proxy, std::move(stop));
     UserLoginResult outcome = judgeUserLogin(exchange.result, exchange.answer);
     outcome.transfer = exchange.transfer;
     return outcome;
@@ -260,12 +261,12 @@ UserLoginResult judgeUserLogin(int result, const Answer& answer) {
 
 BantorLoginResult bantorUserLogin(const std::string& distributedIP,
                                   const std::string& distributedPort, const std::string& printUID,
-                                  const ProxySettings& proxy) {
+                                  const ProxySettings& proxy, std::stop_token stop) {
     const std::string query = signInQuery(printUID, false);
     const std::string scheme = distributedPort == "443" ? "https" : "http";
     const std::string url =
         scheme + "://" + distributedIP + ":" + distributedPort + "/bantorUserLogin?" + query;
-    const Exchange exchange = postSignIn(url, query, proxy);
+    const Exchange exchange = postSignIn(url, query, proxy, std::move(stop));
     BantorLoginResult outcome = judgeBantorUserLogin(exchange.result, exchange.answer);
     outcome.transfer = exchange.transfer;
     return outcome;

@@ -49,7 +49,7 @@ struct LocalServerProbe {
 };
 LocalServerProbe probeLocalServer(bool useHttps, const std::string& ip1, const std::string& ip2,
                                   const std::string& ip3, const std::string& ip4,
-                                  const std::string& port);
+                                  const std::string& port, std::stop_token stop = {});
 
 // 2. Corporate information: POST "http://<a.b.c.d:port>/GetCorpInfoByDriver?corp_name=..."
 //    with the form body "corp_name=...", always plain http.
@@ -63,7 +63,7 @@ struct CorpInfoResult {
 CorpInfoResult getCorpInfoByDriver(const std::string& ip1, const std::string& ip2,
                                    const std::string& ip3, const std::string& ip4,
                                    const std::string& port, const std::string& corpName,
-                                   const ProxySettings& proxy);
+                                   const ProxySettings& proxy, std::stop_token stop = {});
 // How request 2's answer is judged, given the transfer result and the answer.
 CorpInfoResult judgeCorpInfo(int result, const Answer& answer);
 
@@ -96,6 +96,8 @@ UidByCodeResult getUidByCode(const std::string& scheme, const std::string& serve
                              const ProxySettings& proxy, std::stop_token stop = {});
 UidByCodeResult judgeUidByCode(int result, const Answer& answer);
 
+// Requests 1, 2, 4, 5 and 6 end early, with result 42, when their `stop` is requested.
+
 // What both sign-in stages answer.
 struct SignInResult {
     int result = 0;                     // transfer result
@@ -117,7 +119,7 @@ struct UserLoginResult : SignInResult {
 };
 UserLoginResult userLogin(bool useHttps, const std::string& serverName,
                           const std::string& serverPort, const std::string& printUID,
-                          const ProxySettings& proxy);
+                          const ProxySettings& proxy, std::stop_token stop = {});
 // Logs "code=%@,message=%@" when the transfer completed.
 UserLoginResult judgeUserLogin(int result, const Answer& answer);
 
@@ -126,7 +128,7 @@ UserLoginResult judgeUserLogin(int result, const Answer& answer);
 using BantorLoginResult = SignInResult;
 BantorLoginResult bantorUserLogin(const std::string& distributedIP,
                                   const std::string& distributedPort, const std::string& printUID,
-                                  const ProxySettings& proxy);
+                                  const ProxySettings& proxy, std::stop_token stop = {});
 BantorLoginResult judgeBantorUserLogin(int result, const Answer& answer);
 
 }  // namespace velquin::printservice

@@ -4,13 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "FileWrite.h"
 #include "Locations.h"
 #include "PropertyList.h"
+#include "SettingsFile.h"
 #include "SystemLog.h"
 #include "TextRules.h"
 
@@ -18,12 +22,12 @@ namespace velquin {
 
 namespace {
 
-constexpr const char* kCopySucceeded =
-    "Succeeded to copy file com.tamsk.Orbenst.plist to /Library/Preferences/ and "
-    "~/Library/Preferences/ .";
-constexpr const char* kCopyFailed =
-    "Failed to copy file com.tamsk.Orbenst.plist to /Library/Preferences/ and "
-    "~/Library/Preferences/ .";
+// The copy step's log line, naming the folders it places the file in on this system.
+std::string copyLine(bool copied) {
+    const platform::PreferenceLocations where = platform::preferenceLocations();
+    return std::string(copied ? "Succeeded" : "Failed") + " to copy file " + kPreferenceFileName +
+           " to " + where.systemFolder + " and " + where.userFolder + " .";
+}
 
 // The default of a key the defaults file was read but lacks.
 std::string fallbackDefault(const std::string& key) {
@@ -91,6 +95,64 @@ std::string defaultAddress(const std::string& prefix) {
                       PreferenceStore::getInitConfigValue(prefix + "4"));
 }
 
+// Where the two forms of the cloud server stand in the writers' tables.
+constexpr std::size_t kServerNameRow = settings::indexOfFormSetting<SetupViewForm>("ServerName");
+constexpr std::size_t kServerIPRow = settings::indexOfFormSetting<PreferencesForm>("ServerIP1");
+static_assert(settings::indexOfFormSetting<PreferencesForm>("ServerIP4") == kServerIPRow + 3,
+              "the four octets stand together");
+
+// Keys of the other writer that the user's file holds, appended after a writer's own keys (in the
+// order of settings::kSettings), so that neither window's save drops what the other one stored.
+// Keys the writer already set are left alone.
+void keepStoredKeys(OrderedSettings& settings) {
+    std::vector<std::string> missing;
+    for (const std::string& key : preferenceKeys()) {
+        const bool own = std::any_of(settings.begin(), settings.end(),
+                                     [&key](const auto& entry) { return entry.first == key; });
+        if (!own) {
+            missing.push_back(key);
+        }
+    }
+    const auto stored = plist::readTextEntries(PreferenceStore::getReadPreferencePath(), missing);
+    if (!stored) {
+        return;
+    }
+    for (const auto& [key, value] : stored->entries) {
+        // A value no writer can store would make every save fail: it is dropped instead.
+        if (isStorableText(value)) {
+            settings.emplace_back(key, value);
+        }
+    }
+}
+
+// The four octets of a dotted address as the preferences window holds them (decimal, at most
+// 255 each, leading zeros dropped), or nothing when it is not such an address.
+std::optional<std::array<std::string, 4>> octetsOf(const std::string& address) {
+    std::array<std::string, 4> octets;
+    std::size_t part = 0;
+    unsigned value = 0;
+    bool digits = false;
+    for (std::size_t i = 0; i <= address.size(); ++i) {
+        const char c = i < address.size() ? address[i] : '.';
+        if (c == '.') {
+            if (!digits || part == octets.size()) {
+                return std::nullopt;
+            }
+            octets[part++] = std::to_string(value);
+            value = 0;
+            digits = false;
+        } else if (c >= '0' && c <= '9' && (value = value * 10 + unsigned(c - '0')) <= 255) {
+            digits = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part != octets.size()) {
+        return std::nullopt;
+    }
+    return octets;
+}
+
 std::string padRight(std::string text, std::size_t width) {
     if (text.size() < width) {
         text.append(width - text.size(), ' ');
@@ -128,12 +190,17 @@ bool stageAndCopy(const OrderedSettings& settings, bool copyFlag,
     if (staged != nullptr) {
         *staged = written;
     }
+    // Whatever places the staged file next (the copy step here, or the install script) would
+    // replace an unreadable user file: it is kept beside it first.
+    if (written) {
+        PreferenceStore::setAsideUnreadableFile();
+    }
     platform::systemLog("dicSetting = " + PreferenceStore::describeForLog(settings));
     if (!copyFlag) {
         return written;
     }
     const bool copied = written && copyStep && copyStep();
-    platform::systemLog(linePrefix + (copied ? kCopySucceeded : kCopyFailed));
+    platform::systemLog(linePrefix + copyLine(copied));
     return copied;
 }
 
@@ -306,18 +373,34 @@ OrderedSettings PreferenceStore::buildSetupViewSettings(
     const SetupViewForm& form, const std::optional<std::string>& distributedIP,
     const std::optional<std::string>& distributedPort) {
     const bool signedIn = distributedIP && distributedPort;
-    return withLockedValues(settingsOf(form, [&](const std::string& key) {
+    OrderedSettings settings = withLockedValues(settingsOf(form, [&](const std::string& key) {
         if (key == "LastIP") {
             return signedIn ? padRight(*distributedIP, 15) : getLastIP();
         }
         return signedIn ? padRight(*distributedPort, 5) : getLastIPPort();
     }));
+    // The preferences window holds the same server as four octets: it shows what is saved here.
+    if (const auto octets = octetsOf(settings[kServerNameRow].second)) {
+        for (std::size_t i = 0; i < octets->size(); ++i) {
+            settings.emplace_back("ServerIP" + std::to_string(i + 1), (*octets)[i]);
+        }
+    }
+    keepStoredKeys(settings);
+    return withLockedValues(std::move(settings));
 }
 
 OrderedSettings PreferenceStore::buildPreferencesSettings(const PreferencesForm& form) {
-    return withLockedValues(settingsOf(form, [&](const std::string& /*DingUID*/) {
-        return form.dingUID ? *form.dingUID : getDingUID();
-    }));
+    OrderedSettings settings =
+        withLockedValues(settingsOf(form, [&](const std::string& /*DingUID*/) {
+            return form.dingUID ? *form.dingUID : getDingUID();
+        }));
+    // The setup view holds the same server as one dotted address: it shows what is saved here.
+    settings.emplace_back(
+        "ServerName",
+        joinOctets(settings[kServerIPRow].second, settings[kServerIPRow + 1].second,
+                   settings[kServerIPRow + 2].second, settings[kServerIPRow + 3].second));
+    keepStoredKeys(settings);
+    return withLockedValues(std::move(settings));
 }
 
 PreferenceStore::SetupSaveOutcome PreferenceStore::saveSetupView(
@@ -336,6 +419,49 @@ bool PreferenceStore::savePreferences(const PreferencesForm& form,
                                       const std::function<bool()>& copyStep) {
     logStart();
     return stageAndCopy(buildPreferencesSettings(form), true, copyStep, "");
+}
+
+std::optional<std::string> PreferenceStore::userFileProblem() {
+    const SettingsFileRead read = readSettingsFile(getReadPreferencePath());
+    if (read.missing) {
+        return std::nullopt;
+    }
+    if (read.problem) {
+        return read.problem;
+    }
+    if (!plist::readStringEntries(*read.bytes, {})) {
+        return std::string("not a property list with a dictionary");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PreferenceStore::setAsideUnreadableFile() {
+    const auto problem = userFileProblem();
+    if (!problem) {
+        return std::nullopt;
+    }
+    const std::string path = getReadPreferencePath();
+    char date[32] = {};
+    const std::time_t now = std::time(nullptr);
+    struct tm local {};
+    ::localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + unreadableSuffix() + date;
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        // Never over an earlier one: each unreadable file is kept.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            platform::systemLogf("[ERROR] The settings file %s could not be read (%s); kept as %s.",
+                                 path.c_str(), problem->c_str(), aside.c_str());
+            return aside;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    platform::systemLogf("[ERROR] The unreadable settings file %s could not be moved aside: %s",
+                         path.c_str(), std::strerror(errno));
+    return std::nullopt;
 }
 
 bool PreferenceStore::writeStagingCopy(const OrderedSettings& settings) {

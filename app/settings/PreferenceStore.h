@@ -137,6 +137,16 @@ class PreferenceStore {
     // Returns true when both succeeded. Closing the window is the caller's business.
     static bool savePreferences(const PreferencesForm& form, const std::function<bool()>& copyStep);
 
+    // Why the user's preference file, which exists, cannot be read: damaged, empty, too large,
+    // nested too deeply, not a dictionary, not readable. Nothing when it is readable or missing.
+    static std::optional<std::string> userFileProblem();
+    // Moves an unreadable user file aside, within its folder, as "<name>.unreadable-<date>" (a
+    // number added when that name is taken), so that no save replaces it. The new path, or
+    // nothing when there was nothing to move or it could not be moved (logged). Both writers
+    // call it once the staging copy is written, before anything places it.
+    static std::optional<std::string> setAsideUnreadableFile();
+    static std::string unreadableSuffix() { return ".unreadable-"; }
+
     // Writes these settings as an XML property list under a staging name of this save's own
     // (Locations.h), readable by its owner only; never follows a link planted at the staging
     // path, and removes this process's earlier staged file that was never placed. False on failure,

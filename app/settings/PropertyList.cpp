@@ -1,5 +1,6 @@
 #include "PropertyList.h"
 
+#include "SettingsFile.h"
 #include "TextRules.h"
 
 #include <plist/plist++.h>
@@ -28,23 +29,9 @@ struct CharFree {
 };
 using CText = std::unique_ptr<char, CharFree>;
 
+// Within the bounds every settings file is read with (SettingsFile.h).
 std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > kMaximumFileSize) {
-            return std::nullopt;
-        }
-    }
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return readSettingsFile(path).bytes;
 }
 
 std::optional<std::string> textOf(plist_t value) {

@@ -3,6 +3,7 @@
 #include "FileWrite.h"
 #include "Locations.h"
 #include "PropertyList.h"
+#include "SettingsFile.h"
 #include "SettingsTable.h"
 #include "SystemLog.h"
 #include "TextRules.h"
@@ -23,8 +24,6 @@ namespace velquin {
 
 namespace {
 
-// A layer file holds a few short strings.
-constexpr std::size_t kMaximumLayerFileSize = 1024 * 1024;
 constexpr const char* kLayerSuffix = ".plist";
 
 struct FdCloser {
@@ -70,38 +69,18 @@ std::optional<LayerFile> readLayerFile(const std::string& path, SettingLayers& l
     };
     // The folder is root's alone, so a link in it is root's doing: followed, and the file it
     // leads to is judged.
-    FdCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-    if (file.fd < 0) {
-        return skip(std::string("cannot be opened: ") + std::strerror(errno));
+    SettingsFileRead read = readSettingsFile(path);
+    // Who wrote a regular file matters before what it holds.
+    if (read.problem && !S_ISREG(read.info.st_mode)) {
+        return skip(*read.problem);
     }
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return skip("not a regular file");
-    }
-    if (auto reason = untrusted(info)) {
+    if (auto reason = untrusted(read.info)) {
         return skip(*reason);
     }
-    if (static_cast<std::size_t>(info.st_size) > kMaximumLayerFileSize) {
-        return skip("larger than 1 MiB");
+    if (read.problem) {
+        return skip(*read.problem);
     }
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return skip(std::string("cannot be read: ") + std::strerror(errno));
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        if (bytes.size() > kMaximumLayerFileSize) {
-            return skip("larger than 1 MiB");
-        }
-    }
+    const std::string& bytes = *read.bytes;
     LayerContent content = parseLayerFile(bytes);
     if (content.problem) {
         return skip(*content.problem);

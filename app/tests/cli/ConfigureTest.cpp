@@ -8,6 +8,7 @@
 #include "InstallTestSupport.h"
 #include "LoopbackPort.h"
 #include "PrintServiceDouble.h"
+#include "SettingsTable.h"
 #include "TinyProxy.h"
 
 #include <gtest/gtest.h>
@@ -413,7 +414,12 @@ TEST_F(Configure, SavesTheFifteenKeysOverHttpThroughTheCopyScript) {
                          {"Password", ""},
                          {"UID", kKnownUID},
                          {"LastIP", "127.0.0.1      "},
-                         {"LastIPPort", lastIPPort}});
+                         {"LastIPPort", lastIPPort},
+                         // The same server as the preferences window holds it.
+                         {"ServerIP1", "127"},
+                         {"ServerIP2", "0"},
+                         {"ServerIP3", "0"},
+                         {"ServerIP4", "1"}});
     // Both stages ran, each once.
     EXPECT_EQ(double_.requestsTo("/Share/UserLogin").size(), 1u);
     EXPECT_EQ(double_.requestsTo("/bantorUserLogin").size(), 1u);
@@ -583,7 +589,8 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
     const auto device = platform::runProcess({"/usr/bin/lpstat", "-h", cups, "-v", "Office_3"});
     EXPECT_EQ(device.standardOutput, "device for Office_3: quorrel:/\n") << device.standardError;
     const auto placed = testsupport::readPropertyList(userPreferenceFile().string());
-    ASSERT_EQ(placed.entries.size(), 15u);
+    // The fifteen keys, and the server's four octets as the preferences window holds them.
+    ASSERT_EQ(placed.entries.size(), std::size(settings::kSetupViewSettings) + 4);
     EXPECT_EQ(placed.value("PrinterDescription"), "Office 3");
     EXPECT_EQ(placed.value("UID"), kKnownUID);
     // The install script got the install view's words: resources, name, URI, an empty user

@@ -125,7 +125,13 @@ PreferencesForm samplePreferencesForm() {
     return form;
 }
 
-using PreferenceStoreTest = CoreTest;
+class PreferenceStoreTest : public CoreTest {
+  protected:
+    // The end of the copy step's log line: the system-wide folder and this test's user folder.
+    std::string placedIn() const {
+        return "/etc/velquin/ and " + folders_.home() + "/.config/velquin/ .";
+    }
+};
 
 TEST_F(PreferenceStoreTest, LocationsFollowHomeAndStagingFolder) {
     EXPECT_EQ(PreferenceStore::getReadPreferenceDirectory(), folders_.home() + "/.config/velquin/");
@@ -354,11 +360,13 @@ TEST_F(PreferenceStoreTest, EveryCallReadsTheFileAfresh) {
 TEST_F(PreferenceStoreTest, SetupViewWriteSetsItsFifteenKeysInOrder) {
     ASSERT_TRUE(PreferenceStore::saveSetupView(sampleSetupForm(), "10.0.0.5", "8080", false, {}));
     const std::string xml = readFile(folders_.stagedPreferencePath());
-    EXPECT_EQ(keysInFileOrder(xml),
-              (std::vector<std::string>{"PrinterDescription", "ServerName", "UseHttps",
-                                        "ServerPort", "UseProxy", "ProxyIP1", "ProxyIP2",
-                                        "ProxyIP3", "ProxyIP4", "ProxyPort", "UserName", "Password",
-                                        "UID", "LastIP", "LastIPPort"}));
+    // Its own fifteen first, then the same server as the preferences window holds it.
+    EXPECT_EQ(
+        keysInFileOrder(xml),
+        (std::vector<std::string>{
+            "PrinterDescription", "ServerName", "UseHttps", "ServerPort", "UseProxy", "ProxyIP1",
+            "ProxyIP2", "ProxyIP3", "ProxyIP4", "ProxyPort", "UserName", "Password", "UID",
+            "LastIP", "LastIPPort", "ServerIP1", "ServerIP2", "ServerIP3", "ServerIP4"}));
     // Read back through the store, as the app does once the copy step has placed the file.
     ASSERT_TRUE(copyStagingToUser(folders_.stagedPreferencePath(), folders_.userPreferencePath()));
     EXPECT_EQ(PreferenceStore::getPortName(), "Office Printer");
@@ -373,7 +381,8 @@ TEST_F(PreferenceStoreTest, SetupViewWriteSetsItsFifteenKeysInOrder) {
     EXPECT_EQ(PreferenceStore::getPrintUID(), "123456");
     EXPECT_EQ(PreferenceStore::getLastIP(), "10.0.0.5       ");
     EXPECT_EQ(PreferenceStore::getLastIPPort(), "8080 ");
-    // The setup view does not write the preferences window's keys: their defaults show.
+    EXPECT_EQ(PreferenceStore::getServerIPAddress(), "192.168.1.20");
+    // The preferences window's own keys were never stored: their defaults show.
     EXPECT_EQ(PreferenceStore::getConfigValue("CorpName"), std::nullopt);
     EXPECT_EQ(PreferenceStore::getCorpName(), "");
 }
@@ -439,7 +448,8 @@ TEST_F(PreferenceStoreTest, PreferencesWriteSetsItsKeysInOrderAndCarriesDingUID)
                                         "LocalServerIP3",
                                         "LocalServerIP4",
                                         "LocalServerPort",
-                                        "DingUID"}));
+                                        "DingUID",
+                                        "ServerName"}));
     EXPECT_EQ(PreferenceStore::getDingUID(), "ding-42");
     EXPECT_EQ(PreferenceStore::getCorpName(), "Acme Corp");
     EXPECT_EQ(PreferenceStore::getServerIPAddress(), "172.16.0.9");
@@ -449,8 +459,8 @@ TEST_F(PreferenceStoreTest, PreferencesWriteSetsItsKeysInOrderAndCarriesDingUID)
     EXPECT_EQ(PreferenceStore::getUseHttpsForLocalServer(), "0");
     EXPECT_EQ(PreferenceStore::getLocalServerIPAddress(), "192.168.0.7");
     EXPECT_EQ(PreferenceStore::getLocalServerPort(), "");
-    // The whole file is replaced: the setup view's keys are gone.
-    EXPECT_EQ(PreferenceStore::getConfigValue("ServerName"), std::nullopt);
+    // The setup view's form of the server is the one saved here, not the one stored before.
+    EXPECT_EQ(PreferenceStore::getServerName(), "172.16.0.9");
 }
 
 TEST_F(PreferenceStoreTest, StagingCopyIsPrivateAndReplacesAPlantedLink) {
@@ -482,8 +492,8 @@ TEST_F(PreferenceStoreTest, SetupViewWriteLogsWithoutThePassword) {
     EXPECT_THAT(text, HasSubstr("UserName = \"proxy user\""));
     EXPECT_THAT(text, HasSubstr("LastIP = \"10.0.0.5       \""));
     EXPECT_THAT(text, HasSubstr("[saveDingUIDToConfigPlist] Succeeded to copy file "
-                                "com.tamsk.Orbenst.plist to /Library/Preferences/ and "
-                                "~/Library/Preferences/ ."));
+                                "com.tamsk.Orbenst.plist to " +
+                                placedIn()));
     EXPECT_THAT(text, Not(HasSubstr("Password")));
     EXPECT_THAT(text, Not(HasSubstr("Top$ecret-Pw")));
 }
@@ -504,8 +514,8 @@ TEST_F(PreferenceStoreTest, CopyStepRunsOnlyWhenAskedAndAfterASuccessfulWrite) {
                                                     true, countingCopy));
         EXPECT_EQ(copies, 1);
         EXPECT_THAT(log.text(), HasSubstr("[saveDingUIDToConfigPlist] Failed to copy file "
-                                          "com.tamsk.Orbenst.plist to /Library/Preferences/ and "
-                                          "~/Library/Preferences/ ."));
+                                          "com.tamsk.Orbenst.plist to " +
+                                          placedIn()));
     }
     // A staging folder that cannot be written: no copy, the failure line all the same.
     fs::remove_all(folders_.staging());
@@ -519,8 +529,8 @@ TEST_F(PreferenceStoreTest, CopyStepRunsOnlyWhenAskedAndAfterASuccessfulWrite) {
         StderrCapture log;
         EXPECT_FALSE(PreferenceStore::savePreferences(samplePreferencesForm(), countingCopy));
         const std::string text = log.text();
-        EXPECT_THAT(text, HasSubstr("\nVelquin: Failed to copy file com.tamsk.Orbenst.plist to "
-                                    "/Library/Preferences/ and ~/Library/Preferences/ ."));
+        EXPECT_THAT(text, HasSubstr("\nVelquin: Failed to copy file com.tamsk.Orbenst.plist to " +
+                                    placedIn()));
         EXPECT_THAT(text, Not(HasSubstr("Other$ecret-Pw")));
     }
     EXPECT_EQ(copies, 1);
@@ -530,8 +540,8 @@ TEST_F(PreferenceStoreTest, PreferencesWriteLogsSuccessWithoutPrefix) {
     StderrCapture log;
     EXPECT_TRUE(PreferenceStore::savePreferences(samplePreferencesForm(), [] { return true; }));
     const std::string text = log.text();
-    EXPECT_THAT(text, HasSubstr("Velquin: Succeeded to copy file com.tamsk.Orbenst.plist to "
-                                "/Library/Preferences/ and ~/Library/Preferences/ ."));
+    EXPECT_THAT(text, HasSubstr("Velquin: Succeeded to copy file com.tamsk.Orbenst.plist to " +
+                                placedIn()));
     EXPECT_THAT(text, HasSubstr("CorpName = \"Acme Corp\""));
     EXPECT_THAT(text, Not(HasSubstr("Other$ecret-Pw")));
     EXPECT_THAT(text, Not(HasSubstr("Password")));

@@ -379,7 +379,8 @@ TEST_F(SettingLayersTest, BothWritersWriteTheLockedValues) {
     setup.printUID = "123456";
     const OrderedSettings written =
         PreferenceStore::buildSetupViewSettings(setup, std::string("127.0.0.8"), std::string("81"));
-    ASSERT_EQ(written.size(), 15u);
+    // Its own keys, then the server as four octets (no user file to keep keys from).
+    ASSERT_EQ(written.size(), std::size(settings::kSetupViewSettings) + 4);
     const auto value = [&written](const std::string& key) {
         for (const auto& [k, v] : written) {
             if (k == key) {
@@ -394,13 +395,17 @@ TEST_F(SettingLayersTest, BothWritersWriteTheLockedValues) {
     EXPECT_EQ(value("UID"), "123456");
     EXPECT_EQ(value("LastIP"), "127.0.0.8      ");
     EXPECT_EQ(value("LastIPPort"), "9999 ");
+    // The server's other form follows the locked address, not the form's.
+    EXPECT_EQ(value("ServerIP1") + "." + value("ServerIP4"), "127.5");
 
     PreferencesForm preferences;
     preferences.corpName = "Other";
     preferences.useHttps = true;
     const OrderedSettings saved = PreferenceStore::buildPreferencesSettings(preferences);
-    ASSERT_EQ(saved.size(), 23u);
+    ASSERT_EQ(saved.size(), std::size(settings::kPreferencesSettings) + 1);
     EXPECT_EQ(saved[0], (std::pair<std::string, std::string>{"CorpName", "Tamsk"}));
+    // The setup view's form of the server is locked: it keeps its locked value.
+    EXPECT_EQ(saved.back(), (std::pair<std::string, std::string>{"ServerName", "127.0.0.5"}));
     EXPECT_EQ(saved[6], (std::pair<std::string, std::string>{"UseHttps", "0"}));
 }
 

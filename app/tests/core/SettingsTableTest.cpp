@@ -76,7 +76,10 @@ TEST_F(SettingsTableTest, WritersPutTheirTablesKeysInTheTablesOrder) {
               keysOf<SetupViewForm>());
     EXPECT_EQ(keysOf(PreferenceStore::buildSetupViewSettings({}, "10.0.0.1", "80")),
               keysOf<SetupViewForm>());
-    EXPECT_EQ(keysOf(PreferenceStore::buildPreferencesSettings({})), keysOf<PreferencesForm>());
+    // The preferences window also writes its server in the setup view's form.
+    std::vector<std::string> preferences = keysOf<PreferencesForm>();
+    preferences.emplace_back("ServerName");
+    EXPECT_EQ(keysOf(PreferenceStore::buildPreferencesSettings({})), preferences);
 }
 
 TEST_F(SettingsTableTest, EachRowFillsOneMemberOrIsTheWritersOwn) {

@@ -6,6 +6,7 @@
 #include "QRCodeSignInProcess.h"
 #include "QRCodeTestHost.h"
 #include "QRCodeWindow.h"
+#include "SettingsTable.h"
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
@@ -457,8 +458,10 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     QTest::mouseClick(ui.btnOK, Qt::LeftButton);
     const auto saved = testsupport::readPropertyList(folders.userPreferencePath()).entries;
     ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(saved.back(), (std::pair<std::string, std::string>("DingUID", "ding-user-1")));
-    EXPECT_EQ(saved.size(), 23u);
+    // The window's own keys with the identifier last, then the server in the setup view's form.
+    ASSERT_EQ(saved.size(), std::size(settings::kPreferencesSettings) + 1);
+    EXPECT_EQ(saved[std::size(settings::kPreferencesSettings) - 1],
+              (std::pair<std::string, std::string>("DingUID", "ding-user-1")));
     // The store's writer saved it, through the copy step, without logging the proxy password.
     EXPECT_THAT(log.text(), HasSubstr("Succeeded to copy file com.tamsk.Orbenst.plist"));
     EXPECT_THAT(log.text(), Not(HasSubstr(proxy.password())));

@@ -289,7 +289,7 @@ TEST_F(SettingWindowTest, OkWithLocalHttpsAndPort443Saves) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(folders.stagedPreferencePath())));
 }
 
-TEST_F(SettingWindowTest, OkReplacesTheFileWithTheWindowsKeysAndCarriesDingUIDOver) {
+TEST_F(SettingWindowTest, OkWritesTheWindowsKeysKeepsTheSetupViewsAndCarriesDingUIDOver) {
     auto window = open(storedSettings());
     auto& ui = window->ui();
     pasteInto(ui.txtFldCorpName, "Acme 北京");
@@ -326,9 +326,14 @@ TEST_F(SettingWindowTest, OkReplacesTheFileWithTheWindowsKeysAndCarriesDingUIDOv
         {"LocalServerIP4", "4"},
         {"LocalServerPort", "8000"},
         {"DingUID", "ding-stored"},
+        // The same server in the setup view's form, then the keys only that view writes,
+        // kept as stored: the sign-in survives a save here.
+        {"ServerName", "10.1.2.77"},
+        {"PrinterDescription", "Office"},
+        {"UID", "12345"},
+        {"LastIP", "10.0.0.5       "},
+        {"LastIPPort", "8080 "},
     };
-    // Exactly these keys: "UID", "ServerName", "PrinterDescription", "LastIP" and
-    // "LastIPPort" of the setup view are gone.
     std::vector<std::pair<std::string, std::string>> sortedSaved = saved;
     auto sortedExpected = expected;
     std::sort(sortedSaved.begin(), sortedSaved.end());

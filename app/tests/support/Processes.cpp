@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <sstream>
 
@@ -26,7 +27,11 @@ std::map<int, ProcessEntry> listProcesses() {
         ProcessEntry process;
         rest >> state >> process.parent;
         std::ifstream cmdline(entry.path() / "cmdline");
-        process.command.assign(std::istreambuf_iterator<char>(cmdline), {});
+        try {
+            process.command.assign(std::istreambuf_iterator<char>(cmdline), {});
+        } catch (const std::ios_base::failure&) {
+            continue;  // ended while its command line was read (ESRCH)
+        }
         all[std::stoi(name)] = process;
     }
     return all;

@@ -5,6 +5,7 @@
 #include "PrintServiceDouble.h"
 #include "PropertyListFile.h"
 #include "SettingLayerFiles.h"
+#include "SettingsTable.h"
 #include "StringTable.h"
 #include "WindowsTestSupport.h"
 
@@ -139,7 +140,8 @@ TEST_F(LockedSettingsTest, SaveWritesTheLockedValuesAndTheHttpsBoxLeavesALockedP
     EXPECT_TRUE(alerts().shown().empty());
     const auto saved = testsupport::readPropertyList(folders_.userPreferencePath());
     ASSERT_TRUE(saved.readable);
-    EXPECT_EQ(saved.entries.size(), 15u);
+    // The fifteen keys, and the server's four octets as the preferences window holds them.
+    EXPECT_EQ(saved.entries.size(), std::size(settings::kSetupViewSettings) + 4);
     EXPECT_EQ(saved.value("ServerPort"), port);
     EXPECT_EQ(saved.value("PrinterDescription"), "Office 3");
     EXPECT_EQ(saved.value("UserName"), "it");

@@ -654,6 +654,13 @@ TEST_F(SetupViewTest, SaveStagesTheFifteenKeysHasThemCopiedAndQuits) {
         {"UID", "20240601"},
         {"LastIP", "127.0.0.1      "},
         {"LastIPPort", port + std::string(port.size() < 5 ? 5 - port.size() : 0, ' ')},
+        // The same server as the preferences window holds it, then what only that window
+        // writes, kept as stored.
+        {"ServerIP1", "127"},
+        {"ServerIP2", "0"},
+        {"ServerIP3", "0"},
+        {"ServerIP4", "1"},
+        {"CorpName", "Tamsk"},
     };
     // The copy script removes the staged file once it has placed it.
     EXPECT_FALSE(std::filesystem::exists(folders_.stagedPreferencePath()));
@@ -668,8 +675,8 @@ TEST_F(SetupViewTest, SaveStagesTheFifteenKeysHasThemCopiedAndQuits) {
     EXPECT_EQ(adminRuns("CopyPlist.sh"), copyRuns);
     EXPECT_EQ(readPropertyList(folders_.userPreferencePath()).entries, expected);
     EXPECT_EQ(readPropertyList(folders_.systemPreferencePath()).entries, expected);
-    // "CorpName" belongs to the other writer and is gone: its getter gives the default again.
-    EXPECT_EQ(ViewController::getCorpName(), "");
+    // "CorpName" belongs to the other writer and is kept.
+    EXPECT_EQ(ViewController::getCorpName(), "Tamsk");
 
     for (const auto& line : log.logLines()) {
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
@@ -703,9 +710,11 @@ TEST_F(SetupViewTest, SaveQuitsEvenWhenTheAdministratorDeclinesTheCopy) {
     EXPECT_FALSE(std::filesystem::exists(folders_.userPreferencePath()));
     EXPECT_FALSE(std::filesystem::exists(folders_.systemPreferencePath()));
     const auto lines = log.logLines();
+    // The line names the folders the copy would have placed the file in, on this system.
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "[saveDingUIDToConfigPlist] Failed to copy file com.tamsk.Orbenst.plist "
-                        "to /Library/Preferences/ and ~/Library/Preferences/ ."),
+                        "to /etc/velquin/ and " +
+                            folders_.home() + "/.config/velquin/ ."),
               lines.end());
 }
 

@@ -6,6 +6,7 @@
 #include "HttpClient.h"
 #include "LibcurlStart.h"
 #include "PreferencesEntry.h"
+#include "SingleInstance.h"
 #include "StringTable.h"
 #include "SystemLog.h"
 #include "ViewController.h"
@@ -135,6 +136,22 @@ int applicationMain(int argc, char** argv) {
     platform::installStringTable();
 
     AppDelegate delegate;
+    // One app per user session: a second launch brings the first one's window to the front.
+    SingleInstance instance;
+    const SingleInstance::Claim claim = instance.claim([] {
+        // The windows the user has open (the install view once the setup window has gone).
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->isWindow() &&
+                !window->windowFlags().testFlag(Qt::Popup)) {
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->raise();
+                window->activateWindow();
+            }
+        }
+    });
+    if (claim == SingleInstance::Claim::HandedOver) {
+        return 0;
+    }
     delegate.applicationWillFinishLaunching();
     delegate.openInitialWindow();
     delegate.applicationDidFinishLaunching();

@@ -1,5 +1,6 @@
 #include "PreferencesEntry.h"
 
+#include "QRCodeSignInProcess.h"
 #include "SettingWindow.h"
 
 #include <QPointer>
@@ -34,6 +35,8 @@ SettingWindow* openPreferencesWindow() {
 void closePreferencesWindow() {
     // Deleted at once rather than later: the caller relies on the workers having ended.
     delete openWindow().data();
+    // The app is going: sign-in processes still ending in the background end now.
+    QRCodeSignInProcess::endRemaining();
 }
 
 }  // namespace velquin

@@ -3,6 +3,7 @@
 #include "QRCodeSignInMessages.h"
 #include "StringTable.h"
 
+#include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QPointer>
 #include <QTimer>
@@ -15,8 +16,10 @@ namespace {
 
 // How long a closing sign-in process gets before it is killed.
 constexpr int kCloseGraceMilliseconds = 3000;
-// How long the destructor waits, after SIGTERM, after SIGKILL.
-constexpr int kDestroyGraceMilliseconds = 2000;
+// How long the quit waits for a killed one to be gone.
+constexpr int kKilledMilliseconds = 1000;
+// The name of a process that is ending in the background.
+constexpr const char* kEndingName = "qrCodeSignInEnding";
 
 }  // namespace
 
@@ -26,7 +29,42 @@ QRCodeSignInProcess::QRCodeSignInProcess(QString program, QStringList arguments,
 QRCodeSignInProcess::~QRCodeSignInProcess() {
     if (process_) {
         process_->disconnect(this);
-        stop(kDestroyGraceMilliseconds);
+        endInBackground(process_);
+        process_ = nullptr;
+    }
+}
+
+void QRCodeSignInProcess::endInBackground(QProcess* process) {
+    // Nobody waits for it: the process is asked to end, killed when it has not within the
+    // grace, and deleted once it has ended. Until then the application keeps it (its own
+    // destructor kills what is left at exit).
+    process->setParent(QCoreApplication::instance());
+    process->setObjectName(QString::fromLatin1(kEndingName));
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->terminate();
+    QPointer<QProcess> guard = process;
+    QTimer::singleShot(kCloseGraceMilliseconds, process, [guard] {
+        if (guard && guard->state() != QProcess::NotRunning) {
+            guard->kill();
+        }
+    });
+}
+
+void QRCodeSignInProcess::endRemaining() {
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    for (QProcess* process : QCoreApplication::instance()->findChildren<QProcess*>(
+             QString::fromLatin1(kEndingName), Qt::FindDirectChildrenOnly)) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(kKilledMilliseconds);
+        }
+        delete process;
     }
 }
 
@@ -80,18 +118,6 @@ void QRCodeSignInProcess::close() {
             process->kill();
         }
     });
-}
-
-void QRCodeSignInProcess::stop(int graceMilliseconds) {
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(graceMilliseconds)) {
-            process_->kill();
-            process_->waitForFinished(graceMilliseconds);
-        }
-    }
-    delete process_;
-    process_ = nullptr;
 }
 
 void QRCodeSignInProcess::failToStart(QProcess::ProcessError error) {

@@ -34,8 +34,13 @@ class QRCodeSignInProcess : public QObject {
     };
 
     QRCodeSignInProcess(QString program, QStringList arguments, QObject* parent = nullptr);
-    // Ends a running sign-in process (close(), then kill after a short wait).
+    // Ends a running sign-in process in the background (SIGTERM, SIGKILL after a grace); the
+    // caller never waits for it.
     ~QRCodeSignInProcess() override;
+
+    // Kills the sign-in processes still ending in the background and waits (briefly) for
+    // them: for the app's quit, which must not leave one behind.
+    static void endRemaining();
 
     // Starts the process and hands it `inputs`; false when a process of this object still runs.
     bool start(const QRCodeInputs& inputs);
@@ -52,8 +57,8 @@ class QRCodeSignInProcess : public QObject {
   private:
     void finish(int exitCode, QProcess::ExitStatus status);
     void failToStart(QProcess::ProcessError error);
-    // Ends the process: SIGTERM, then SIGKILL when it has not ended within `grace`.
-    void stop(int graceMilliseconds);
+    // Ends the process without waiting for it: SIGTERM, then SIGKILL after a grace.
+    static void endInBackground(QProcess* process);
 
     QString program_;
     QStringList arguments_;

@@ -4,6 +4,7 @@
 
 #include "AccessibleWindow.h"
 #include "Alert.h"
+#include "BusyWork.h"
 #include "FieldText.h"
 #include "FormFields.h"
 #include "KVPDFInstaller.h"
@@ -14,6 +15,7 @@
 #include "PrintService.h"
 #include "QRCodeModule.h"
 #include "QRCodeSignInProcess.h"
+#include "SettingsPlacement.h"
 #include "SetupChecks.h"
 #include "StringTable.h"
 #include "SystemLog.h"
@@ -46,6 +48,7 @@ constexpr AlertText kServerConnected{"PrefsAlertConnected", "PrefsAlertServerCon
 constexpr AlertText kServerNotConnected{"PrefsAlertNotConnected", "PrefsAlertServerNotConnected"};
 constexpr AlertText kLocalConnected{"PrefsAlertConnected", "PrefsAlertLocalConnected"};
 constexpr AlertText kLocalNotConnected{"PrefsAlertNotConnected", "PrefsAlertLocalNotConnected"};
+constexpr AlertText kQRCodeFailed{"PrefsAlertQRCodeFailedTitle", "PrefsAlertQRCodeFailed"};
 constexpr AlertText kQRCodeUnavailable{"PrefsAlertQRCodeUnavailableTitle",
                                        "PrefsAlertQRCodeUnavailable"};
 
@@ -54,6 +57,7 @@ constexpr const char* kLogQRCodeRefusedAsRoot =
 constexpr const char* kLogQRCodeModuleMissing =
     "[ERROR] The QR sign-in window is not opened: its module cannot be loaded.";
 constexpr const char* kLogQRCodeSignInFailed = "[ERROR] The QR sign-in ended without a result: ";
+constexpr const char* kLogTestCancelled = "[ERROR] The connection test was cancelled by the user.";
 constexpr const char* kLogLocalPortBlank =
     "[ERROR] Local server port should not be blank when \"Use Local Server\" is selected.";
 
@@ -75,6 +79,11 @@ QString causeLine(const checks::Classification& cause) {
 QString qtext(const std::string& value) {
     return QString::fromStdString(value);
 }
+// What the busy indicator says while a test runs, with its Cancel button.
+form::BusyTexts testTexts() {
+    return {L("PrefsBusyTesting"), L("PrefsBusyCancel")};
+}
+
 bool isOn(const QCheckBox* box) {
     return box->isChecked();
 }
@@ -293,7 +302,7 @@ bool SettingWindow::checkPortsBeforeSaving() const {
 }
 
 void SettingWindow::clickOKButton() {
-    if (!checkPortsBeforeSaving()) {
+    if (form::isBusy(*this) || !checkPortsBeforeSaving()) {
         return;
     }
     PreferencesForm shown = form::readFields(*ui_, kFields);
@@ -302,16 +311,42 @@ void SettingWindow::clickOKButton() {
     if (!installer_) {
         installer_ = std::make_unique<KVPrinterInstaller>();
     }
-    Store::savePreferences(shown, [this] { return installer_->runShellCopyPlist(); });
-    // The window closes whether or not the copy succeeded; the log tells which.
+    // The store runs the copy step only when the staging copy was written.
+    bool staged = false;
+    ScriptOutcome copy;
+    Store::savePreferences(shown, [this, &staged, &copy] {
+        staged = true;
+        copy = form::placeStagedFile(*this, *installer_, L("PrefsBusyPlacing"));
+        return copy.succeeded;
+    });
+    if (!staged) {
+        // Closing now would lose every edit without a word.
+        platform::runAlert(L("WarnningTitleStagingWrite"), L("WarnningInforStagingWrite"), {});
+        return;
+    }
+    if (const auto reason = form::placementFailure(copy)) {
+        // Not the user's choice: the window stays open with the edits, and says why.
+        platform::runAlert(L("WarnningTitleCopyFailed"), L("WarnningInforCopyFailed").arg(*reason),
+                           {});
+        return;
+    }
+    // A dismissed prompt or a refusal is the user's answer: the window closes, as after a
+    // success; the log tells which.
     close();
 }
 
 void SettingWindow::clickCancelButton() {
+    if (form::isBusy(*this)) {
+        form::cancelBusy(*this);
+        return;
+    }
     close();
 }
 
 void SettingWindow::testServerConnection() {
+    if (form::isBusy(*this)) {
+        return;
+    }
     if (ui_->txtFldServerPort->text().isEmpty()) {
         platform::systemLog(checks::kLogServerPortBlank);
         showAlert(kServerPortBlank);
@@ -319,9 +354,17 @@ void SettingWindow::testServerConnection() {
     }
     // The server and the proxy as typed in the window, saved or not.
     const PreferencesForm shown = form::readFields(*ui_, kFields);
-    const auto answer = printservice::getCorpInfoByDriver(
-        shown.serverIP1, shown.serverIP2, shown.serverIP3, shown.serverIP4, shown.serverPort,
-        shown.corpName, checks::proxyOf(shown));
+    const auto result = form::runWhileBusy<printservice::CorpInfoResult>(
+        *this, testTexts(), [shown](std::stop_token stop) {
+            return printservice::getCorpInfoByDriver(
+                shown.serverIP1, shown.serverIP2, shown.serverIP3, shown.serverIP4,
+                shown.serverPort, shown.corpName, checks::proxyOf(shown), std::move(stop));
+        });
+    if (!result) {
+        platform::systemLog(kLogTestCancelled);
+        return;
+    }
+    const printservice::CorpInfoResult& answer = *result;
     if (answer.succeeded) {
         platform::systemLog(checks::kLogServerConnected);
         showAlert(kServerConnected);
@@ -336,6 +379,9 @@ void SettingWindow::testServerConnection() {
 }
 
 void SettingWindow::testLocalServerConnection() {
+    if (form::isBusy(*this)) {
+        return;
+    }
     if (isOn(ui_->btnChkLocalServer) && ui_->txtFldLocalServerPort->text().isEmpty()) {
         platform::systemLog(kLogLocalPortBlank);
         showAlert(kLocalPortBlank);
@@ -343,9 +389,17 @@ void SettingWindow::testLocalServerConnection() {
     }
     // The stored proxy applies here, not the window's proxy fields.
     const PreferencesForm shown = form::readFields(*ui_, kFields);
-    const auto probe = printservice::probeLocalServer(
-        shown.useHttpsForLocalServer, shown.localServerIP1, shown.localServerIP2,
-        shown.localServerIP3, shown.localServerIP4, shown.localServerPort);
+    const auto result = form::runWhileBusy<printservice::LocalServerProbe>(
+        *this, testTexts(), [shown](std::stop_token stop) {
+            return printservice::probeLocalServer(
+                shown.useHttpsForLocalServer, shown.localServerIP1, shown.localServerIP2,
+                shown.localServerIP3, shown.localServerIP4, shown.localServerPort, std::move(stop));
+        });
+    if (!result) {
+        platform::systemLog(kLogTestCancelled);
+        return;
+    }
+    const printservice::LocalServerProbe& probe = *result;
     if (probe.succeeded) {
         platform::systemLog("[SUCCEED] Connected to local server successfully.");
         showAlert(kLocalConnected);
@@ -415,6 +469,8 @@ void SettingWindow::qrCodeSignInEnded(QRCodeSignInProcess::Ending ending,
             break;
         case Ending::Failed:
             platform::systemLog(kLogQRCodeSignInFailed + detail.toStdString());
+            // The sign-in window is gone: the user hears why, and the form is as it was.
+            platform::runAlert(L(kQRCodeFailed.message), L(kQRCodeFailed.informative), {});
             break;
     }
 }
@@ -430,6 +486,13 @@ void SettingWindow::showEvent(QShowEvent* event) {
 
 void SettingWindow::closeEvent(QCloseEvent* event) {
     if (!windowShouldClose()) {
+        event->ignore();
+        return;
+    }
+    if (form::isBusy(*this)) {
+        // Work is under way: a test's wait ends; the window closes when asked again. The copy
+        // step is waited for, so that its outcome is told.
+        form::cancelBusy(*this);
         event->ignore();
         return;
     }

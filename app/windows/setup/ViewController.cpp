@@ -3,12 +3,14 @@
 #include "ui_ViewController.h"
 
 #include "Alert.h"
+#include "BusyWork.h"
 #include "FormFields.h"
 #include "KVPDFInstaller.h"
 #include "LogLines.h"
 #include "NetworkInterfaces.h"
 #include "OctetFields.h"
 #include "SetupChecks.h"
+#include "SettingsPlacement.h"
 #include "SetupFieldRules.h"
 #include "StringTable.h"
 #include "SystemLog.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace velquin {
 
@@ -34,6 +37,13 @@ QString text(const char* key) {
 // A one-button informational alert with both texts from the string table.
 void showAlert(const char* messageKey, const char* informativeKey) {
     platform::runAlert(text(messageKey), text(informativeKey), {text("AlertButtonOK")});
+}
+
+constexpr const char* kLogSignInCancelled = "[ERROR] The sign-in was cancelled by the user.";
+
+// What the busy indicator says while the sign-in runs, with its Cancel button.
+form::BusyTexts signInTexts() {
+    return {text("BusySigningIn"), text("TitleCancleButton")};
 }
 
 std::string str(const QLineEdit* field) {
@@ -267,6 +277,26 @@ void ViewController::showEvent(QShowEvent* event) {
         watchedWindow_->installEventFilter(this);
     }
     viewDidAppear();
+    if (!toldUnreadableFile_) {
+        toldUnreadableFile_ = true;
+        // After the window is on screen, so the alert opens over it.
+        QTimer::singleShot(0, this, [this] { tellUnreadableFile(); });
+    }
+}
+
+void ViewController::tellUnreadableFile() {
+    const auto problem = userFileProblem();
+    if (!problem) {
+        return;
+    }
+    const QString path = QString::fromStdString(getReadPreferencePath());
+    platform::systemLogf("[ERROR] The settings file %s could not be read: %s.",
+                         getReadPreferencePath().c_str(), problem->c_str());
+    platform::runAlert(text("WarnningTitleUnreadableFile"),
+                       text("WarnningInforUnreadableFile")
+                           .arg(path, QString::fromStdString(*problem),
+                                path + QString::fromStdString(unreadableSuffix())),
+                       {text("AlertButtonOK")});
 }
 
 void ViewController::viewDidAppear() {
@@ -378,7 +408,19 @@ QString ViewController::getIPAddress() const {
 }
 
 bool ViewController::isServerIPAddressAccesible() {
-    const checks::SignInResult signIn = checks::signIn(currentForm(), localAddress_);
+    // The requests run off the window thread, with what the form holds now.
+    const SetupViewForm shown = currentForm();
+    const checks::LocalAddressSource localAddress = localAddress_;
+    const auto result = form::runWhileBusy<checks::SignInResult>(
+        *this, signInTexts(), [shown, localAddress](std::stop_token stop) {
+            return checks::signIn(shown, localAddress, std::move(stop));
+        });
+    if (!result) {
+        // The user ended it: the form stays as typed, nothing to tell.
+        platform::systemLog(kLogSignInCancelled);
+        return false;
+    }
+    const checks::SignInResult& signIn = *result;
     switch (signIn.outcome) {
         case checks::SignInOutcome::NoNetworkAddress:
             // No request, no alert, no log line.
@@ -403,8 +445,13 @@ bool ViewController::isServerIPAddressAccesible() {
 }
 
 bool ViewController::testDistributeIP(const QString& testIP, const QString& testIPPort) {
-    return checks::confirmAtDistributedServer(testIP.toStdString(), testIPPort.toStdString(),
-                                              currentForm());
+    const SetupViewForm shown = currentForm();
+    const auto confirmed = form::runWhileBusy<bool>(
+        *this, signInTexts(),
+        [shown, ip = testIP.toStdString(), port = testIPPort.toStdString()](std::stop_token stop) {
+            return checks::confirmAtDistributedServer(ip, port, shown, std::move(stop));
+        });
+    return confirmed.value_or(false);
 }
 
 bool ViewController::blankFieldChecks() {
@@ -429,7 +476,7 @@ bool ViewController::commonChecks() {
 }
 
 void ViewController::testServerConnection() {
-    if (!commonChecks()) {
+    if (form::isBusy(*this) || !commonChecks()) {
         return;
     }
     platform::systemLog(checks::kLogServerConnected);
@@ -446,9 +493,12 @@ bool ViewController::saveDingUIDToConfigPlist(bool copyFlag) {
     const auto toStd = [](const std::optional<QString>& value) -> std::optional<std::string> {
         return value ? std::optional<std::string>(value->toStdString()) : std::nullopt;
     };
-    const SetupSaveOutcome outcome =
-        saveSetupView(currentForm(), toStd(DistributedIP_), toStd(DistributedIPPort_), copyFlag,
-                      [this] { return printerInstaller_->runShellCopyPlist(); });
+    ScriptOutcome copy;
+    const SetupSaveOutcome outcome = saveSetupView(
+        currentForm(), toStd(DistributedIP_), toStd(DistributedIPPort_), copyFlag, [this, &copy] {
+            copy = form::placeStagedFile(*this, *printerInstaller_, text("BusyPlacing"));
+            return copy.succeeded;
+        });
     if (!outcome.staged) {
         // Quitting now would lose everything the user typed without a word.
         platform::systemLogf("[ERROR] The settings could not be written to %s.",
@@ -456,24 +506,33 @@ bool ViewController::saveDingUIDToConfigPlist(bool copyFlag) {
         showAlert("WarnningTitleStagingWrite", "WarnningInforStagingWrite");
         return false;
     }
+    if (copyFlag && !outcome.succeeded) {
+        if (const auto reason = form::placementFailure(copy)) {
+            // Not the user's choice: the form stays as typed, and the alert says why.
+            platform::runAlert(text("WarnningTitleCopyFailed"),
+                               text("WarnningInforCopyFailed").arg(*reason),
+                               {text("AlertButtonOK")});
+            return false;
+        }
+    }
     return true;
 }
 
 void ViewController::clickOKButton() {
-    if (!commonChecks()) {
+    if (form::isBusy(*this) || !commonChecks()) {
         return;
     }
     if (!saveDingUIDToConfigPlist(true)) {
         return;
     }
-    // The copy step's outcome is only logged: the app quits either way, a declined copy included.
+    // A dismissed prompt or a refusal is the user's answer: the app quits, as after a success.
     quitApplication();
 }
 
 void ViewController::clickBtnInstall() {
     // Taken before the checks, so the name is kept even when a check fails.
     PrinterName_ = ui_->txtPortName->text();
-    if (!commonChecks()) {
+    if (form::isBusy(*this) || !commonChecks()) {
         return;
     }
     if (!saveDingUIDToConfigPlist(false)) {
@@ -486,6 +545,10 @@ void ViewController::clickBtnInstall() {
 }
 
 void ViewController::clickCancelButton() {
+    if (form::isBusy(*this)) {
+        form::cancelBusy(*this);
+        return;
+    }
     if (IsSettingChanged()) {
         showSaveAlert();
     } else {

@@ -3,7 +3,8 @@
 // user types, checks the address, signs the user in to the print service, and saves the
 // settings (then quits), installs (hands over to the install view) or cancels.
 //
-// Everything runs on the main thread; the sign-in requests block the window while they run.
+// The sign-in requests and the copy step run off the window thread (BusyWork.h): the window
+// stays painted, the form is disabled behind a busy indicator, and the sign-in can be cancelled.
 #pragma once
 
 #include "PreferenceStore.h"
@@ -112,9 +113,11 @@ class ViewController : public QWidget, public PreferenceStore {
     // The change check of Cancel: true when any field differs from its stored value.
     bool IsSettingChanged() const;
     // Stages the 15 settings of this view and, with copyFlag, runs the privileged copy step.
-    // When the staging copy cannot be written (nothing is kept, and no copy runs) it says so in
-    // an alert and answers false, so the caller keeps the view open; otherwise true, whatever
-    // the copy step's outcome (which is only logged).
+    // When the staging copy cannot be written (nothing is kept, and no copy runs), or the copy
+    // failed for a reason the user did not choose (the script's own failure, no program to ask
+    // for the password), it says why in an alert and answers false, so the caller keeps the view
+    // open with everything as typed; otherwise true (a dismissed prompt or a refusal included,
+    // which are only logged).
     bool saveDingUIDToConfigPlist(bool copyFlag);
 
     // Opens the destination of a segue, after prepareForSegue() has handed it what it needs.
@@ -148,6 +151,8 @@ class ViewController : public QWidget, public PreferenceStore {
     bool blankFieldChecks();
     bool commonChecks();
     void quitApplication();
+    // At the first showing: an alert naming the user's settings file when it cannot be read.
+    void tellUnreadableFile();
     SetupViewForm currentForm() const;
     // The field rule of one field, applied in place.
     void correctField(QLineEdit* field);
@@ -165,6 +170,7 @@ class ViewController : public QWidget, public PreferenceStore {
     std::function<void()> quit_;
     std::function<std::optional<std::string>()> localAddress_;
     QWidget* watchedWindow_ = nullptr;
+    bool toldUnreadableFile_ = false;
     platform::OctetFields* proxyOctets_ = nullptr;  // a child of the view
 };
 

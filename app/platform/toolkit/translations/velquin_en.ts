@@ -783,5 +783,64 @@ Email address: %2</translation>
         <source>For details, choose Help › Diagnose Connection…</source>
         <translation>For details, choose Help › Diagnose Connection…</translation>
     </message>
+    <!-- Saving off the window thread, failed placements, unreadable settings, the QR sign-in's end -->
+    <message id="BusySigningIn">
+        <source>Signing in to the print service…</source>
+        <translation>Signing in to the print service…</translation>
+    </message>
+    <message id="BusyPlacing">
+        <source>Placing the settings…</source>
+        <translation>Placing the settings…</translation>
+    </message>
+    <message id="WarnningTitleCopyFailed">
+        <source>Settings Not Saved</source>
+        <translation>Settings Not Saved</translation>
+    </message>
+    <message id="WarnningInforCopyFailed">
+        <source>The settings could not be put in place: %1
+Nothing was changed; what you typed is still in the window.</source>
+        <translation>The settings could not be put in place: %1
+Nothing was changed; what you typed is still in the window.</translation>
+    </message>
+    <message id="CopyReasonNoAgent">
+        <source>No program could ask for the administrator password (no authentication agent runs in this session).</source>
+        <translation>No program could ask for the administrator password (no authentication agent runs in this session).</translation>
+    </message>
+    <message id="CopyReasonNotStarted">
+        <source>The administrator prompt could not be started.</source>
+        <translation>The administrator prompt could not be started.</translation>
+    </message>
+    <message id="CopyReasonScriptFailed">
+        <source>The copy script failed.</source>
+        <translation>The copy script failed.</translation>
+    </message>
+    <message id="WarnningTitleUnreadableFile">
+        <source>Settings File Unreadable</source>
+        <translation>Settings File Unreadable</translation>
+    </message>
+    <message id="WarnningInforUnreadableFile">
+        <source>The settings file %1 could not be read (%2). The window shows the defaults. The file is kept: when you save, it is moved aside as %3 followed by the date.</source>
+        <translation>The settings file %1 could not be read (%2). The window shows the defaults. The file is kept: when you save, it is moved aside as %3 followed by the date.</translation>
+    </message>
+    <message id="PrefsBusyTesting">
+        <source>Testing the connection…</source>
+        <translation>Testing the connection…</translation>
+    </message>
+    <message id="PrefsBusyCancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="PrefsBusyPlacing">
+        <source>Placing the settings…</source>
+        <translation>Placing the settings…</translation>
+    </message>
+    <message id="PrefsAlertQRCodeFailedTitle">
+        <source>QR Sign-in Failed</source>
+        <translation>QR Sign-in Failed</translation>
+    </message>
+    <message id="PrefsAlertQRCodeFailed">
+        <source>The sign-in window ended without a result. Nothing was changed; scan the QR code again.</source>
+        <translation>The sign-in window ended without a result. Nothing was changed; scan the QR code again.</translation>
+    </message>
 </context>
 </TS>

@@ -783,5 +783,64 @@ Email地址：%2</translation>
         <source>For details, choose Help › Diagnose Connection…</source>
         <translation>详细信息请选择“帮助 › 诊断连接…”。</translation>
     </message>
+    <!-- Saving off the window thread, failed placements, unreadable settings, the QR sign-in's end -->
+    <message id="BusySigningIn">
+        <source>Signing in to the print service…</source>
+        <translation>正在登录打印服务…</translation>
+    </message>
+    <message id="BusyPlacing">
+        <source>Placing the settings…</source>
+        <translation>正在保存设置…</translation>
+    </message>
+    <message id="WarnningTitleCopyFailed">
+        <source>Settings Not Saved</source>
+        <translation>设置未保存</translation>
+    </message>
+    <message id="WarnningInforCopyFailed">
+        <source>The settings could not be put in place: %1
+Nothing was changed; what you typed is still in the window.</source>
+        <translation>无法保存设置：%1
+未做任何更改，您输入的内容仍保留在窗口中。</translation>
+    </message>
+    <message id="CopyReasonNoAgent">
+        <source>No program could ask for the administrator password (no authentication agent runs in this session).</source>
+        <translation>没有程序可以询问管理员密码（此会话中没有运行身份验证代理）。</translation>
+    </message>
+    <message id="CopyReasonNotStarted">
+        <source>The administrator prompt could not be started.</source>
+        <translation>无法启动管理员授权提示。</translation>
+    </message>
+    <message id="CopyReasonScriptFailed">
+        <source>The copy script failed.</source>
+        <translation>复制脚本执行失败。</translation>
+    </message>
+    <message id="WarnningTitleUnreadableFile">
+        <source>Settings File Unreadable</source>
+        <translation>无法读取设置文件</translation>
+    </message>
+    <message id="WarnningInforUnreadableFile">
+        <source>The settings file %1 could not be read (%2). The window shows the defaults. The file is kept: when you save, it is moved aside as %3 followed by the date.</source>
+        <translation>无法读取设置文件 %1（%2）。窗口中显示的是默认值。该文件会被保留：保存时，它会被移到一旁，改名为 %3 加上日期。</translation>
+    </message>
+    <message id="PrefsBusyTesting">
+        <source>Testing the connection…</source>
+        <translation>正在测试连接…</translation>
+    </message>
+    <message id="PrefsBusyCancel">
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="PrefsBusyPlacing">
+        <source>Placing the settings…</source>
+        <translation>正在保存设置…</translation>
+    </message>
+    <message id="PrefsAlertQRCodeFailedTitle">
+        <source>QR Sign-in Failed</source>
+        <translation>扫码登录失败</translation>
+    </message>
+    <message id="PrefsAlertQRCodeFailed">
+        <source>The sign-in window ended without a result. Nothing was changed; scan the QR code again.</source>
+        <translation>登录窗口意外结束，未获得结果。未做任何更改，请重新扫码。</translation>
+    </message>
 </context>
 </TS>
