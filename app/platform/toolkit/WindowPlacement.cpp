@@ -36,6 +36,9 @@ QMargins decorationOf(const QWidget& window) {
 }
 
 void moveToCentre(QWidget& window, const QScreen& screen) {
+    if (desktopPlacesWindows()) {
+        return;
+    }
     // A window's position is that of its frame, decoration included.
     QRect frame = window.isVisible()
                       ? window.frameGeometry()
@@ -50,12 +53,19 @@ void moveToCentre(QWidget& window, const QScreen& screen) {
 
 }  // namespace
 
+bool desktopPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void centerWindow(QWidget& window) {
     QScreen* screen = screenOf(window);
     if (screen == nullptr) {
         return;
     }
     window.adjustSize();
+    if (desktopPlacesWindows()) {
+        return;
+    }
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
@@ -94,6 +104,30 @@ void fitWindowToScreen(QWidget& window, QScrollArea& scroll) {
     }
     window.resize(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
     moveToCentre(window, *screen);
+}
+
+void showForOpener(QWidget& window, const QWidget* opener) {
+    const QWidget* openerWindow = opener != nullptr ? opener->window() : nullptr;
+    if (openerWindow == &window) {
+        openerWindow = nullptr;
+    }
+    // The native window exists from here on, so that it can name its transient parent before
+    // it is first shown: the desktop places a window when it maps it.
+    window.winId();
+    QWindow* handle = window.windowHandle();
+    if (handle != nullptr) {
+        QWindow* parent = openerWindow != nullptr && openerWindow->isVisible()
+                              ? openerWindow->windowHandle()
+                              : nullptr;
+        handle->setTransientParent(parent);
+        if (openerWindow != nullptr && openerWindow->screen() != nullptr) {
+            handle->setScreen(openerWindow->screen());
+        }
+    }
+    centerWindow(window);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 }  // namespace velquin::platform

@@ -1,6 +1,7 @@
 #include "PreferencesEntry.h"
 
 #include "SettingWindow.h"
+#include "WindowPlacement.h"
 
 #include <QPointer>
 
@@ -16,7 +17,7 @@ QPointer<SettingWindow>& openWindow() {
 
 }  // namespace
 
-SettingWindow* openPreferencesWindow() {
+SettingWindow* openPreferencesWindow(const QWidget* opener) {
     QPointer<SettingWindow>& open = openWindow();
     if (open) {
         open->raise();
@@ -26,7 +27,7 @@ SettingWindow* openPreferencesWindow() {
     auto* window = new SettingWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->windowDidLoad();
-    window->show();
+    platform::showForOpener(*window, opener);
     open = window;
     return window;
 }
