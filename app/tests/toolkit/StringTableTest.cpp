@@ -63,13 +63,13 @@ TEST_F(StringTableTest, NoTableShowsEveryKeyAsItself) {
 
 TEST_F(StringTableTest, EnglishAndChineseTablesGiveTheirTexts) {
     ASSERT_EQ(installStringTable(QLocale("en_US")), "en");
-    EXPECT_EQ(localizedString("TitleSaveButton"), "Save");
-    EXPECT_EQ(localizedString("TitlButtonFinish"), "Finish");
+    EXPECT_EQ(localizedString("TitleSaveButton"), "&Save Settings");
+    EXPECT_EQ(localizedString("TitlButtonFinish"), "&Finish");
     EXPECT_EQ(localizedString("FileNameHelpPage1"), "HelpPage1_en");
 
     ASSERT_EQ(installStringTable(QLocale("zh_CN")), "zh_CN");
-    EXPECT_EQ(localizedString("TitleSaveButton"), QString::fromUtf8("保存"));
-    EXPECT_EQ(localizedString("TitlButtonFinish"), QString::fromUtf8("完成"));
+    EXPECT_EQ(localizedString("TitleSaveButton"), QString::fromUtf8("保存设置(&S)"));
+    EXPECT_EQ(localizedString("TitlButtonFinish"), QString::fromUtf8("完成(&F)"));
     EXPECT_EQ(localizedString("FileNameHelpPage1"), "HelpPage1_zh_CN");
 }
 
@@ -85,7 +85,7 @@ TEST_F(StringTableTest, ReplacingAndRemovingTheTable) {
     installStringTable(QLocale("zh_CN"));
     installStringTable(QLocale("en_US"));
     // Only the last table answers: the Chinese one was taken out, not stacked behind.
-    EXPECT_EQ(localizedString("TitleCancleButton"), "Cancel");
+    EXPECT_EQ(localizedString("TitleCancleButton"), "&Cancel");
     removeStringTable();
     EXPECT_EQ(localizedString("TitleCancleButton"), "TitleCancleButton");
 }
