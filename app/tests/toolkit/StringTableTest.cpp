@@ -5,6 +5,9 @@
 #include "StringTable.h"
 #include "TemporaryFolder.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -88,6 +91,26 @@ TEST_F(StringTableTest, ReplacingAndRemovingTheTable) {
     EXPECT_EQ(localizedString("TitleCancleButton"), "&Cancel");
     removeStringTable();
     EXPECT_EQ(localizedString("TitleCancleButton"), "TitleCancleButton");
+}
+
+// Qt's own texts, such as a text field's context menu, follow the table's language: Chinese
+// from Qt's translations (package qt6-translations-l10n), Qt's English otherwise; removing the
+// table removes them too.
+TEST_F(StringTableTest, QtsOwnTextsFollowTheTablesLanguage) {
+    const auto copy = [] { return QCoreApplication::translate("QWidgetTextControl", "&Copy"); };
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    ASSERT_EQ(installStringTable(QLocale("zh_CN")), "zh_CN");
+    EXPECT_NE(copy(), "&Copy");
+    EXPECT_TRUE(copy().contains(QRegularExpression(QStringLiteral("\\p{Han}"))))
+        << copy().toStdString();
+    EXPECT_TRUE(cancel().contains(QRegularExpression(QStringLiteral("\\p{Han}"))))
+        << cancel().toStdString();
+
+    ASSERT_EQ(installStringTable(QLocale("en_US")), "en");
+    EXPECT_EQ(copy(), "&Copy");
+    installStringTable(QLocale("zh_CN"));
+    removeStringTable();
+    EXPECT_EQ(copy(), "&Copy");
 }
 
 TEST_F(StringTableTest, MissingTableFileLeavesKeysShowingAsThemselves) {

@@ -241,8 +241,7 @@ TEST_F(DesktopWindowTest, AboutTellsTheVersionWhatTheAppIsAndWhereItsSettingsLiv
         const auto places = platform::preferenceLocations();
         EXPECT_TRUE(about->informativeText().contains(L("AboutWhat")));
         EXPECT_TRUE(about->informativeText().contains(QString::fromStdString(places.userFile())));
-        EXPECT_TRUE(
-            about->informativeText().contains(QString::fromStdString(places.systemFile())));
+        EXPECT_TRUE(about->informativeText().contains(QString::fromStdString(places.systemFile())));
         expectAccessKeysPresentAndUnique(*about, "about");
         testsupport::saveScreenshot(*about, QStringLiteral("about-window-") + suffix);
         // A second request shows the same window.
