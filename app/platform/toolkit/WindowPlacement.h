@@ -18,6 +18,12 @@ bool desktopPlacesWindows();
 // it where the desktop places windows.
 void centerWindow(QWidget& window);
 
+// After the content of a window fitted with fitWindowToScreen has changed (a longer text): grows
+// the window to what the content now asks for, never smaller than it is, within the screen's
+// available area, and moves it back inside that area where it would stand out of it (where the
+// desktop lets windows move).
+void refitWindowToScreen(QWidget& window, QScrollArea& scroll);
+
 // Shows the top-level `window` as a window of `opener` (a widget of another window, or null):
 // transient for the opener's window while that is on screen (the desktop keeps it above its
 // opener and places it there), on the opener's screen, centred where the app places windows.

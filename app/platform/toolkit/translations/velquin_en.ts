@@ -843,5 +843,11 @@ Settings for the whole computer: %2</translation>
         <source>&amp;Close</source>
         <translation>&amp;Close</translation>
     </message>
+    <!-- Window look and keyboard: the table's own language, for what is chosen by language beyond
+         texts (the QR window's local pages) -->
+    <message id="StringTableLanguage">
+        <source>en</source>
+        <translation>en</translation>
+    </message>
 </context>
 </TS>

@@ -843,5 +843,11 @@ Settings for the whole computer: %2</source>
         <source>&amp;Close</source>
         <translation>关闭(&amp;C)</translation>
     </message>
+    <!-- Window look and keyboard: the table's own language, for what is chosen by language beyond
+         texts (the QR window's local pages) -->
+    <message id="StringTableLanguage">
+        <source>en</source>
+        <translation>zh_CN</translation>
+    </message>
 </context>
 </TS>
