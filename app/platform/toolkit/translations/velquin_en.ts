@@ -834,10 +834,14 @@ Email address: %2</translation>
         <translation>Sets up this computer for the corporate cloud print service: the print server, the proxy, your print user ID, the printer driver and the print queue.</translation>
     </message>
     <message id="AboutSettings">
-        <source>Your settings: %1
-Settings for the whole computer: %2</source>
-        <translation>Your settings: %1
-Settings for the whole computer: %2</translation>
+        <source>Your settings:
+%1
+Settings for the whole computer:
+%2</source>
+        <translation>Your settings:
+%1
+Settings for the whole computer:
+%2</translation>
     </message>
     <message id="AboutClose">
         <source>&amp;Close</source>

@@ -834,10 +834,14 @@ Email地址：%2</translation>
         <translation>为本机设置企业云打印服务：打印服务器、代理、打印用户 ID、打印机驱动程序和打印队列。</translation>
     </message>
     <message id="AboutSettings">
-        <source>Your settings: %1
-Settings for the whole computer: %2</source>
-        <translation>您的设置：%1
-整台电脑的设置：%2</translation>
+        <source>Your settings:
+%1
+Settings for the whole computer:
+%2</source>
+        <translation>您的设置：
+%1
+整台电脑的设置：
+%2</translation>
     </message>
     <message id="AboutClose">
         <source>&amp;Close</source>
