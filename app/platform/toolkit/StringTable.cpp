@@ -4,6 +4,7 @@
 #include "SystemLog.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <memory>
@@ -22,6 +23,29 @@ std::unique_ptr<QTranslator>& installedTable() {
 QString& installedLanguage() {
     static QString language;
     return language;
+}
+
+// Qt's own texts (the text fields' context menu, the standard buttons) in the table's language.
+std::unique_ptr<QTranslator>& installedQtTable() {
+    static std::unique_ptr<QTranslator> table;
+    return table;
+}
+
+void installQtTable(const QString& language) {
+    // English is Qt's own language: nothing to load.
+    if (language == QLatin1String("en")) {
+        return;
+    }
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto table = std::make_unique<QTranslator>();
+    if (!table->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        systemLogf("Qt's own texts in %s are missing from %s; they show in English.",
+                   language.toStdString().c_str(), folder.toStdString().c_str());
+        return;
+    }
+    if (QCoreApplication::installTranslator(table.get())) {
+        installedQtTable() = std::move(table);
+    }
 }
 
 }  // namespace
@@ -54,6 +78,7 @@ QString installStringTable(const QLocale& locale) {
     }
     installedTable() = std::move(table);
     installedLanguage() = language;
+    installQtTable(language);
     return language;
 }
 
@@ -68,6 +93,11 @@ void removeStringTable() {
     }
     table.reset();
     installedLanguage().clear();
+    auto& qtTable = installedQtTable();
+    if (qtTable && QCoreApplication::instance() != nullptr) {
+        QCoreApplication::removeTranslator(qtTable.get());
+    }
+    qtTable.reset();
 }
 
 }  // namespace velquin::platform

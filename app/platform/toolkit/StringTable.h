@@ -18,6 +18,8 @@ QString stringTableLanguage(const QLocale& locale);
 
 // Loads the table for `locale` from "translations/velquin_<language>.qm" in the resources
 // folder and installs it in the running application, replacing the table installed before.
+// Qt's own texts (context menus, standard buttons) follow: for Chinese, Qt's "qtbase_zh_CN"
+// from Qt's translations folder (package qt6-translations-l10n), when it is there.
 // Returns the language loaded ("en" or "zh_CN"), or an empty text when the file could not
 // be read; keys then show as themselves. Call after the application object exists.
 QString installStringTable(const QLocale& locale = QLocale::system());
@@ -25,7 +27,7 @@ QString installStringTable(const QLocale& locale = QLocale::system());
 // The language of the installed table ("en" or "zh_CN"), or an empty text when none is.
 QString installedStringTableLanguage();
 
-// Removes the installed table, if any; every key then shows as itself.
+// Removes the installed table and Qt's own texts, if any; every key then shows as itself.
 void removeStringTable();
 
 }  // namespace velquin::platform

@@ -6,6 +6,7 @@
 
 #include "PreferencesTestSupport.h"
 #include "PropertyListFile.h"
+#include "Screenshot.h"
 #include "SettingLayerFiles.h"
 
 #include <QCheckBox>
@@ -114,6 +115,48 @@ TEST_F(LockedSettingWindowTest, ALiftedLockIsGoneAtTheNextOpening) {
     EXPECT_EQ(ui.txtFldCorpName->palette(), look);
     EXPECT_TRUE(ui.btnChkLocalServer->isChecked());
     EXPECT_TRUE(ui.btnChkLocalServer->isEnabled());
+}
+
+// A locked address is locked as a whole: one locked octet locks all four, each drawn as a
+// disabled field and naming the file; the other addresses stay the user's.
+TEST_F(LockedSettingWindowTest, OneLockedOctetLocksTheWholeAddressAndItLooksLocked) {
+    folders.writeUserPreferences({{"ServerIP1", "127"},
+                                  {"ServerIP2", "0"},
+                                  {"ServerIP3", "0"},
+                                  {"ServerIP4", "9"},
+                                  {"UseProxy", "1"}});
+    const std::string file =
+        layers_.write(Layer::Locked, "40-debconf.plist", {{"ServerIP2", "0"}, {"ServerIP4", "1"}});
+    auto window = std::make_unique<SettingWindow>();
+    window->windowDidLoad();
+    window->show();
+    auto& ui = window->ui();
+    for (QLineEdit* octet :
+         {ui.txtFldServerIP1, ui.txtFldServerIP2, ui.txtFldServerIP3, ui.txtFldServerIP4}) {
+        SCOPED_TRACE(octet->objectName().toStdString());
+        EXPECT_TRUE(octet->isReadOnly());
+        EXPECT_TRUE(octet->toolTip().contains(QString::fromStdString(file)));
+        EXPECT_EQ(octet->accessibleDescription(), octet->toolTip());
+        // Drawn as a disabled field is: greyed text on the window's background.
+        const QPalette look = octet->palette();
+        EXPECT_EQ(look.color(QPalette::Active, QPalette::Text),
+                  look.color(QPalette::Disabled, QPalette::Text));
+        EXPECT_EQ(look.color(QPalette::Active, QPalette::Base),
+                  look.color(QPalette::Active, QPalette::Window));
+        // Typing changes nothing.
+        const QString before = octet->text();
+        octet->setFocus();
+        QTest::keyClicks(octet, "7");
+        EXPECT_EQ(octet->text(), before);
+    }
+    EXPECT_EQ(ui.txtFldServerIP4->text(), "1");
+    EXPECT_EQ(ui.txtFldServerIP1->text(), "127") << "the unlocked octets keep the user's value";
+    for (QLineEdit* octet : {ui.txtFldProxyIP1, ui.txtFldLocalServerIP1}) {
+        EXPECT_FALSE(octet->isReadOnly()) << octet->objectName().toStdString();
+        EXPECT_NE(octet->palette().color(QPalette::Active, QPalette::Text),
+                  octet->palette().color(QPalette::Disabled, QPalette::Text));
+    }
+    testsupport::saveScreenshot(*window, "preferences-locked-server");
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <curl/curl.h>
 
 namespace velquin {
@@ -127,7 +129,8 @@ TEST_F(PreferencesAccessTest, UnderAChineseLocaleTheWindowShowsTheTextsItAlwaysS
         } else {
             shown = qobject_cast<QAbstractButton*>(widget)->text();
         }
-        EXPECT_EQ(shown, text) << widget->objectName().toStdString();
+        // The texts as they always were, with an access key added after them, "(&C)".
+        EXPECT_EQ(testsupport::withoutAccessKey(shown), text) << widget->objectName().toStdString();
     }
     ASSERT_TRUE(testsupport::saveScreenshot(*window, "preferences-zh_CN").has_value());
 }
@@ -140,7 +143,7 @@ TEST_F(PreferencesAccessTest, UnderAnEnglishLocaleNoTextIsChineseOrAKey) {
         EXPECT_FALSE(text.startsWith("Prefs")) << name.toStdString() << " shows its key";
     }
     EXPECT_EQ(window->windowTitle(), "Preferences");
-    EXPECT_EQ(window->ui().btnOK->text(), "OK");
+    EXPECT_EQ(testsupport::withoutAccessKey(window->ui().btnOK->text()), "OK");
     ASSERT_TRUE(testsupport::saveScreenshot(*window, "preferences-en").has_value());
 
     // The alerts too.
@@ -172,8 +175,11 @@ TEST_F(PreferencesAccessTest, EveryControlHasARoleAndANameOfItsOwn) {
             EXPECT_EQ(controlNamed(controls, QString("txtFldLocalServerIP%1").arg(part)).name,
                       L("PrefsAccessibleLocalAddressPart").arg(part));
         }
-        EXPECT_EQ(controlNamed(controls, "txtFldCorpName").name, L("PrefsCorpName")) << context;
-        EXPECT_EQ(controlNamed(controls, "txtFldUserName").name, L("PrefsUserName")) << context;
+        // Named by their captions as Qt reads them: without the access key's mark.
+        EXPECT_EQ(controlNamed(controls, "txtFldCorpName").name, L("PrefsCorpName").remove('&'))
+            << context;
+        EXPECT_EQ(controlNamed(controls, "txtFldUserName").name, L("PrefsUserName").remove('&'))
+            << context;
     }
     platform::installStringTable(QLocale(QLocale::English));
     EXPECT_EQ(L("PrefsAccessibleServerAddressPart").arg(2), "Cloud server address, part 2 of 4");
@@ -184,6 +190,31 @@ TEST_F(PreferencesAccessTest, TabFollowsTheVisualOrder) {
     const QStringList walk = testsupport::expectTabOrderFollowsReading(*window, "preferences");
     EXPECT_EQ(walk.first(), "txtFldCorpName");
     EXPECT_EQ(walk.last(), "btnOK");
+    // Pressed as a user does, both ways round.
+    EXPECT_EQ(testsupport::expectTabCycleBothWays(*window, "preferences").size(), walk.size());
+}
+
+TEST_F(PreferencesAccessTest, EveryCaptionAndButtonHasItsOwnAccessKeyThatWorks) {
+    for (const auto language : {QLocale::English, QLocale::Chinese}) {
+        const char* context = language == QLocale::English ? "en" : "zh_CN";
+        auto window = open(language);
+        const auto keys = testsupport::expectAccessKeysPresentAndUnique(*window, context);
+        // The captions that stand before several fields each have their own key.
+        for (const char* name : {"lblServerIP", "lblProxyIP", "lblLocalServerIP", "lblServerPort",
+                                 "lblProxyPort", "lblLocalServerPort", "btnOK", "btnScanQRCode",
+                                 "btnTestServerConnection", "btnTestLocalServerConnection"}) {
+            const bool found = std::any_of(keys.begin(), keys.end(), [&](const auto& key) {
+                return key.objectName == QLatin1String(name) && !key.key.isEmpty();
+            });
+            EXPECT_TRUE(found) << context << ": " << name;
+        }
+        // OK would close the window; the connection tests and the QR sign-in would send
+        // requests to the addresses shown: those keys are checked above, not pressed.
+        testsupport::expectAccessKeysWork(
+            *window, keys,
+            {"btnOK", "btnScanQRCode", "btnTestServerConnection", "btnTestLocalServerConnection"},
+            context);
+    }
 }
 
 TEST_F(PreferencesAccessTest, EnterIsOkAndEscapeClosesWithoutSaving) {

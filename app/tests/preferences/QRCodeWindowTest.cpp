@@ -23,6 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QRegularExpression>
+#include <QAccessible>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -132,13 +135,31 @@ class QRCodeWindowTest : public ::testing::Test {
     QUrl shownUrl() const { return window->webView()->property("url").toUrl(); }
     QString shownPage() const { return shownUrl().fileName(); }
 
-    // Waits until the web view shows the local page and has drawn it.
+    // Waits until the web view shows the local page, in the app's language, and has drawn it.
     void expectPage(const QString& page, const QString& screenshot = {}) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownPage() == page + ".htm"; }, 15000))
+        const QString file =
+            page + (platform::localizedString("StringTableLanguage") == QLatin1String("zh_CN")
+                        ? QStringLiteral(".htm")
+                        : QStringLiteral("_en.htm"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownPage() == file; }, 15000))
             << "shown: " << shownUrl().toString().toStdString();
         if (!screenshot.isEmpty()) {
             QTest::qWait(400);
             testsupport::saveScreenshot(*window->widget(), screenshot);
+        }
+    }
+    // `widget` lies inside the visible part of the window's scrolling content.
+    void expectInSight(QWidget* widget) const {
+        QWidget* shown = window->widget();
+        const QRect area(widget->mapTo(shown, QPoint(0, 0)), widget->size());
+        auto* scroll = shown->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const QRect viewport(scroll->viewport()->mapTo(shown, QPoint(0, 0)),
+                             scroll->viewport()->size());
+        const bool inScroll = scroll->widget()->isAncestorOf(widget);
+        EXPECT_TRUE(shown->rect().contains(area)) << widget->objectName().toStdString();
+        if (inScroll) {
+            EXPECT_TRUE(viewport.contains(area)) << widget->objectName().toStdString();
         }
     }
     bool waitDecided() {
@@ -168,7 +189,9 @@ TEST_F(QRCodeWindowTest, ReadsAsADialogWithNamedControlsInBothLanguagesAndEscape
         EXPECT_EQ(testsupport::accessibleRole(shown), QAccessible::Dialog);
         const auto controls = testsupport::expectNamedAndDistinct(shown, suffix);
         EXPECT_EQ(testsupport::controlNamed(controls, "txtUserID").name,
-                  platform::localizedString("QRUserIDTitle"));
+                  platform::localizedString("QRUserIDTitle").remove('&'));
+        // Every caption and button with its own access key.
+        testsupport::expectAccessKeysPresentAndUnique(shown, suffix);
         EXPECT_EQ(window->webView()->accessibleName(),
                   platform::localizedString("QRAccessibleWebView"));
         EXPECT_EQ(shown.windowTitle(), platform::localizedString("QRTitle"));
@@ -176,8 +199,8 @@ TEST_F(QRCodeWindowTest, ReadsAsADialogWithNamedControlsInBothLanguagesAndEscape
         EXPECT_EQ(testsupport::expectTabOrderFollowsReading(shown, suffix).mid(0, 2),
                   QStringList({"txtUserID", "btnScanAgain"}));
         if (language == QLocale::English) {
-            EXPECT_EQ(window->btnOk()->text(), "OK");
-            EXPECT_EQ(window->btnScanAgain()->text(), "Scan Again");
+            EXPECT_EQ(testsupport::withoutAccessKey(window->btnOk()->text()), "OK");
+            EXPECT_EQ(testsupport::withoutAccessKey(window->btnScanAgain()->text()), "Scan Again");
             EXPECT_EQ(window->DescptInfor()->text(), "Scan the QR code below:");
             EXPECT_EQ(shown.windowTitle(), "DingTalk QR Sign-in");
         } else {
@@ -200,9 +223,9 @@ TEST_F(QRCodeWindowTest, ReadsAsADialogWithNamedControlsInBothLanguagesAndEscape
 TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
     StderrCapture log;
     open();
-    EXPECT_EQ(window->btnOk()->text(), "确认");
+    EXPECT_EQ(testsupport::withoutAccessKey(window->btnOk()->text()), "确认");
     EXPECT_FALSE(window->btnOk()->isEnabled());
-    EXPECT_EQ(window->btnScanAgain()->text(), "重新扫描");
+    EXPECT_EQ(testsupport::withoutAccessKey(window->btnScanAgain()->text()), "重新扫描");
     EXPECT_EQ(window->DescptInfor()->text(), "请扫描下方二维码:");
     EXPECT_TRUE(window->lblUserID()->text().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownUrl().path() == "/QRCodeLogin"; }, 10000));
@@ -216,6 +239,10 @@ TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
     EXPECT_EQ(window->DingUID(), "ding-user-1");
     EXPECT_EQ(window->UserID(), display);
     EXPECT_TRUE(window->btnOk()->isEnabled());
+    // The two-line result and the user ID below it are in sight, not behind a scroll bar.
+    expectInSight(window->lblUserID());
+    expectInSight(window->txtUserID());
+    expectInSight(window->btnOk());
 
     const auto asked = service.requestsTo("/getUidByCode");
     ASSERT_EQ(asked.size(), 1u);  // the decoy code on the open-API host never decided
@@ -230,7 +257,7 @@ TEST_F(QRCodeWindowTest, SignsInThroughTheOpenApiHostAndHandsTheIdentityOver) {
     EXPECT_FALSE(window->widget()->isVisible());
     EXPECT_EQ(openerID.text(), "ding-user-1");
     EXPECT_EQ(openerName.text(), display);
-    EXPECT_EQ(openerButton.text(), "重新扫码获取用户信息");
+    EXPECT_EQ(testsupport::withoutAccessKey(openerButton.text()), "重新扫码获取用户信息");
 }
 
 TEST_F(QRCodeWindowTest, RejectsDecidingAddressesWithoutAUsableCode) {
@@ -350,19 +377,49 @@ TEST_F(QRCodeWindowTest, ClosingTheWindowEndsItsWatch) {
     EXPECT_TRUE(openerID.text() == "opener id");
 }
 
-TEST_F(QRCodeWindowTest, ShowsEachLocalPage) {
-    create();
-    window->widget()->show();
-    for (const QString page : {"ConnectFailed", "LoginFailed_1st", "LoginSuccess"}) {
-        window->showHtml(page);
-        expectPage(page);
-        QTest::qWait(300);
-        testsupport::saveScreenshot(*window->webView(), "page-" + page);
+// Each local page in the app's language, Chinese as it always was and English otherwise, its
+// text readable through the accessibility interface as the web view's description.
+TEST_F(QRCodeWindowTest, ShowsEachLocalPageInTheAppsLanguage) {
+    struct PageCase {
+        const char* page;
+        const char* zhHeading;
+        const char* enHeading;
+    };
+    const PageCase pages[] = {
+        {"ConnectFailed", "无法连接云打印服务器", "Cannot connect to the cloud print server"},
+        {"LoginFailed_1st", "登录失败", "Sign-in failed"},
+        {"LoginSuccess", "登录成功", "Signed in"},
+    };
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    for (const auto& [locale, suffix] :
+         {std::pair{"zh_CN", QString()}, std::pair{"en_US", QString("_en")}}) {
+        SCOPED_TRACE(locale);
+        platform::installStringTable(QLocale(QString::fromLatin1(locale)));
+        create();
+        window->widget()->show();
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(window->webView());
+        ASSERT_NE(view, nullptr);
+        for (const PageCase& c : pages) {
+            window->showHtml(c.page);
+            expectPage(c.page);
+            const QString heading = QString::fromUtf8(suffix.isEmpty() ? c.zhHeading : c.enHeading);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return view->text(QAccessible::Description).contains(heading); }, 10000))
+                << view->text(QAccessible::Description).toStdString();
+            if (!suffix.isEmpty()) {
+                EXPECT_FALSE(view->text(QAccessible::Description).contains(han))
+                    << view->text(QAccessible::Description).toStdString();
+            }
+            QTest::qWait(300);
+            testsupport::saveScreenshot(*window->webView(),
+                                        QStringLiteral("page-") + c.page + suffix);
+        }
+        // A page that is not there loads nothing.
+        window->showHtml("NoSuchPage");
+        QTest::qWait(200);
+        EXPECT_EQ(shownPage(), "LoginSuccess" + suffix + ".htm");
+        window.reset();
     }
-    // A page that is not there loads nothing.
-    window->showHtml("NoSuchPage");
-    QTest::qWait(200);
-    EXPECT_EQ(shownPage(), "LoginSuccess.htm");
 }
 
 // The preferences window opens the QR window in a sign-in process of its own, with the stored
@@ -451,7 +508,7 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     ASSERT_TRUE(waitEnded(*preferences, 30000));
     EXPECT_EQ(ui.txtFldDingUID->text(), "ding-user-1");
     EXPECT_FALSE(ui.lblDingUserName->text().isEmpty());
-    EXPECT_EQ(ui.btnScanQRCode->text(), "重新扫码获取用户信息");
+    EXPECT_EQ(testsupport::withoutAccessKey(ui.btnScanQRCode->text()), "重新扫码获取用户信息");
     testsupport::saveScreenshot(*preferences, "preferences-window-after-scan");
 
     StderrCapture log;

@@ -1,5 +1,15 @@
 #include "AccessibleControls.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -114,6 +124,188 @@ QStringList expectTabOrderFollowsReading(QWidget& window, const char* context) {
         }
     }
     return walk;
+}
+
+QString withoutAccessKey(const QString& caption) {
+    QString text = caption;
+    text.remove(QRegularExpression(QStringLiteral("\\(&[^&]\\)")));
+    text.remove(QRegularExpression(QStringLiteral("&(?=[^&])")));
+    return text.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+namespace {
+
+QString nameOf(const QWidget& widget) {
+    return widget.objectName().isEmpty() ? QString::fromLatin1(widget.metaObject()->className())
+                                         : widget.objectName();
+}
+
+bool shownIn(const QWidget& widget, const QWidget& window) {
+    return widget.isVisible() && widget.window() == &window;
+}
+
+// A line edit's clear button and the like are parts of a control, not controls.
+bool isPartOfAControl(const QWidget& widget) {
+    return widget.parentWidget() != nullptr && widget.parentWidget()->inherits("QLineEdit");
+}
+
+}  // namespace
+
+std::vector<AccessKey> expectAccessKeysPresentAndUnique(QWidget& window, const char* context) {
+    std::vector<AccessKey> keys;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (shownIn(*button, window) && !isPartOfAControl(*button)) {
+            keys.push_back({nameOf(*button), QKeySequence::mnemonic(button->text()), button});
+        }
+    }
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (shownIn(*label, window) && label->buddy() != nullptr) {
+            keys.push_back({nameOf(*label), QKeySequence::mnemonic(label->text()), label});
+        }
+    }
+    if (auto* main = qobject_cast<QMainWindow*>(&window); main != nullptr && main->menuBar()) {
+        for (QAction* menu : main->menuBar()->actions()) {
+            if (menu->isVisible() && !menu->isSeparator()) {
+                keys.push_back({menu->text(), QKeySequence::mnemonic(menu->text()), nullptr});
+            }
+        }
+    }
+    EXPECT_FALSE(keys.empty()) << context;
+    std::map<QString, QString> owners;
+    for (const AccessKey& key : keys) {
+        const std::string which = std::string(context) + ": " + key.objectName.toStdString();
+        EXPECT_FALSE(key.key.isEmpty()) << which << " has no access key";
+        if (key.key.isEmpty()) {
+            continue;
+        }
+        const auto [owner, added] = owners.emplace(key.key.toString(), key.objectName);
+        EXPECT_TRUE(added) << which << " has the access key " << key.key.toString().toStdString()
+                           << " of " << owner->second.toStdString();
+    }
+    return keys;
+}
+
+void expectAccessKeysWork(QWidget& window, const std::vector<AccessKey>& keys,
+                          const QStringList& skip, const char* context) {
+    for (const AccessKey& key : keys) {
+        if (key.key.isEmpty() || skip.contains(key.objectName)) {
+            continue;
+        }
+        const std::string which = std::string(context) + ": " + key.objectName.toStdString() +
+                                  " (" + key.key.toString().toStdString() + ")";
+        const QKeyCombination combination = key.key[0];
+        const auto press = [&] {
+            // A window's access keys answer while it is the active window.
+            if (QApplication::activeWindow() != &window ||
+                QGuiApplication::focusWindow() != window.windowHandle()) {
+                window.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << which;
+                // Keys go to the focus window, which follows the activation a moment later.
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    return QGuiApplication::focusWindow() == window.windowHandle();
+                })) << which;
+                QTest::qWait(20);
+            }
+            QWidget* target = QApplication::focusWidget() != nullptr &&
+                                      QApplication::focusWidget()->window() == &window
+                                  ? QApplication::focusWidget()
+                                  : &window;
+            QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+            // A window the key opened takes the focus a moment later: let it, before the
+            // window is made active again for the next key.
+            QTest::qWait(20);
+        };
+        if (key.widget == nullptr) {
+            // A menu of the menu bar.
+            press();
+            QWidget* popup = QApplication::activePopupWidget();
+            EXPECT_NE(qobject_cast<QMenu*>(popup), nullptr) << which << " opens no menu";
+            if (popup != nullptr) {
+                QTest::keyClick(popup, Qt::Key_Escape);
+                QTest::keyClick(QApplication::activePopupWidget() != nullptr
+                                    ? QApplication::activePopupWidget()
+                                    : &window,
+                                Qt::Key_Escape);
+            }
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(key.widget)) {
+            QWidget* buddy = label->buddy();
+            if (!buddy->isEnabled() || (buddy->focusPolicy() & Qt::TabFocus) == 0) {
+                continue;
+            }
+            window.setFocus();
+            press();
+            EXPECT_TRUE(buddy->hasFocus())
+                << which << " does not reach " << nameOf(*buddy).toStdString();
+            continue;
+        }
+        auto* button = qobject_cast<QAbstractButton*>(key.widget);
+        if (!button->isEnabled()) {
+            continue;
+        }
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        const bool wasChecked = button->isChecked();
+        // A button's access key presses it as a click is seen: down, then up a moment later.
+        const auto pressAndWait = [&](int clicks) {
+            press();
+            if (clicked.count() < clicks) {
+                clicked.wait(2000);
+            }
+        };
+        pressAndWait(1);
+        EXPECT_EQ(clicked.count(), 1) << which << " does not press it";
+        if (qobject_cast<QCheckBox*>(button) != nullptr) {
+            EXPECT_NE(button->isChecked(), wasChecked) << which << " does not switch it";
+            // Back as it was, so the keys that follow meet the window as it started.
+            pressAndWait(2);
+        }
+    }
+}
+
+QStringList expectTabCycleBothWays(QWidget& window, const char* context) {
+    QList<QWidget*> chain;
+    for (QWidget* w = window.nextInFocusChain(); w != nullptr && w != &window;
+         w = w->nextInFocusChain()) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0 &&
+            w->window() == &window && w->focusProxy() == nullptr) {
+            chain << w;
+        }
+    }
+    EXPECT_GT(chain.size(), 1) << context;
+    if (chain.size() < 2) {
+        return {};
+    }
+    chain.first()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(chain.first()->hasFocus()) << context << ": the window is not active";
+    const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+        QStringList visited;
+        for (qsizetype i = 0; i < chain.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == nullptr) {
+                break;
+            }
+            QTest::keyClick(focus, Qt::Key_Tab, modifiers);
+            visited << (QApplication::focusWidget() != nullptr
+                            ? nameOf(*QApplication::focusWidget())
+                            : QStringLiteral("(none)"));
+        }
+        return visited;
+    };
+    QStringList forward;
+    for (qsizetype i = 1; i <= chain.size(); ++i) {
+        forward << nameOf(*chain[i % chain.size()]);
+    }
+    const QStringList tabbed = walk(Qt::NoModifier);
+    EXPECT_EQ(tabbed, forward) << context << ": Tab";
+    QStringList backward;
+    for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+        backward << nameOf(*chain[i]);
+    }
+    // From the first control, Shift+Tab goes to the last and on backwards to the first.
+    const QStringList backtabbed = walk(Qt::ShiftModifier);
+    EXPECT_EQ(backtabbed, backward) << context << ": Shift+Tab";
+    return tabbed;
 }
 
 AccessibleControl controlNamed(const std::vector<AccessibleControl>& controls,

@@ -135,7 +135,7 @@ TEST_F(HelpWindowTest, CloseButtonClosesTheWindow) {
     EXPECT_EQ(window.windowTitle(), "How to Find Your Print User ID");
     QPushButton* close = window.findChild<QPushButton*>("btnCloseWindow");
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->text(), "Close");
+    EXPECT_EQ(close->text(), "&Close");
     click(close);
     EXPECT_FALSE(window.isVisible());
 }

@@ -98,7 +98,7 @@ TEST_F(InstallViewTest, LoadedViewShowsTheInstallingStateBeforeAnyRun) {
     auto shown = view(prompt(UnelevatedAdminPrompt::Answer::Authorise, 0));
     EXPECT_EQ(shown->windowTitle(), "VOD Ezidu Zezaza");
     EXPECT_EQ(shown->lblInstallInfor()->text(), "Installing the printer driver…");
-    EXPECT_EQ(shown->buttonFinish()->text(), "Finish");
+    EXPECT_EQ(shown->buttonFinish()->text(), "&Finish");
     EXPECT_FALSE(shown->buttonFinish()->isEnabled());
     EXPECT_TRUE(shown->isProgressAnimating());
     EXPECT_EQ(shown->printerName(), "");
@@ -329,7 +329,7 @@ TEST_F(ChineseInstallViewTest, ChineseTextsInTheChineseTable) {
     auto shown = view(prompt(UnelevatedAdminPrompt::Answer::Authorise, 0));
     EXPECT_EQ(shown->windowTitle(), "VOD Ezidu Zezaza");
     EXPECT_EQ(shown->lblInstallInfor()->text(), QString::fromUtf8("正在安装打印机驱动程序…"));
-    EXPECT_EQ(shown->buttonFinish()->text(), QString::fromUtf8("完成"));
+    EXPECT_EQ(shown->buttonFinish()->text(), QString::fromUtf8("完成(&F)"));
     ASSERT_TRUE(showAndWaitForOutcome(*shown));
     EXPECT_EQ(shown->lblInstallInfor()->text(),
               QString::fromUtf8("打印机驱动程序已安装。请点击“完成”关闭。"));

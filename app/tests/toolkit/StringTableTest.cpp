@@ -5,6 +5,9 @@
 #include "StringTable.h"
 #include "TemporaryFolder.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -63,13 +66,13 @@ TEST_F(StringTableTest, NoTableShowsEveryKeyAsItself) {
 
 TEST_F(StringTableTest, EnglishAndChineseTablesGiveTheirTexts) {
     ASSERT_EQ(installStringTable(QLocale("en_US")), "en");
-    EXPECT_EQ(localizedString("TitleSaveButton"), "Save");
-    EXPECT_EQ(localizedString("TitlButtonFinish"), "Finish");
+    EXPECT_EQ(localizedString("TitleSaveButton"), "&Save Settings");
+    EXPECT_EQ(localizedString("TitlButtonFinish"), "&Finish");
     EXPECT_EQ(localizedString("FileNameHelpPage1"), "HelpPage1_en");
 
     ASSERT_EQ(installStringTable(QLocale("zh_CN")), "zh_CN");
-    EXPECT_EQ(localizedString("TitleSaveButton"), QString::fromUtf8("保存"));
-    EXPECT_EQ(localizedString("TitlButtonFinish"), QString::fromUtf8("完成"));
+    EXPECT_EQ(localizedString("TitleSaveButton"), QString::fromUtf8("保存设置(&S)"));
+    EXPECT_EQ(localizedString("TitlButtonFinish"), QString::fromUtf8("完成(&F)"));
     EXPECT_EQ(localizedString("FileNameHelpPage1"), "HelpPage1_zh_CN");
 }
 
@@ -85,9 +88,29 @@ TEST_F(StringTableTest, ReplacingAndRemovingTheTable) {
     installStringTable(QLocale("zh_CN"));
     installStringTable(QLocale("en_US"));
     // Only the last table answers: the Chinese one was taken out, not stacked behind.
-    EXPECT_EQ(localizedString("TitleCancleButton"), "Cancel");
+    EXPECT_EQ(localizedString("TitleCancleButton"), "&Cancel");
     removeStringTable();
     EXPECT_EQ(localizedString("TitleCancleButton"), "TitleCancleButton");
+}
+
+// Qt's own texts, such as a text field's context menu, follow the table's language: Chinese
+// from Qt's translations (package qt6-translations-l10n), Qt's English otherwise; removing the
+// table removes them too.
+TEST_F(StringTableTest, QtsOwnTextsFollowTheTablesLanguage) {
+    const auto copy = [] { return QCoreApplication::translate("QWidgetTextControl", "&Copy"); };
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    ASSERT_EQ(installStringTable(QLocale("zh_CN")), "zh_CN");
+    EXPECT_NE(copy(), "&Copy");
+    EXPECT_TRUE(copy().contains(QRegularExpression(QStringLiteral("\\p{Han}"))))
+        << copy().toStdString();
+    EXPECT_TRUE(cancel().contains(QRegularExpression(QStringLiteral("\\p{Han}"))))
+        << cancel().toStdString();
+
+    ASSERT_EQ(installStringTable(QLocale("en_US")), "en");
+    EXPECT_EQ(copy(), "&Copy");
+    installStringTable(QLocale("zh_CN"));
+    removeStringTable();
+    EXPECT_EQ(copy(), "&Copy");
 }
 
 TEST_F(StringTableTest, MissingTableFileLeavesKeysShowingAsThemselves) {

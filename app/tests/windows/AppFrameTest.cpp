@@ -214,7 +214,8 @@ TEST_F(AppFrameTest, TheInstallMenuItemLeadsDownTheInstallRoadToFinish) {
     delegate->openInitialWindow();
     ViewController& view = *delegate->viewController();
     view.setLocalAddressSource([] { return std::optional<std::string>("192.0.2.10"); });
-    ASSERT_TRUE(view.btnInstall()->isHidden());
+    // The menu item and the window's Install button are the same way onto the road.
+    ASSERT_TRUE(view.btnInstall()->isVisible());
 
     // With a blank print user ID the item stops at its alert and keeps the window.
     menuAction(*delegate->mainWindow(), "actionInstallDriver")->trigger();

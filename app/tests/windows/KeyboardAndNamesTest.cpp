@@ -99,9 +99,12 @@ TEST_F(KeyboardAndNamesTest, EverySetupControlHasARoleAndANameOfItsOwn) {
             EXPECT_EQ(octet.name, L("AccessibleProxyAddressPart").arg(part)) << suffix;
             EXPECT_EQ(octet.role, QAccessible::EditableText) << suffix;
         }
-        // A field with a caption of its own is named by it.
-        EXPECT_EQ(controlNamed(controls, "txtPrintUserID").name, L("TitleUID")) << suffix;
-        EXPECT_EQ(controlNamed(controls, "txtFldPassword").name, L("TitleProxyPasswd")) << suffix;
+        // A field with a caption of its own is named by it, as Qt reads a caption: without the
+        // access key's mark.
+        EXPECT_EQ(controlNamed(controls, "txtPrintUserID").name, L("TitleUID").remove('&'))
+            << suffix;
+        EXPECT_EQ(controlNamed(controls, "txtFldPassword").name, L("TitleProxyPasswd").remove('&'))
+            << suffix;
     }
     platform::installStringTable(QLocale(QLocale::English));
     EXPECT_EQ(L("AccessibleProxyAddressPart").arg(2), "Proxy address, part 2 of 4");
@@ -365,7 +368,10 @@ double luminance(const QColor& colour) {
 TEST_F(KeyboardAndNamesTest, TheHintUnderThePrintUserIDOpensTheHelpAndIsReadable) {
     auto view = activeView();
     QLabel* hint = view->btnHelp2();
-    EXPECT_TRUE(hint->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+    // Out of the Tab order, where its link would hold Tab and Shift+Tab: the "?" button and F1
+    // open the same help.
+    EXPECT_FALSE(hint->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+    EXPECT_EQ(hint->focusPolicy() & Qt::TabFocus, 0);
     emit hint->linkActivated("help");
     ASSERT_NE(view->showHelpWindow(), nullptr);
     EXPECT_TRUE(view->showHelpWindow()->isVisible());

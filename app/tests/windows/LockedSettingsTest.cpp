@@ -148,5 +148,26 @@ TEST_F(LockedSettingsTest, SaveWritesTheLockedValuesAndTheHttpsBoxLeavesALockedP
     EXPECT_EQ(saved.value("UseHttps"), "0");
 }
 
+// In the setup view too, a locked field looks locked, and a locked proxy octet locks the
+// whole proxy address.
+TEST_F(LockedSettingsTest, LockedFieldsAreDrawnDisabledAndAnAddressIsLockedWhole) {
+    folders_.writeUserPreferences({{"UseProxy", "1"}, {"ProxyIP1", "127"}, {"UID", "1"}});
+    const std::string file = layers_.write(Layer::Locked, "40-debconf.plist",
+                                           {{"ServerName", "127.0.0.1"}, {"ProxyIP3", "0"}});
+    auto view = openView();
+    for (QLineEdit* field : {view->txtServerName(), view->txtFldProxyIP1(), view->txtFldProxyIP2(),
+                             view->txtFldProxyIP3(), view->txtFldProxyIP4()}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_TRUE(field->isReadOnly());
+        EXPECT_EQ(field->toolTip(), lockedText(file));
+        const QPalette look = field->palette();
+        EXPECT_EQ(look.color(QPalette::Active, QPalette::Text),
+                  look.color(QPalette::Disabled, QPalette::Text));
+    }
+    EXPECT_FALSE(view->txtFldProxyPort()->isReadOnly());
+    EXPECT_FALSE(view->txtPrintUserID()->isReadOnly());
+    testsupport::saveScreenshot(*view, "setup-view-locked-proxy");
+}
+
 }  // namespace
 }  // namespace velquin

@@ -113,7 +113,8 @@ TEST_F(SetupViewTest, OpensWithTheDefaultsAndPresentsItselfForSaving) {
 
     EXPECT_EQ(view->identifier(), "firstView");
     EXPECT_EQ(view->window()->windowTitle(), L("TitleUISave"));
-    EXPECT_TRUE(view->btnInstall()->isHidden());
+    // The install road is in sight beside Save.
+    EXPECT_TRUE(view->btnInstall()->isVisible());
     EXPECT_TRUE(view->buttonOkay()->isVisible());
     EXPECT_FALSE(view->txtPortName()->isEnabled());
     EXPECT_NE(view->printerInstaller(), nullptr);
@@ -197,11 +198,11 @@ TEST_F(SetupViewTest, FillsTheFormFromTheStoredSettingsAsStored) {
 TEST_F(SetupViewTest, ThePrinterNameFieldIsDisabledOnEveryAppearance) {
     auto view = openView();
     view->txtPortName()->setEnabled(true);
-    view->btnInstall()->setHidden(false);
+    view->btnInstall()->setHidden(true);
     view->hide();
     view->show();
     EXPECT_FALSE(view->txtPortName()->isEnabled());
-    EXPECT_TRUE(view->btnInstall()->isHidden());
+    EXPECT_TRUE(view->btnInstall()->isVisible());
 }
 
 TEST_F(SetupViewTest, AMissingTextShowsItsKey) {

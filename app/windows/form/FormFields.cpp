@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace velquin::form {
 
 namespace {
@@ -60,24 +62,61 @@ std::string storedValue(const char* key) {
     return PreferenceStore::lookupSetting(key).value;
 }
 
-void showLock(QLineEdit* field, const char* key) {
-    const auto locked = lockOf(key);
-    if (markLock(field, locked)) {
-        field->setReadOnly(locked.has_value());
-        // A read-only field looks like an editable one: it takes the window's background, as a
-        // label would, and gets its own look back when the lock goes.
-        if (locked) {
-            // Only a palette of its own is kept; otherwise the field inherits again afterwards.
-            if (field->testAttribute(Qt::WA_SetPalette)) {
-                field->setProperty(kPaletteBefore, field->palette());
+namespace {
+
+// A locked text field is read-only and drawn as a disabled one (greyed text on the window's
+// background), so that it does not look editable; it keeps its focus and selection, so its
+// value can still be copied and its tooltip read.
+void lockTextField(QLineEdit* field, const std::optional<LayerValue>& locked) {
+    if (!markLock(field, locked)) {
+        return;
+    }
+    field->setReadOnly(locked.has_value());
+    if (locked) {
+        // Only a palette of its own is kept; otherwise the field inherits again afterwards.
+        if (field->testAttribute(Qt::WA_SetPalette)) {
+            field->setProperty(kPaletteBefore, field->palette());
+        }
+        QPalette palette = field->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            for (const QPalette::ColorRole role :
+                 {QPalette::Base, QPalette::Text, QPalette::PlaceholderText}) {
+                palette.setColor(group, role, palette.color(QPalette::Disabled, role));
             }
-            QPalette palette = field->palette();
-            palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-            field->setPalette(palette);
-        } else {
-            const QVariant before = field->property(kPaletteBefore);
-            field->setPalette(before.isValid() ? before.value<QPalette>() : QPalette());
-            field->setProperty(kPaletteBefore, QVariant());
+            palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
+        }
+        field->setPalette(palette);
+    } else {
+        const QVariant before = field->property(kPaletteBefore);
+        field->setPalette(before.isValid() ? before.value<QPalette>() : QPalette());
+        field->setProperty(kPaletteBefore, QVariant());
+    }
+}
+
+}  // namespace
+
+void showLock(QLineEdit* field, const char* key) {
+    lockTextField(field, lockOf(key));
+}
+
+void lockAddressesAsOne(const std::vector<std::pair<std::string, QLineEdit*>>& fields) {
+    // The octets of one address: keys that differ only in their last character, 1 to 4.
+    const auto stemOf = [](const std::string& key) -> std::optional<std::string> {
+        if (key.size() < 2 || key.back() < '1' || key.back() > '4') {
+            return std::nullopt;
+        }
+        return key.substr(0, key.size() - 1);
+    };
+    for (const auto& [key, field] : fields) {
+        const auto stem = stemOf(key);
+        if (!stem || !isLocked(field)) {
+            continue;
+        }
+        const LayerValue lock{{}, field->property(kLockedBy).toString().toStdString()};
+        for (const auto& [otherKey, other] : fields) {
+            if (other != field && stemOf(otherKey) == stem && !isLocked(other)) {
+                lockTextField(other, lock);
+            }
         }
     }
 }

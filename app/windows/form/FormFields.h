@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -69,27 +71,34 @@ bool shownFlag(const QCheckBox* box);
 bool differsFromStored(const QLineEdit* field, const std::string& stored);
 bool differsFromStored(const QCheckBox* box, const std::string& stored);
 
-// Locks the field when the setting with this key is locked (a text field becomes read-only, a
-// check box cannot be switched; both name the locking file in their tooltip and accessible
-// description), and undoes an earlier lock when it no longer is.
+// Locks the field when the setting with this key is locked (a text field becomes read-only and
+// is drawn disabled, a check box cannot be switched; both name the locking file in their
+// tooltip and accessible description), and undoes an earlier lock when it no longer is.
 void showLock(QLineEdit* field, const char* key);
 void showLock(QCheckBox* box, const char* key);
 // True while showLock keeps the field locked: a window's own rules then leave its text alone.
 bool isLocked(const QWidget* field);
+// An address shown as four octet fields (keys "…1" to "…4") is locked as a whole: when one of
+// its octets is locked, the others are locked too, by the same file.
+void lockAddressesAsOne(const std::vector<std::pair<std::string, QLineEdit*>>& fields);
 
-// Fills every field of the table from the stored settings and shows the locked ones.
+// Fills every field of the table from the stored settings and shows the locked ones; the
+// octets of an address are locked as one.
 template <class Ui, class Form, std::size_t N>
 void loadFields(const Ui& ui, const Field<Ui, Form> (&fields)[N]) {
+    std::vector<std::pair<std::string, QLineEdit*>> textFields;
     for (const Field<Ui, Form>& field : fields) {
         const char* key = field.setting().key;
         if (field.textField != nullptr) {
             showStored(ui.*field.textField, storedValue(key));
             showLock(ui.*field.textField, key);
+            textFields.emplace_back(key, ui.*field.textField);
         } else {
             showStored(ui.*field.checkBox, storedValue(key));
             showLock(ui.*field.checkBox, key);
         }
     }
+    lockAddressesAsOne(textFields);
 }
 
 // The form as the fields show it; members without a row keep their defaults.

@@ -2,9 +2,11 @@
 
 #include "ui_MainWindow.h"
 
+#include "DesktopIdentity.h"
 #include "DiagnosisWindow.h"
 #include "HttpClient.h"
 #include "LibcurlStart.h"
+#include "Locations.h"
 #include "PreferencesEntry.h"
 #include "SingleInstance.h"
 #include "StringTable.h"
@@ -15,7 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QMenu>
+#include <QMessageBox>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -77,6 +81,7 @@ void AppDelegate::openInitialWindow() {
     ui.actionQuit->setText(platform::localizedString("MenuQuit"));
     ui.actionHelpHowToGetUID->setText(platform::localizedString("MenuHelpHowToGetUID"));
     ui.actionDiagnose->setText(platform::localizedString("MenuDiagnose"));
+    ui.actionAbout->setText(platform::localizedString("MenuAbout"));
 
     // The setup view replaces the layout's placeholder as the window's content.
     auto view = std::make_unique<ViewController>();
@@ -91,6 +96,7 @@ void AppDelegate::openInitialWindow() {
     connect(ui.actionHelpHowToGetUID, &QAction::triggered, viewController_,
             &ViewController::clickbtnHelp1);
     connect(ui.actionDiagnose, &QAction::triggered, this, [] { openDiagnosisWindow(); });
+    connect(ui.actionAbout, &QAction::triggered, this, &AppDelegate::clickAboutMenu);
     connect(ui.actionQuit, &QAction::triggered, this, &AppDelegate::clickQuitMenu);
 
     mainWindow_->adjustSize();
@@ -121,7 +127,35 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::clickPreferencesMemu() {
-    openPreferencesWindow();
+    openPreferencesWindow(mainWindow_.get());
+}
+
+void AppDelegate::clickAboutMenu() {
+    if (aboutWindow_ != nullptr) {
+        aboutWindow_->raise();
+        aboutWindow_->activateWindow();
+        return;
+    }
+    const auto L = [](const char* key) { return platform::localizedString(key); };
+    const platform::PreferenceLocations places = platform::preferenceLocations();
+    // A child of the main window: transient for it, and placed over it by the desktop.
+    auto* about = new QMessageBox(mainWindow_.get());
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->setWindowTitle(L("AboutTitle"));
+    about->setIconPixmap(platform::appIcon().pixmap(64, 64));
+    about->setText(QStringLiteral("Velquin ") +
+                   L("AboutVersion").arg(QCoreApplication::applicationVersion()));
+    about->setInformativeText(L("AboutWhat") + QStringLiteral("\n\n") +
+                              L("AboutSettings")
+                                  .arg(QString::fromStdString(places.userFile()),
+                                       QString::fromStdString(places.systemFile())));
+    about->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton* close = about->addButton(L("AboutClose"), QMessageBox::AcceptRole);
+    about->setDefaultButton(close);
+    about->setEscapeButton(close);
+    aboutWindow_ = about;
+    // Window-modal, not application-modal: nothing waits for it.
+    about->open();
 }
 
 void AppDelegate::clickQuitMenu() {
@@ -132,7 +166,7 @@ int applicationMain(int argc, char** argv) {
     // No shared graphics context here: the QR sign-in window's module sets it up when it is
     // first loaded (prepareWebEngineGraphics), so the OpenGL stack is not loaded at every start.
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velquin"));
+    platform::presentAsDesktopApp();
     platform::installStringTable();
 
     AppDelegate delegate;

@@ -4,7 +4,9 @@
 // exactly once if it was started, after every transfer and every window's worker has ended.
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -57,12 +59,17 @@ class AppDelegate : public QObject {
     void clickPreferencesMemu();
     // The menu's Quit item.
     void clickQuitMenu();
+    // Help › About: the version, what the app is for and where its settings live.
+    void clickAboutMenu();
+    // The About window while it is open.
+    QMessageBox* aboutWindow() const { return aboutWindow_; }
 
   private:
     LibraryCalls calls_;
     bool terminated_ = false;
     std::unique_ptr<QMainWindow> mainWindow_;
     ViewController* viewController_ = nullptr;  // owned by mainWindow_
+    QPointer<QMessageBox> aboutWindow_;         // owned by mainWindow_ while open
 };
 
 // The platform's application main routine: builds the application object from the command

@@ -1,6 +1,7 @@
 #include "QRCodeSignInHost.h"
 
 #include "AppDelegate.h"
+#include "DesktopIdentity.h"
 #include "HttpClient.h"
 #include "LibcurlStart.h"
 #include "QRCodeModule.h"
@@ -95,7 +96,8 @@ int qrCodeSignInMain(int argc, char** argv, const QString& moduleDirectory,
     // In its own process the web engine may share the graphics context from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velquin"));
+    // The sign-in window belongs to the app's desktop entry as the app's own windows do.
+    platform::presentAsDesktopApp();
     // The opener's language; without one, the user's.
     const QByteArray language = qgetenv(kQRCodeSignInLanguageVariable);
     platform::installStringTable(language.isEmpty() ? QLocale::system()

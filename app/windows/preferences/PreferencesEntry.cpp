@@ -2,6 +2,7 @@
 
 #include "QRCodeSignInProcess.h"
 #include "SettingWindow.h"
+#include "WindowPlacement.h"
 
 #include <QPointer>
 
@@ -17,7 +18,7 @@ QPointer<SettingWindow>& openWindow() {
 
 }  // namespace
 
-SettingWindow* openPreferencesWindow() {
+SettingWindow* openPreferencesWindow(const QWidget* opener) {
     QPointer<SettingWindow>& open = openWindow();
     if (open) {
         open->raise();
@@ -27,7 +28,7 @@ SettingWindow* openPreferencesWindow() {
     auto* window = new SettingWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->windowDidLoad();
-    window->show();
+    platform::showForOpener(*window, opener);
     open = window;
     return window;
 }

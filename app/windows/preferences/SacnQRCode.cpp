@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -105,6 +106,9 @@ SacnQRCode::SacnQRCode(QWidget* parent)
     webView_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     webView_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     connect(webView_, &QWebEngineView::urlChanged, this, [this] { requestedUrl_.reset(); });
+    // The web engine's own accessibility tree is built only while a screen reader is running,
+    // and then late: the page's text is the view's description as well.
+    connect(webView_, &QWebEngineView::loadFinished, this, [this] { describePage(); });
     connect(ui_->btnOk, &QPushButton::clicked, this, &SacnQRCode::clickOKayButton);
     connect(ui_->btnScanAgain, &QPushButton::clicked, this, &SacnQRCode::clickScanAgainButton);
 
@@ -123,6 +127,21 @@ void SacnQRCode::showEvent(QShowEvent* event) {
         fitted_ = true;
         platform::fitWindowToScreen(*this, *ui_->scrollContent);
     }
+}
+
+void SacnQRCode::refit() {
+    if (isVisible()) {
+        platform::refitWindowToScreen(*this, *ui_->scrollContent);
+    }
+}
+
+void SacnQRCode::describePage() {
+    QPointer<QWebEngineView> view = webView_;
+    webView_->page()->toPlainText([view](const QString& text) {
+        if (view) {
+            view->setAccessibleDescription(text.simplified());
+        }
+    });
 }
 
 SacnQRCode::~SacnQRCode() {
@@ -281,7 +300,11 @@ std::optional<std::string> SacnQRCode::currentAddress() const {
 }
 
 void SacnQRCode::showHtml(const QString& name) {
-    const auto path = platform::pathForResource(toStd(name), "htm", "html");
+    // The page in the app's language: Chinese as it always was, English otherwise. Asked of the
+    // installed table itself, which this module shares with the app.
+    const QString page =
+        L("StringTableLanguage") == QLatin1String("zh_CN") ? name : name + QStringLiteral("_en");
+    const auto path = platform::pathForResource(toStd(page), "htm", "html");
     if (!path) {
         return;
     }
@@ -376,6 +399,7 @@ void SacnQRCode::getUserIDForDingPrint(std::stop_token stop, const ScanInputs& i
         handOver(stop, [this] {
             showHtml(kPageLoginFailed);
             ui_->lblUserID->setText(L(kRequestFailedText).arg(L(kUnknownUser)));
+            refit();
             emit scanDecided();
         });
         return;
@@ -390,6 +414,7 @@ void SacnQRCode::getUserIDForDingPrint(std::stop_token stop, const ScanInputs& i
             showHtml(kPageLoginSuccess);
             ui_->lblUserID->setText(display);
             ui_->btnOk->setEnabled(true);
+            refit();
             emit scanDecided();
         });
     } else {
@@ -397,6 +422,7 @@ void SacnQRCode::getUserIDForDingPrint(std::stop_token stop, const ScanInputs& i
             showHtml(kPageLoginFailed);
             ui_->lblUserID->setText(L(kIncompleteText));
             ui_->btnOk->setEnabled(true);
+            refit();
             emit scanDecided();
         });
     }

@@ -155,6 +155,10 @@ class SacnQRCode : public QWidget, public QRCodeWindow {
     std::vector<std::unique_ptr<Watch>> endedWatches_;
     int scans_ = 0;
     bool fitted_ = false;  // sized to the screen on the first showing
+    // After the result or the page changed: the window grows to show it all.
+    void refit();
+    // The page's text, read out of the page once it has loaded, for assistive technology.
+    void describePage();
 };
 
 }  // namespace velquin

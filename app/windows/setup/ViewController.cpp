@@ -256,6 +256,11 @@ void ViewController::initWindow() {
 void ViewController::nameControls() {
     ui_->btnHelp1->setAccessibleName(text("AccessibleHelpButton"));
     ui_->btnHelp2->setAccessibleName(text("TitleHelp"));
+    // Save and Install look alike: each says what it does and what it leaves undone.
+    ui_->buttonOkay->setToolTip(text("TooltipSaveButton"));
+    ui_->buttonOkay->setAccessibleDescription(text("TooltipSaveButton"));
+    ui_->btnInstall->setToolTip(text("TooltipInstallButton"));
+    ui_->btnInstall->setAccessibleDescription(text("TooltipInstallButton"));
     ui_->txtFldServerPort->setAccessibleName(text("AccessibleServerPort"));
     ui_->txtFldProxyPort->setAccessibleName(text("AccessibleProxyPort"));
     const QString part = text("AccessibleProxyAddressPart");
@@ -302,7 +307,9 @@ void ViewController::tellUnreadableFile() {
 void ViewController::viewDidAppear() {
     ui_->txtPortName->setEnabled(false);
     window()->setWindowTitle(text("TitleUISave"));
-    ui_->btnInstall->setHidden(true);
+    // Installing the printer is what most users come for: its button stays in sight beside
+    // Save (the File menu's item does the same).
+    ui_->btnInstall->setHidden(false);
     ui_->buttonOkay->setHidden(false);
 }
 
@@ -357,10 +364,7 @@ void ViewController::clickChkboxUserProxyServer() {
 void ViewController::clickbtnHelp1() {
     showHelpWindow_.reset();
     showHelpWindow_ = std::make_unique<showHelpHowToGetUID>();
-    showHelpWindow_->show();
-    platform::centerWindow(*showHelpWindow_);
-    showHelpWindow_->raise();
-    showHelpWindow_->activateWindow();
+    platform::showForOpener(*showHelpWindow_, this);
 }
 
 void ViewController::clickFinishButton() {
@@ -591,10 +595,7 @@ void ViewController::performSegueWithIdentifier(const QString& identifier) {
     installView_ = std::make_unique<ViewController2>();
     prepareForSegue(identifier, installView_.get());
     installView_->adjustSize();
-    platform::centerWindow(*installView_);
-    installView_->show();
-    installView_->raise();
-    installView_->activateWindow();
+    platform::showForOpener(*installView_, this);
 }
 
 void ViewController::prepareForSegue(const QString& /*identifier*/, QObject* destination) {

@@ -11,72 +11,72 @@
         <translation>Cloud Print Setup</translation>
     </message>
     <message id="TitlePrinterDescriptionName">
-        <source>Printer name:</source>
-        <translation>Printer name:</translation>
+        <source>P&amp;rinter name:</source>
+        <translation>P&amp;rinter name:</translation>
     </message>
     <message id="TitleServerGroup">
         <source>Cloud Print Server</source>
         <translation>Cloud Print Server</translation>
     </message>
     <message id="TitleServerUseHttps">
-        <source>Use HTTPS</source>
-        <translation>Use HTTPS</translation>
+        <source>Use H&amp;TTPS</source>
+        <translation>Use H&amp;TTPS</translation>
     </message>
     <message id="TitleServerIPAddress">
-        <source>Server address:</source>
-        <translation>Server address:</translation>
+        <source>Server &amp;address:</source>
+        <translation>Server &amp;address:</translation>
     </message>
     <message id="TitleServerPort">
-        <source>Port:</source>
-        <translation>Port:</translation>
+        <source>&amp;Port:</source>
+        <translation>&amp;Port:</translation>
     </message>
     <message id="TitleProxyGroup">
         <source>Proxy Server</source>
         <translation>Proxy Server</translation>
     </message>
     <message id="TitleProxyUseProxy">
-        <source>Use Proxy</source>
-        <translation>Use Proxy</translation>
+        <source>Use Pro&amp;xy</source>
+        <translation>Use Pro&amp;xy</translation>
     </message>
     <message id="TitleProxyIPAddress">
-        <source>Proxy address:</source>
-        <translation>Proxy address:</translation>
+        <source>Proxy a&amp;ddress:</source>
+        <translation>Proxy a&amp;ddress:</translation>
     </message>
     <message id="TitleProxyPort">
-        <source>Port:</source>
-        <translation>Port:</translation>
+        <source>P&amp;ort:</source>
+        <translation>P&amp;ort:</translation>
     </message>
     <message id="TitleProxyUser">
-        <source>User name:</source>
-        <translation>User name:</translation>
+        <source>User na&amp;me:</source>
+        <translation>User na&amp;me:</translation>
     </message>
     <message id="TitleProxyPasswd">
-        <source>Password:</source>
-        <translation>Password:</translation>
+        <source>Pass&amp;word:</source>
+        <translation>Pass&amp;word:</translation>
     </message>
     <message id="TitleUID">
-        <source>Print user ID:</source>
-        <translation>Print user ID:</translation>
+        <source>Print &amp;user ID:</source>
+        <translation>Print &amp;user ID:</translation>
     </message>
     <message id="TitleHelp">
         <source>Where do I find my print user ID?</source>
         <translation>Where do I find my print user ID?</translation>
     </message>
     <message id="TitleCheckButton">
-        <source>Test Connection</source>
-        <translation>Test Connection</translation>
+        <source>Test Co&amp;nnection</source>
+        <translation>Test Co&amp;nnection</translation>
     </message>
     <message id="TitleCancleButton">
-        <source>Cancel</source>
-        <translation>Cancel</translation>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancel</translation>
     </message>
     <message id="TitleInstallButton">
-        <source>Install</source>
-        <translation>Install</translation>
+        <source>&amp;Install Printer</source>
+        <translation>&amp;Install Printer</translation>
     </message>
     <message id="TitleSaveButton">
-        <source>Save</source>
-        <translation>Save</translation>
+        <source>&amp;Save Settings</source>
+        <translation>&amp;Save Settings</translation>
     </message>
     <!-- Menus of the app window -->
     <message id="MenuFile">
@@ -182,8 +182,8 @@
         <translation>The printer driver could not be installed. Click Finish and open the app again to retry.</translation>
     </message>
     <message id="TitlButtonFinish">
-        <source>Finish</source>
-        <translation>Finish</translation>
+        <source>&amp;Finish</source>
+        <translation>&amp;Finish</translation>
     </message>
     <!-- Help window: the picture keys name image resources in the help folder -->
     <message id="TitleHelpWindow">
@@ -215,16 +215,16 @@
         <translation>3. Your print user ID is the number under “Print user ID”. Type it into the setup window.</translation>
     </message>
     <message id="TitleHelpLastPage">
-        <source>Back</source>
-        <translation>Back</translation>
+        <source>&amp;Back</source>
+        <translation>&amp;Back</translation>
     </message>
     <message id="TitleHelpNextPage">
-        <source>Next</source>
-        <translation>Next</translation>
+        <source>&amp;Next</source>
+        <translation>&amp;Next</translation>
     </message>
     <message id="TitleHelpClose">
-        <source>Close</source>
-        <translation>Close</translation>
+        <source>&amp;Close</source>
+        <translation>&amp;Close</translation>
     </message>
     <message id="WarnningTitleStagingWrite">
         <source>Settings Not Saved</source>
@@ -397,16 +397,16 @@
         <translation>Some checks failed: see their hints.</translation>
     </message>
     <message id="DiagnoseCopy">
-        <source>Copy</source>
-        <translation>Copy</translation>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copy</translation>
     </message>
     <message id="DiagnoseSave">
-        <source>Save…</source>
-        <translation>Save…</translation>
+        <source>&amp;Save…</source>
+        <translation>&amp;Save…</translation>
     </message>
     <message id="DiagnoseClose">
-        <source>Close</source>
-        <translation>Close</translation>
+        <source>C&amp;lose</source>
+        <translation>C&amp;lose</translation>
     </message>
     <message id="DiagnoseSaveTitle">
         <source>Save the Diagnosis</source>
@@ -499,68 +499,68 @@
         <translation>Cloud Print Server</translation>
     </message>
     <message id="PrefsCorpName">
-        <source>Corporate name:</source>
-        <translation>Corporate name:</translation>
+        <source>&amp;Corporate name:</source>
+        <translation>&amp;Corporate name:</translation>
     </message>
     <message id="PrefsIPAddress">
-        <source>IP address:</source>
-        <translation>IP address:</translation>
+        <source>&amp;IP address:</source>
+        <translation>&amp;IP address:</translation>
     </message>
     <message id="PrefsPort">
-        <source>Port:</source>
-        <translation>Port:</translation>
+        <source>&amp;Port:</source>
+        <translation>&amp;Port:</translation>
     </message>
     <message id="PrefsUseHttps">
-        <source>Use HTTPS</source>
-        <translation>Use HTTPS</translation>
+        <source>Use &amp;HTTPS</source>
+        <translation>Use &amp;HTTPS</translation>
     </message>
     <message id="PrefsTestConnection">
-        <source>Test Connection</source>
-        <translation>Test Connection</translation>
+        <source>&amp;Test Connection</source>
+        <translation>&amp;Test Connection</translation>
     </message>
     <message id="PrefsProxyGroup">
         <source>Proxy</source>
         <translation>Proxy</translation>
     </message>
     <message id="PrefsUseProxy">
-        <source>Use Proxy</source>
-        <translation>Use Proxy</translation>
+        <source>Use Pro&amp;xy</source>
+        <translation>Use Pro&amp;xy</translation>
     </message>
     <message id="PrefsUserName">
-        <source>User name:</source>
-        <translation>User name:</translation>
+        <source>&amp;User name:</source>
+        <translation>&amp;User name:</translation>
     </message>
     <message id="PrefsPassword">
-        <source>Password:</source>
-        <translation>Password:</translation>
+        <source>Pass&amp;word:</source>
+        <translation>Pass&amp;word:</translation>
     </message>
     <message id="PrefsLocalGroup">
         <source>Local Print Server</source>
         <translation>Local Print Server</translation>
     </message>
     <message id="PrefsUseLocalServer">
-        <source>Use Local Server</source>
-        <translation>Use Local Server</translation>
+        <source>Use Local Ser&amp;ver</source>
+        <translation>Use Local Ser&amp;ver</translation>
     </message>
     <message id="PrefsDingTalkGroup">
         <source>DingTalk User</source>
         <translation>DingTalk User</translation>
     </message>
     <message id="PrefsDingUID">
-        <source>User ID:</source>
-        <translation>User ID:</translation>
+        <source>Us&amp;er ID:</source>
+        <translation>Us&amp;er ID:</translation>
     </message>
     <message id="PrefsScanQRCode">
-        <source>Scan QR Code for User Details</source>
-        <translation>Scan QR Code for User Details</translation>
+        <source>Scan &amp;QR Code for User Details</source>
+        <translation>Scan &amp;QR Code for User Details</translation>
     </message>
     <message id="PrefsCancel">
-        <source>Cancel</source>
-        <translation>Cancel</translation>
+        <source>Cance&amp;l</source>
+        <translation>Cance&amp;l</translation>
     </message>
     <message id="PrefsOK">
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>O&amp;K</source>
+        <translation>O&amp;K</translation>
     </message>
     <message id="PrefsAlertServerPortTitle">
         <source>Cloud server port error</source>
@@ -672,20 +672,20 @@ Check the "IP address", "Port" and "Use HTTPS" settings.</translation>
         <translation>DingTalk QR Sign-in</translation>
     </message>
     <message id="QRTitleOk">
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
     </message>
     <message id="QRTitleScanAgain">
-        <source>Scan Again</source>
-        <translation>Scan Again</translation>
+        <source>&amp;Scan Again</source>
+        <translation>&amp;Scan Again</translation>
     </message>
     <message id="QRInstruction">
         <source>Scan the QR code below:</source>
         <translation>Scan the QR code below:</translation>
     </message>
     <message id="QRTitleScanQRCodeAgain">
-        <source>Scan Again for User Details</source>
-        <translation>Scan Again for User Details</translation>
+        <source>Scan A&amp;gain for User Details</source>
+        <translation>Scan A&amp;gain for User Details</translation>
     </message>
     <message id="QRSignedIn">
         <source>Signed in: %1;
@@ -706,8 +706,8 @@ Email address: %2</translation>
         <translation>unknown</translation>
     </message>
     <message id="QRUserIDTitle">
-        <source>User ID:</source>
-        <translation>User ID:</translation>
+        <source>&amp;User ID:</source>
+        <translation>&amp;User ID:</translation>
     </message>
     <message id="QRAccessibleWebView">
         <source>DingTalk QR sign-in page</source>
@@ -841,6 +841,76 @@ Nothing was changed; what you typed is still in the window.</translation>
     <message id="PrefsAlertQRCodeFailed">
         <source>The sign-in window ended without a result. Nothing was changed; scan the QR code again.</source>
         <translation>The sign-in window ended without a result. Nothing was changed; scan the QR code again.</translation>
+    </message>
+    <!-- Window look and keyboard: captions of the preferences window that stand before more than one field -->
+    <message id="PrefsProxyIPAddress">
+        <source>IP &amp;address:</source>
+        <translation>IP &amp;address:</translation>
+    </message>
+    <message id="PrefsProxyPort">
+        <source>P&amp;ort:</source>
+        <translation>P&amp;ort:</translation>
+    </message>
+    <message id="PrefsUseHttpsForLocal">
+        <source>Use HTTP&amp;S</source>
+        <translation>Use HTTP&amp;S</translation>
+    </message>
+    <message id="PrefsLocalIPAddress">
+        <source>IP a&amp;ddress:</source>
+        <translation>IP a&amp;ddress:</translation>
+    </message>
+    <message id="PrefsLocalPort">
+        <source>Po&amp;rt:</source>
+        <translation>Po&amp;rt:</translation>
+    </message>
+    <message id="PrefsTestLocalConnection">
+        <source>Test Co&amp;nnection</source>
+        <translation>Test Co&amp;nnection</translation>
+    </message>
+    <!-- Window look and keyboard: what Save and Install do, the About window -->
+    <message id="TooltipSaveButton">
+        <source>Keeps these settings and quits. No printer is set up.</source>
+        <translation>Keeps these settings and quits. No printer is set up.</translation>
+    </message>
+    <message id="TooltipInstallButton">
+        <source>Keeps these settings, installs the printer driver and sets up the print queue.</source>
+        <translation>Keeps these settings, installs the printer driver and sets up the print queue.</translation>
+    </message>
+    <message id="MenuAbout">
+        <source>&amp;About Velquin</source>
+        <translation>&amp;About Velquin</translation>
+    </message>
+    <message id="AboutTitle">
+        <source>About Velquin</source>
+        <translation>About Velquin</translation>
+    </message>
+    <message id="AboutVersion">
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message id="AboutWhat">
+        <source>Sets up this computer for the corporate cloud print service: the print server, the proxy, your print user ID, the printer driver and the print queue.</source>
+        <translation>Sets up this computer for the corporate cloud print service: the print server, the proxy, your print user ID, the printer driver and the print queue.</translation>
+    </message>
+    <message id="AboutSettings">
+        <source>Your settings:
+%1
+Settings for the whole computer:
+%2</source>
+        <translation>Your settings:
+%1
+Settings for the whole computer:
+%2</translation>
+    </message>
+    <message id="AboutClose">
+        <source>&amp;Close</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <!-- Window look and keyboard: the table's own language, for what is chosen by language beyond
+         texts (the QR window's local pages) -->
+    <message id="StringTableLanguage">
+        <source>en</source>
+        <translation>en</translation>
     </message>
 </context>
 </TS>

@@ -11,72 +11,72 @@
         <translation>云打印设置</translation>
     </message>
     <message id="TitlePrinterDescriptionName">
-        <source>Printer name:</source>
-        <translation>打印机名称：</translation>
+        <source>P&amp;rinter name:</source>
+        <translation>打印机名称(&amp;R)：</translation>
     </message>
     <message id="TitleServerGroup">
         <source>Cloud Print Server</source>
         <translation>云打印服务器</translation>
     </message>
     <message id="TitleServerUseHttps">
-        <source>Use HTTPS</source>
-        <translation>使用 HTTPS</translation>
+        <source>Use H&amp;TTPS</source>
+        <translation>使用 HTTPS(&amp;T)</translation>
     </message>
     <message id="TitleServerIPAddress">
-        <source>Server address:</source>
-        <translation>服务器地址：</translation>
+        <source>Server &amp;address:</source>
+        <translation>服务器地址(&amp;A)：</translation>
     </message>
     <message id="TitleServerPort">
-        <source>Port:</source>
-        <translation>端口：</translation>
+        <source>&amp;Port:</source>
+        <translation>端口(&amp;P)：</translation>
     </message>
     <message id="TitleProxyGroup">
         <source>Proxy Server</source>
         <translation>代理服务器</translation>
     </message>
     <message id="TitleProxyUseProxy">
-        <source>Use Proxy</source>
-        <translation>使用代理</translation>
+        <source>Use Pro&amp;xy</source>
+        <translation>使用代理(&amp;X)</translation>
     </message>
     <message id="TitleProxyIPAddress">
-        <source>Proxy address:</source>
-        <translation>代理地址：</translation>
+        <source>Proxy a&amp;ddress:</source>
+        <translation>代理地址(&amp;D)：</translation>
     </message>
     <message id="TitleProxyPort">
-        <source>Port:</source>
-        <translation>端口：</translation>
+        <source>P&amp;ort:</source>
+        <translation>端口(&amp;O)：</translation>
     </message>
     <message id="TitleProxyUser">
-        <source>User name:</source>
-        <translation>用户名：</translation>
+        <source>User na&amp;me:</source>
+        <translation>用户名(&amp;M)：</translation>
     </message>
     <message id="TitleProxyPasswd">
-        <source>Password:</source>
-        <translation>密码：</translation>
+        <source>Pass&amp;word:</source>
+        <translation>密码(&amp;W)：</translation>
     </message>
     <message id="TitleUID">
-        <source>Print user ID:</source>
-        <translation>打印用户 ID：</translation>
+        <source>Print &amp;user ID:</source>
+        <translation>打印用户 ID(&amp;U)：</translation>
     </message>
     <message id="TitleHelp">
         <source>Where do I find my print user ID?</source>
         <translation>如何获取打印用户 ID？</translation>
     </message>
     <message id="TitleCheckButton">
-        <source>Test Connection</source>
-        <translation>测试连接</translation>
+        <source>Test Co&amp;nnection</source>
+        <translation>测试连接(&amp;N)</translation>
     </message>
     <message id="TitleCancleButton">
-        <source>Cancel</source>
-        <translation>取消</translation>
+        <source>&amp;Cancel</source>
+        <translation>取消(&amp;C)</translation>
     </message>
     <message id="TitleInstallButton">
-        <source>Install</source>
-        <translation>安装</translation>
+        <source>&amp;Install Printer</source>
+        <translation>安装打印机(&amp;I)</translation>
     </message>
     <message id="TitleSaveButton">
-        <source>Save</source>
-        <translation>保存</translation>
+        <source>&amp;Save Settings</source>
+        <translation>保存设置(&amp;S)</translation>
     </message>
     <!-- Menus of the app window -->
     <message id="MenuFile">
@@ -182,8 +182,8 @@
         <translation>打印机驱动程序安装失败。请点击“完成”，然后重新打开本应用再试。</translation>
     </message>
     <message id="TitlButtonFinish">
-        <source>Finish</source>
-        <translation>完成</translation>
+        <source>&amp;Finish</source>
+        <translation>完成(&amp;F)</translation>
     </message>
     <!-- Help window: the picture keys name image resources in the help folder -->
     <message id="TitleHelpWindow">
@@ -215,16 +215,16 @@
         <translation>3. “打印用户 ID”下方的数字就是您的打印用户 ID，请将其填入设置窗口。</translation>
     </message>
     <message id="TitleHelpLastPage">
-        <source>Back</source>
-        <translation>上一页</translation>
+        <source>&amp;Back</source>
+        <translation>上一页(&amp;B)</translation>
     </message>
     <message id="TitleHelpNextPage">
-        <source>Next</source>
-        <translation>下一页</translation>
+        <source>&amp;Next</source>
+        <translation>下一页(&amp;N)</translation>
     </message>
     <message id="TitleHelpClose">
-        <source>Close</source>
-        <translation>关闭</translation>
+        <source>&amp;Close</source>
+        <translation>关闭(&amp;C)</translation>
     </message>
     <message id="WarnningTitleStagingWrite">
         <source>Settings Not Saved</source>
@@ -397,16 +397,16 @@
         <translation>部分检查失败：请查看提示。</translation>
     </message>
     <message id="DiagnoseCopy">
-        <source>Copy</source>
-        <translation>复制</translation>
+        <source>&amp;Copy</source>
+        <translation>复制(&amp;C)</translation>
     </message>
     <message id="DiagnoseSave">
-        <source>Save…</source>
-        <translation>保存…</translation>
+        <source>&amp;Save…</source>
+        <translation>保存(&amp;S)…</translation>
     </message>
     <message id="DiagnoseClose">
-        <source>Close</source>
-        <translation>关闭</translation>
+        <source>C&amp;lose</source>
+        <translation>关闭(&amp;L)</translation>
     </message>
     <message id="DiagnoseSaveTitle">
         <source>Save the Diagnosis</source>
@@ -499,68 +499,68 @@
         <translation>云服务器</translation>
     </message>
     <message id="PrefsCorpName">
-        <source>Corporate name:</source>
-        <translation>企业名：</translation>
+        <source>&amp;Corporate name:</source>
+        <translation>企业名(&amp;C)：</translation>
     </message>
     <message id="PrefsIPAddress">
-        <source>IP address:</source>
-        <translation>IP地址：</translation>
+        <source>&amp;IP address:</source>
+        <translation>IP地址(&amp;I)：</translation>
     </message>
     <message id="PrefsPort">
-        <source>Port:</source>
-        <translation>端口：</translation>
+        <source>&amp;Port:</source>
+        <translation>端口(&amp;P)：</translation>
     </message>
     <message id="PrefsUseHttps">
-        <source>Use HTTPS</source>
-        <translation>使用HTTPS</translation>
+        <source>Use &amp;HTTPS</source>
+        <translation>使用HTTPS(&amp;H)</translation>
     </message>
     <message id="PrefsTestConnection">
-        <source>Test Connection</source>
-        <translation>测试连接</translation>
+        <source>&amp;Test Connection</source>
+        <translation>测试连接(&amp;T)</translation>
     </message>
     <message id="PrefsProxyGroup">
         <source>Proxy</source>
         <translation>代理</translation>
     </message>
     <message id="PrefsUseProxy">
-        <source>Use Proxy</source>
-        <translation>使用代理</translation>
+        <source>Use Pro&amp;xy</source>
+        <translation>使用代理(&amp;X)</translation>
     </message>
     <message id="PrefsUserName">
-        <source>User name:</source>
-        <translation>用户名：</translation>
+        <source>&amp;User name:</source>
+        <translation>用户名(&amp;U)：</translation>
     </message>
     <message id="PrefsPassword">
-        <source>Password:</source>
-        <translation>密码：</translation>
+        <source>Pass&amp;word:</source>
+        <translation>密码(&amp;W)：</translation>
     </message>
     <message id="PrefsLocalGroup">
         <source>Local Print Server</source>
         <translation>本地服务器</translation>
     </message>
     <message id="PrefsUseLocalServer">
-        <source>Use Local Server</source>
-        <translation>启用本地服务器</translation>
+        <source>Use Local Ser&amp;ver</source>
+        <translation>启用本地服务器(&amp;V)</translation>
     </message>
     <message id="PrefsDingTalkGroup">
         <source>DingTalk User</source>
         <translation>钉钉用户</translation>
     </message>
     <message id="PrefsDingUID">
-        <source>User ID:</source>
-        <translation>用户ID：</translation>
+        <source>Us&amp;er ID:</source>
+        <translation>用户ID(&amp;E)：</translation>
     </message>
     <message id="PrefsScanQRCode">
-        <source>Scan QR Code for User Details</source>
-        <translation>扫码获取用户信息</translation>
+        <source>Scan &amp;QR Code for User Details</source>
+        <translation>扫码获取用户信息(&amp;Q)</translation>
     </message>
     <message id="PrefsCancel">
-        <source>Cancel</source>
-        <translation>取消</translation>
+        <source>Cance&amp;l</source>
+        <translation>取消(&amp;L)</translation>
     </message>
     <message id="PrefsOK">
-        <source>OK</source>
-        <translation>确定</translation>
+        <source>O&amp;K</source>
+        <translation>确定(&amp;K)</translation>
     </message>
     <message id="PrefsAlertServerPortTitle">
         <source>Cloud server port error</source>
@@ -672,20 +672,20 @@ Check the "IP address", "Port" and "Use HTTPS" settings.</source>
         <translation>钉钉扫码登录</translation>
     </message>
     <message id="QRTitleOk">
-        <source>OK</source>
-        <translation>确认</translation>
+        <source>&amp;OK</source>
+        <translation>确认(&amp;O)</translation>
     </message>
     <message id="QRTitleScanAgain">
-        <source>Scan Again</source>
-        <translation>重新扫描</translation>
+        <source>&amp;Scan Again</source>
+        <translation>重新扫描(&amp;S)</translation>
     </message>
     <message id="QRInstruction">
         <source>Scan the QR code below:</source>
         <translation>请扫描下方二维码:</translation>
     </message>
     <message id="QRTitleScanQRCodeAgain">
-        <source>Scan Again for User Details</source>
-        <translation>重新扫码获取用户信息</translation>
+        <source>Scan A&amp;gain for User Details</source>
+        <translation>重新扫码获取用户信息(&amp;G)</translation>
     </message>
     <message id="QRSignedIn">
         <source>Signed in: %1;
@@ -706,8 +706,8 @@ Email地址：%2</translation>
         <translation>未知</translation>
     </message>
     <message id="QRUserIDTitle">
-        <source>User ID:</source>
-        <translation>用户ID：</translation>
+        <source>&amp;User ID:</source>
+        <translation>用户ID(&amp;U)：</translation>
     </message>
     <message id="QRAccessibleWebView">
         <source>DingTalk QR sign-in page</source>
@@ -841,6 +841,76 @@ Nothing was changed; what you typed is still in the window.</source>
     <message id="PrefsAlertQRCodeFailed">
         <source>The sign-in window ended without a result. Nothing was changed; scan the QR code again.</source>
         <translation>登录窗口意外结束，未获得结果。未做任何更改，请重新扫码。</translation>
+    </message>
+    <!-- Window look and keyboard: captions of the preferences window that stand before more than one field -->
+    <message id="PrefsProxyIPAddress">
+        <source>IP &amp;address:</source>
+        <translation>IP地址(&amp;A)：</translation>
+    </message>
+    <message id="PrefsProxyPort">
+        <source>P&amp;ort:</source>
+        <translation>端口(&amp;O)：</translation>
+    </message>
+    <message id="PrefsUseHttpsForLocal">
+        <source>Use HTTP&amp;S</source>
+        <translation>使用HTTPS(&amp;S)</translation>
+    </message>
+    <message id="PrefsLocalIPAddress">
+        <source>IP a&amp;ddress:</source>
+        <translation>IP地址(&amp;D)：</translation>
+    </message>
+    <message id="PrefsLocalPort">
+        <source>Po&amp;rt:</source>
+        <translation>端口(&amp;R)：</translation>
+    </message>
+    <message id="PrefsTestLocalConnection">
+        <source>Test Co&amp;nnection</source>
+        <translation>测试连接(&amp;N)</translation>
+    </message>
+    <!-- Window look and keyboard: what Save and Install do, the About window -->
+    <message id="TooltipSaveButton">
+        <source>Keeps these settings and quits. No printer is set up.</source>
+        <translation>保存这些设置并退出，不安装打印机。</translation>
+    </message>
+    <message id="TooltipInstallButton">
+        <source>Keeps these settings, installs the printer driver and sets up the print queue.</source>
+        <translation>保存这些设置，安装打印机驱动程序并创建打印队列。</translation>
+    </message>
+    <message id="MenuAbout">
+        <source>&amp;About Velquin</source>
+        <translation>关于 Velquin(&amp;A)</translation>
+    </message>
+    <message id="AboutTitle">
+        <source>About Velquin</source>
+        <translation>关于 Velquin</translation>
+    </message>
+    <message id="AboutVersion">
+        <source>Version %1</source>
+        <translation>版本 %1</translation>
+    </message>
+    <message id="AboutWhat">
+        <source>Sets up this computer for the corporate cloud print service: the print server, the proxy, your print user ID, the printer driver and the print queue.</source>
+        <translation>为本机设置企业云打印服务：打印服务器、代理、打印用户 ID、打印机驱动程序和打印队列。</translation>
+    </message>
+    <message id="AboutSettings">
+        <source>Your settings:
+%1
+Settings for the whole computer:
+%2</source>
+        <translation>您的设置：
+%1
+整台电脑的设置：
+%2</translation>
+    </message>
+    <message id="AboutClose">
+        <source>&amp;Close</source>
+        <translation>关闭(&amp;C)</translation>
+    </message>
+    <!-- Window look and keyboard: the table's own language, for what is chosen by language beyond
+         texts (the QR window's local pages) -->
+    <message id="StringTableLanguage">
+        <source>en</source>
+        <translation>zh_CN</translation>
     </message>
 </context>
 </TS>
