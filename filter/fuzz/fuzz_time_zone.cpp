@@ -11,12 +11,14 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    // The option's value as the filter sees it: a C string, ending at the first NUL.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::string text = bytes.c_str();
     if (!isPosixTimeZoneText(text.c_str())) {
         return 0;
     }
     if (text.empty() || text.size() > kMaxTimeZoneText || text.find('/') != std::string::npos ||
-        text.find(':') != std::string::npos || text.find('\0') != std::string::npos) {
+        text.find(':') != std::string::npos) {
         std::abort();
     }
     setenv("TZ", text.c_str(), 1);
