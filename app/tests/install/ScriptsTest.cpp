@@ -699,11 +699,11 @@ TEST_F(InstallScript, APreconditionThatFailsChangesNothingAndSaysWhatToDo) {
 // text; a line break in the description mapped, never a line of its own in printers.conf.
 TEST_F(InstallScript, NamesQueuesAsCUPSComparesAndStoresThem) {
     startScheduler(true);
-    ASSERT_EQ(
-        scheduler_
-            ->lpadmin({"-p", "office_printer_2", "-D", "Earlier", "-v", "quorrel:/", "-P", kDriverPpd})
-            .exitStatus,
-        0);
+    ASSERT_EQ(scheduler_
+                  ->lpadmin({"-p", "office_printer_2", "-D", "Earlier", "-v", "quorrel:/", "-P",
+                             kDriverPpd})
+                  .exitStatus,
+              0);
     std::string chinese;
     for (int i = 0; i < 50; ++i) {
         chinese += "\xe6\x89\x93";  // U+6253, three bytes in UTF-8: 150 bytes in all
