@@ -80,6 +80,34 @@ shown() {
     printf '%q' "$1"
 }
 
+# A line for the user that the app can show in its own language: "[KEY|VALUE|...] TEXT", the
+# key naming the app's text for it, the values filling its %1, %2...; the English TEXT stands
+# for the whole line wherever the key is unknown (and in logs). A value holding "|" or "]"
+# leaves the line without its key.
+#   keyed KEY [VALUE...] -- TEXT
+keyed() {
+    local key=$1 value values=""
+    shift
+    while [ "$#" -gt 0 ] && [ "$1" != -- ]; do
+        value=$1
+        shift
+        case "$value" in
+            *'|'* | *']'*) key="" ;;
+        esac
+        values+="|$value"
+    done
+    shift
+    if [ -n "$key" ]; then
+        printf '[%s%s] %s\n' "$key" "$values" "$*"
+    else
+        printf '%s\n' "$*"
+    fi
+}
+# fail_keyed KEY [VALUE...] -- TEXT: fail with a keyed reason.
+fail_keyed() {
+    fail "$(keyed "$@")"
+}
+
 # The form CopyPlist.sh accepts (it checks again, against the system-wide copy under a moved root
 # too).
 is_user_preference_file() {
@@ -162,7 +190,7 @@ fi
 command -v lpstat >/dev/null && command -v lpadmin >/dev/null ||
     fail "the CUPS client programs lpstat and lpadmin are missing: install the package cups-client (apt-get install cups-client) and try again; nothing was changed"
 lpstat -r 2>/dev/null | grep -qx "scheduler is running" ||
-    fail "the print scheduler (CUPS) does not answer: install the package cups or start it (systemctl start cups) and try again; nothing was changed"
+    fail_keyed InstallReasonNoScheduler -- "the print scheduler (CUPS) does not answer: install the package cups or start it (systemctl start cups) and try again; nothing was changed"
 
 # The make and model the scheduler reports for a queue: its PPD's NickName. The driver's queues
 # are those on quorrel:/ whose PPD names itself as the driver's (the driver package's maintainer
@@ -188,11 +216,11 @@ while IFS= read -r line; do
 done < <(lpstat -v 2>/dev/null)
 if [ -n "$existing" ]; then
     [ "$existing_uri" = "$driver_uri" ] ||
-        fail "a printer queue '$existing' already exists with device URI $(shown "$existing_uri"); it is not this driver's queue and is left unchanged: choose another printer name; nothing was changed"
+        fail_keyed InstallReasonForeignQueue "$existing" "$existing_uri" -- "a printer queue '$existing' already exists with device URI $(shown "$existing_uri"); it is not this driver's queue and is left unchanged: choose another printer name; nothing was changed"
     # On the driver's device URI but with another PPD: an administrator's own queue.
     existing_model=$(queue_model "$existing")
     [ "$existing_model" = "$driver_model" ] ||
-        fail "a printer queue '$existing' already exists on $driver_uri with another PPD ('${existing_model:-none}'); it is not this driver's queue and is left unchanged: choose another printer name; nothing was changed"
+        fail_keyed InstallReasonAdminQueue "$existing" "${existing_model:-none}" -- "a printer queue '$existing' already exists on $driver_uri with another PPD ('${existing_model:-none}'); it is not this driver's queue and is left unchanged: choose another printer name; nothing was changed"
     [ "$existing" = "$queue" ] || echo "The printer queue '$existing' is this driver's queue '$queue' as CUPS compares names: it is updated"
     queue=$existing
 fi
@@ -225,7 +253,7 @@ dpkg_with_lock() {  # dpkg_with_lock ARGUMENTS...: dpkg, bounded, waiting for th
         if [ "$status" -ne 0 ] && grep -q 'lock' <<<"$output" && grep -q 'locked\|Resource temporarily' <<<"$output" &&
             [ "$waited" -lt "$lock_wait" ]; then
             if [ "$said" = no ]; then
-                echo "The package manager is busy with another installation: waiting up to $lock_wait seconds for it to finish"
+                keyed InstallProgressBusy "$lock_wait" -- "The package manager is busy with another installation: waiting up to $lock_wait seconds for it to finish"
                 said=yes
             fi
             sleep 2
@@ -236,18 +264,23 @@ dpkg_with_lock() {  # dpkg_with_lock ARGUMENTS...: dpkg, bounded, waiting for th
         return "$status"
     done
 }
-# Interrupted: dpkg's journal holds entries, or packages are left unpacked, half-configured or
-# awaiting triggers (what dpkg --configure -a completes).
-journal=$root/var/lib/dpkg/updates
-pending=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}\n' 2>/dev/null |
-    grep -c '^.[UFWt]') || true
-if [ -n "$(ls -A -- "$journal" 2>/dev/null)" ] || [ "${pending:-0}" -gt 0 ]; then
-    echo "An earlier installation of packages was interrupted: completing it (dpkg --configure -a, at most $lock_wait seconds)"
+# Completes an interrupted installation, with a line saying so.
+complete_interrupted() {
+    local output
+    keyed InstallProgressInterrupted "$lock_wait" -- "An earlier installation of packages was interrupted: completing it (dpkg --configure -a, at most $lock_wait seconds)"
     if ! output=$(dpkg_with_lock --configure -a); then
         printf '%s\n' "$output" >&2
-        fail "an earlier installation of packages was interrupted and could not be completed (dpkg --configure -a failed): repair the package system (dpkg --configure -a, then apt-get -f install) and try again; nothing else was changed"
+        fail_keyed InstallReasonInterrupted -- "an earlier installation of packages was interrupted and could not be completed (dpkg --configure -a failed): repair the package system (dpkg --configure -a, then apt-get -f install) and try again; nothing else was changed"
     fi
     printf '%s\n' "$output"
+}
+# Interrupted: packages left unpacked, half-configured or awaiting triggers (what dpkg
+# --configure -a completes). A journal left pending with nothing else shows when apt refuses to
+# install (apt_install below).
+pending=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}\n' 2>/dev/null |
+    grep -c '^.[UFWt]') || true
+if [ "${pending:-0}" -gt 0 ]; then
+    complete_interrupted
 fi
 
 # The driver package: what is bundled, what is installed, whether the administrator holds it.
@@ -281,7 +314,7 @@ if [ "$install_mode" = install ] && [ "${state:1:1}" != n ] && [ "${state:1:1}" 
     [ "${state:1:1}" != H ] || install_mode=repair
 fi
 if [ "$install_mode" != keep ] && [ "${state:0:1}" = h ]; then
-    fail "the driver package $driver_package is held by the administrator at version ${version:-none} (apt-mark hold): the bundled $bundled was not installed; release it (apt-mark unhold $driver_package) or install the driver yourself, and try again; nothing was changed"
+    fail_keyed InstallReasonHeld "${version:-none}" "$bundled" -- "the driver package $driver_package is held by the administrator at version ${version:-none} (apt-mark hold): the bundled $bundled was not installed; release it (apt-mark unhold $driver_package) or install the driver yourself, and try again; nothing was changed"
 fi
 
 # The driver's dependencies: apt must be able to install the bundled package (a simulation
@@ -304,7 +337,7 @@ if [ "$install_mode" != keep ] && [ "$install_mode" != repair ] && [ "$backend_m
         done
         printf '%s\n' "$simulated" >&2
         if [ "${#missing[@]}" -gt 0 ]; then
-            fail "the driver needs ${missing[*]}, which apt cannot install here: install them (apt-get update, then apt-get install ${missing[*]}) and try again; nothing was changed"
+            fail_keyed InstallReasonDependencies "${missing[*]}" -- "the driver needs ${missing[*]}, which apt cannot install here: install them (apt-get update, then apt-get install ${missing[*]}) and try again; nothing was changed"
         fi
         reason=$(grep '^E: ' <<<"$simulated" | tail -n 1)
         fail "apt cannot install the driver package (${reason#E: }): repair the package system (apt-get -f install) and try again; nothing was changed"
@@ -313,11 +346,12 @@ fi
 
 # --- 1. The settings, placed exactly as the copy script places them ---------------------------
 
+keyed InstallProgressSettings -- "Step 1 of 3: placing the settings"
 /bin/bash "$here/CopyPlist.sh" "$prefs" -allowUntrusted ||
     fail "step 1 of 3, placing the settings, failed; nothing was installed"
 
 if [ "$backend_missing" = yes ]; then
-    fail "the settings are in place, but the print service's CUPS backend quorrel is missing ($backend): install the print service's backend package for CUPS and run the install again; the driver was not installed and no printer queue was set up"
+    fail_keyed InstallReasonNoBackend "$backend" -- "the settings are in place, but the print service's CUPS backend quorrel is missing ($backend): install the print service's backend package for CUPS and run the install again; the driver was not installed and no printer queue was set up"
 fi
 
 # --- 2. The driver package, through apt -------------------------------------------------------
@@ -328,15 +362,20 @@ fi
 apt_install() {
     local output status=0
     output=$(apt-get "${apt_options[@]}" -o DPkg::Lock::Timeout=0 install "$@" 2>&1) || status=$?
+    if [ "$status" -ne 0 ] && grep -q 'dpkg was interrupted' <<<"$output"; then
+        complete_interrupted
+        status=0
+        output=$(apt-get "${apt_options[@]}" -o DPkg::Lock::Timeout=0 install "$@" 2>&1) || status=$?
+    fi
     if [ "$status" -ne 0 ] && grep -q 'Could not get lock' <<<"$output"; then
         holder=$(grep -o 'held by process [0-9]* ([^)]*)' <<<"$output" | head -n 1)
-        echo "The package manager is busy with another installation${holder:+ (${holder#held by })}: waiting up to $lock_wait seconds for it to finish"
+        keyed InstallProgressBusy "$lock_wait" -- "The package manager is busy with another installation${holder:+ (${holder#held by })}: waiting up to $lock_wait seconds for it to finish"
         status=0
         output=$(apt-get "${apt_options[@]}" -o "DPkg::Lock::Timeout=$lock_wait" install "$@" 2>&1) || status=$?
         output=$(printf '%s\n' "$output" | tr '\r' '\n' | grep -v '^Waiting for cache lock')
         if [ "$status" -ne 0 ] && grep -q 'Could not get lock' <<<"$output"; then
             printf '%s\n' "$output" >&2
-            fail "step 2 of 3: the package manager stayed busy with another installation for $lock_wait seconds: try again once it has finished; the settings are in place, no printer queue was set up"
+            fail_keyed InstallReasonBusy "$lock_wait" -- "step 2 of 3: the package manager stayed busy with another installation for $lock_wait seconds: try again once it has finished; the settings are in place, no printer queue was set up"
         fi
     fi
     if [ "$status" -ne 0 ]; then
@@ -348,19 +387,20 @@ apt_install() {
     printf '%s\n' "$output"
 }
 
+keyed InstallProgressDriver -- "Step 2 of 3: installing the driver package"
 case "$install_mode" in
     keep)
         echo "The driver $driver_package $version is installed; the bundled $bundled is not needed"
         ;;
     reinstall)
-        echo "The driver $driver_package $version is damaged or not completely installed: installing it again"
+        keyed InstallProgressReinstall "$version" -- "The driver $driver_package $version is damaged or not completely installed: installing it again"
         apt_install --reinstall "$package"
         ;;
     install)
         apt_install "$package"
         ;;
     repair)
-        echo "The driver $driver_package $version was left half-installed by an interrupted installation: installing it again"
+        keyed InstallProgressReinstall "$version" -- "The driver $driver_package $version was left half-installed by an interrupted installation: installing it again"
         if ! output=$(dpkg_with_lock --install "$package"); then
             printf '%s\n' "$output" >&2
             fail "step 2 of 3, installing the driver package again over its half-installed copy, failed; the settings are in place, no printer queue was set up"
@@ -376,6 +416,7 @@ after=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}' "$driver_pac
 
 # --- 3. The queue, enabled and accepting jobs -------------------------------------------------
 
+keyed InstallProgressQueue "$queue" -- "Step 3 of 3: setting up the printer queue '$queue'"
 # An existing queue of the driver keeps what the administrator made of it: its PPD with their
 # defaults, whether it is enabled and accepts jobs; only its description follows the name given.
 if [ -n "$existing" ]; then
@@ -390,9 +431,9 @@ fi
 device=$(lpstat -v "$queue" 2>/dev/null) && [ "$device" = "device for $queue: $driver_uri" ] ||
     fail "step 3 of 3: the printer queue '$queue' does not use $driver_uri after lpadmin; the settings and the driver are in place"
 if [ -n "$existing" ]; then
-    echo "Updated the printer queue '$queue'"
+    keyed InstallDoneUpdated "$queue" -- "Updated the printer queue '$queue'"
 else
-    echo "Set up the printer queue '$queue'"
+    keyed InstallDoneCreated "$queue" -- "Set up the printer queue '$queue'"
 fi
 
 exit 0
