@@ -101,7 +101,9 @@ TEST_F(InstallRoadTest, AFreshMachineReachesACreatedQueueWithTheSettingsPlaced) 
     ViewController2* install = view->installView();
     ASSERT_NE(install, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return install->buttonFinish()->isEnabled(); }, 120000));
-    EXPECT_EQ(install->lblInstallInfor()->text(), L("InforInstallSuccess"));
+    // Success names the queue the script set up.
+    EXPECT_EQ(install->lblInstallInfor()->text(),
+              L("InforInstallSuccessQueue").arg(QStringLiteral("Velquin")));
     testsupport::saveScreenshot(*install, "install-view-fresh-machine-en");
 
     const platform::ProcessOutcome device = scheduler.lpstat({"-v", "Velquin"});
