@@ -37,8 +37,9 @@ TEST(Progress, AWaitLineArrivesWhileTheScriptStillWaits) {
     EXPECT_LT(lines[0].second, std::chrono::seconds(2));
     EXPECT_LT(lines[0].second + std::chrono::seconds(2), ended) << "not held until the end";
     EXPECT_EQ(lines[1].first, "done") << "an unterminated last line is passed on too";
-    EXPECT_EQ(*outcome.result, "[InstallProgressBusy|300] The package manager is busy: waiting\n"
-                               "done");
+    EXPECT_EQ(*outcome.result,
+              "[InstallProgressBusy|300] The package manager is busy: waiting\n"
+              "done");
 }
 
 TEST(Progress, KeyedLinesReadInTheAppsWords) {
