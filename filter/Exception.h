@@ -10,10 +10,12 @@ inline constexpr int kErrorInputRead = 4;
 inline constexpr int kErrorOutputWrite = 5;
 inline constexpr int kErrorAbsentOption = 6;
 
-// The messages of the failure exit; writeError puts the one "ERROR: " in front of them and the
-// system's description of the error after them.
-inline constexpr const char* kGeneralErrorMessage = "error in CUPS Filter";
-inline constexpr const char* kMemoryErrorMessage = "memory error in CUPS Filter";
+// The messages of the failure exit. writeError puts "ERROR: " in front of them and ": " with the
+// system's description of the error after them, so the line reads
+// "ERROR: ERROR: error in CUPS Filter - : <reason>": log readers match that line as it has
+// always been written, the doubled prefix and the dash included.
+inline constexpr const char* kGeneralErrorMessage = "ERROR: error in CUPS Filter - ";
+inline constexpr const char* kMemoryErrorMessage = "ERROR: memory error in CUPS Filter - ";
 
 // The process-wide error code, 0 while nothing is recorded. Touched by the main thread only.
 extern int err_no;

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +188,28 @@ int isValidCustomText(const char* text, int minLength, int maxLength) {
     return 1;
 }
 
+bool isPosixTimeZoneText(const char* text) {
+    if (text == nullptr) {
+        return false;
+    }
+    const std::size_t length = std::strlen(text);
+    // A zone name, a letter or a quoted "<...>" name, first: never a path or a ":" file name.
+    if (length == 0 || length > kMaxTimeZoneText ||
+        (std::isalpha(static_cast<unsigned char>(text[0])) == 0 && text[0] != '<')) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool allowed = (byte < 0x80 && std::isalnum(byte) != 0) || byte == '+' ||
+                             byte == '-' || byte == ',' || byte == '.' || byte == '<' ||
+                             byte == '>';
+        if (!allowed) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string getClientTimeZone(const JobInfo* job) {
     const char* zone = nullptr;
     if (job != nullptr) {
@@ -195,9 +218,18 @@ std::string getClientTimeZone(const JobInfo* job) {
             cupsGetOption("com.korvane.printsettings.11ATimeZone", job->numOptions, job->options);
     }
     std::string text;
-    if (zone != nullptr) {
+    if (zone != nullptr && isPosixTimeZoneText(zone)) {
         text = zone;
     } else {
+        if (zone != nullptr) {
+            // The C library reads a "TZ" that is not a rule as a file to open (a FIFO there
+            // stalls the job): such a value is never set.
+            const std::string shown(zone, strnlen(zone, kMaxTimeZoneText + 1));
+            writeSchedulerLine("DEBUG: ",
+                               ("The job's time zone \"" + shown +
+                                "\" is not a POSIX TZ rule: the filter's own local zone is used")
+                                   .c_str());
+        }
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         tzset();  // localtime_r need not read "TZ" again by itself

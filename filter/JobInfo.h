@@ -5,6 +5,7 @@
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,15 @@ const char* getPPDAttributeValue(const JobInfo* job, const char* keyword);
 // ASCII (0x20 to 0x7E); else 0.
 int isValidCustomText(const char* text, int minLength, int maxLength);
 
-// Sets "TZ" from the job option "com.korvane.printsettings.11ATimeZone" or, without it, from
-// the current local zone, and returns the text it used.
+// The longest time-zone text a job may give.
+inline constexpr std::size_t kMaxTimeZoneText = 64;
+
+// True when text can only be read as a POSIX TZ rule: it begins with a letter or "<" and holds
+// only ASCII letters, digits, "+", "-", ",", "." and angle brackets, at most kMaxTimeZoneText
+// bytes; never "/" or ":", so the C library never takes it for a file to open.
+bool isPosixTimeZoneText(const char* text);
+
+// Sets "TZ" from the job option "com.korvane.printsettings.11ATimeZone" when it is a POSIX TZ
+// rule (isPosixTimeZoneText) or, without it or when it is not (then with a DEBUG line on
+// standard error), from the current local zone, and returns the text it used.
 std::string getClientTimeZone(const JobInfo* job);

@@ -13,12 +13,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -44,6 +47,8 @@ constexpr const char* kMarkerLevelPrefix =
     ".1.3.6.1.4.1." STRANDLE_ENTERPRISE_NUMBER ".3.2.1.2.24.1.1.5";
 constexpr const char* kPrinterStateOID = ".1.3.6.1.2.1.25.3.5.1.2.1";
 constexpr double kRequestTimeout = 5.0;
+// How long the stop waits for a first cycle still under way.
+constexpr std::chrono::milliseconds kFirstCycleWait{1000};
 
 void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logError(const char* format, ...) {
@@ -79,6 +84,19 @@ struct ReportLevelsThread {
     int period = kDefaultCycleTime;
     StateReport state;
     SideChannelStop stop;
+    // Set once the first cycle has ended (or the thread has): the stop waits for it a bounded
+    // time, so that a job written faster than one cycle still reports the levels once.
+    std::mutex first_cycle_mutex;
+    std::condition_variable first_cycle_ended;
+    bool first_cycle_done = false;
+
+    void endFirstCycle() {
+        {
+            const std::lock_guard<std::mutex> lock(first_cycle_mutex);
+            first_cycle_done = true;
+        }
+        first_cycle_ended.notify_all();
+    }
 
     ~ReportLevelsThread() { closeSideChannelStop(&stop); }
 };
@@ -216,6 +234,7 @@ int GetSupplyInfoFromPPD(ppd_file_t* ppd, int color_type, SupplyInfo* info) {
 int GetSupplyInfoBySNMP(SupplyInfo* info, StateReport* state, int color_type, double timeout) {
     const int count = markerCount(color_type);
     int levels[4] = {};
+    bool levels_read = true;
     for (int n = 1; n <= count; ++n) {
         char oid[128];
         markerLevelOID(n, oid, sizeof(oid));
@@ -228,15 +247,29 @@ int GetSupplyInfoBySNMP(SupplyInfo* info, StateReport* state, int color_type, do
         }
         if (!readSnmpLevel(std::string_view(value, static_cast<size_t>(value_len)),
                            &levels[n - 1])) {
-            return 0;  // not a level: nothing is reported this cycle
+            // Not a level (a printer without the maker's marker objects answers with nothing):
+            // no levels this cycle, but the printer's state is still asked for and reported.
+            levels_read = false;
+            const unsigned bit = 1u << (n - 1);
+            if ((state->notLevelReported & bit) == 0) {
+                state->notLevelReported |= bit;
+                char line[256];
+                std::snprintf(line, sizeof(line),
+                              "DEBUG: The printer's answer for the marker level %s is not a "
+                              "level; the levels are not reported\n",
+                              oid);
+                schedulerLine(line);
+            }
         }
     }
-    for (int k = 0; k < count; ++k) {
-        info->levels[k] = levels[k];
-        info->known[k] = true;
+    if (levels_read) {
+        for (int k = 0; k < count; ++k) {
+            info->levels[k] = levels[k];
+            info->known[k] = true;
+        }
     }
     if (!state->queryPrinterState) {
-        return CUPS_SC_STATUS_OK;
+        return levels_read ? CUPS_SC_STATUS_OK : 0;
     }
 
     char value[kSideChannelAnswerSize] = {};
@@ -250,7 +283,7 @@ int GetSupplyInfoBySNMP(SupplyInfo* info, StateReport* state, int color_type, do
         schedulerLine(lines);
     }
     state->lastState = word;
-    return CUPS_SC_STATUS_OK;
+    return levels_read ? CUPS_SC_STATUS_OK : 0;
 }
 
 int GetSupplyInfoByUSB(SupplyInfo* info, int color_type, double timeout) {
@@ -323,6 +356,10 @@ int IsAvailableRelatedAPI() {
 }
 
 void ProcReportLevels(ReportLevelsThread* handle) {
+    struct EndsFirstCycle {
+        ReportLevelsThread* handle;
+        ~EndsFirstCycle() { handle->endFirstCycle(); }
+    } ends_first_cycle{handle};
     watchSideChannelStop(&handle->stop);
     if (IsAvailableRelatedAPI() == 0) {
         return;
@@ -334,7 +371,9 @@ void ProcReportLevels(ReportLevelsThread* handle) {
         // reported even when the job ended meanwhile, since its levels are the printer's latest.
         if (status == CUPS_SC_STATUS_OK) {
             SendSupplyInfo(handle->info.get(), handle->color_type);
-        } else if (status == CUPS_SC_STATUS_NOT_IMPLEMENTED) {
+        }
+        handle->endFirstCycle();
+        if (status == CUPS_SC_STATUS_NOT_IMPLEMENTED) {
             break;
         }
         if (sideChannelStopRequested()) {
@@ -410,6 +449,11 @@ void StopReportLevels(ReportLevelsThread* handle) {
         return;
     }
     std::unique_ptr<ReportLevelsThread> owned(handle);
+    {
+        std::unique_lock<std::mutex> lock(owned->first_cycle_mutex);
+        owned->first_cycle_ended.wait_for(lock, kFirstCycleWait,
+                                          [&owned] { return owned->first_cycle_done; });
+    }
     requestSideChannelStop(&owned->stop);
     if (owned->thread.joinable()) {
         owned->thread.join();

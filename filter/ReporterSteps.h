@@ -23,6 +23,8 @@ struct StateReport {
     bool queryPrinterState = false;
     // The state word reported last (-1: none reported yet).
     int lastState = -1;
+    // The markers (bit n - 1 for marker n) whose answer was said once to be no level.
+    unsigned notLevelReported = 0;
 };
 
 // The thread body: polls the printer every period until it is stopped, the backend does not
@@ -38,9 +40,10 @@ int IsAvailableRelatedAPI();
 int GetCurrentSupplyInfo(SupplyInfo* info, StateReport* state, int device_type, int color_type);
 
 // Reads the levels and, when state->queryPrinterState, the state by SNMP through the backend,
-// writing the state changes since state->lastState. Returns 1 when the levels were read (and
-// the state, if asked for), the failed level request's status, or 0 for an answer that is no
-// level or a failed state request.
+// writing the state changes since state->lastState. An answer that is no level is said once
+// per marker in a DEBUG line naming its object; the state is then still asked for and
+// reported. Returns 1 when the levels were read (and the state, if asked for), the failed level
+// request's status, or 0 for an answer that is no level or a failed state request.
 int GetSupplyInfoBySNMP(SupplyInfo* info, StateReport* state, int color_type, double timeout);
 
 // Reads the levels from the printer's device ID. Returns 1 when every used level is known,

@@ -28,8 +28,9 @@ class OutcomeRecordingPrompt : public platform::AdminPrompt {
         return prompt_->statement(command);
     }
     platform::AdminResult runWithAdministratorPrivileges(
-        const platform::AdminCommand& command) override {
-        last_ = prompt_->runWithAdministratorPrivileges(command);
+        const platform::AdminCommand& command,
+        const std::function<void(const std::string& line)>& onOutputLine = {}) override {
+        last_ = prompt_->runWithAdministratorPrivileges(command, onOutputLine);
         return *last_;
     }
 
@@ -96,7 +97,8 @@ Outcome runConfigure(const ConfigureRequest& request,
 Outcome runConfigure(const ConfigureRequest& request,
                      const checks::LocalAddressSource& localAddress,
                      std::shared_ptr<platform::AdminPrompt> prompt, std::string& note,
-                     std::string& detail) {
+                     std::string& detail,
+                     const std::function<void(const std::string& line)>& progress) {
     if (request.system) {
         return writeSystemSettings(request);
     }
@@ -148,7 +150,13 @@ Outcome runConfigure(const ConfigureRequest& request,
             return Outcome{kExitPlaceFailed, "CliErrorStaging",
                            PreferenceStore::getWritePreferencePath()};
         }
-        return adminFailure(*recording, "CliErrorCopyFailed");
+        const Outcome failed = adminFailure(*recording, "CliErrorCopyFailed");
+        // The copy script says what failed (a full or read-only folder, say): its reason follows.
+        const auto& last = recording->last();
+        if (failed.exitCode == kExitPlaceFailed && last && last->error) {
+            detail = platform::reasonLine(*last->error);
+        }
+        return failed;
     }
 
     // The install road: the staging copy only, then the install script, which places it.
@@ -158,7 +166,8 @@ Outcome runConfigure(const ConfigureRequest& request,
                        PreferenceStore::getWritePreferencePath()};
     }
     // The install view passes the user identifier it was given; the setup view gives none.
-    const ScriptOutcome installed = installer.installPkg("", form.printerDescription, kDeviceURI);
+    const ScriptOutcome installed =
+        installer.installPkg("", form.printerDescription, kDeviceURI, progress);
     if (installed.succeeded) {
         return Outcome{kExitDone, "CliInstalled", {}};
     }

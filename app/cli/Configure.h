@@ -9,6 +9,7 @@
 #include "Outcome.h"
 #include "SetupChecks.h"
 
+#include <functional>
 #include <memory>
 
 namespace velquin::platform {
@@ -32,11 +33,13 @@ inline constexpr const char* kDeviceURI = "quorrel:/";
 Outcome runConfigure(const ConfigureRequest& request,
                      const checks::LocalAddressSource& localAddress,
                      std::shared_ptr<platform::AdminPrompt> prompt, std::string& note);
-// The same, and when the install script failed, `detail` is its reason in one line (the last
-// line it wrote on standard error, without its name), to show after the outcome's message.
+// The same, and when the install or the copy script failed, `detail` is its reason in one line
+// (the last line it wrote on standard error, without its name), to show after the outcome's
+// message; `progress` receives the install script's progress lines as they come.
 Outcome runConfigure(const ConfigureRequest& request,
                      const checks::LocalAddressSource& localAddress,
                      std::shared_ptr<platform::AdminPrompt> prompt, std::string& note,
-                     std::string& detail);
+                     std::string& detail,
+                     const std::function<void(const std::string& line)>& progress = {});
 
 }  // namespace velquin::cli

@@ -35,21 +35,23 @@ bool KVPrinterInstaller::runShellInstallPkg(const std::string& userID,
 }
 
 ScriptOutcome KVPrinterInstaller::installPkg(const std::string& userID,
-                                             const std::string& printerName,
-                                             const std::string& url) {
+                                             const std::string& printerName, const std::string& url,
+                                             const Progress& progress) {
     const std::string resources = platform::resourcesFolder();
-    return run(AdminCommand{
-        fixedWord("/bin/bash"),
-        dataWord(resources + kInstallScript),
-        dataWord(resources),
-        dataWord(printerName),
-        dataWord(url),
-        dataWord(userID),
-        dataWord(platform::userPreferenceFile()),
-        dataWord(platform::currentStagingFileName()),
-        fixedWord("/"),
-        fixedWord("-allowUntrusted"),
-    });
+    return run(
+        AdminCommand{
+            fixedWord("/bin/bash"),
+            dataWord(resources + kInstallScript),
+            dataWord(resources),
+            dataWord(printerName),
+            dataWord(url),
+            dataWord(userID),
+            dataWord(platform::userPreferenceFile()),
+            dataWord(platform::currentStagingFileName()),
+            fixedWord("/"),
+            fixedWord("-allowUntrusted"),
+        },
+        progress);
 }
 
 bool KVPrinterInstaller::runShellCopyPlist() {
@@ -67,12 +69,13 @@ ScriptOutcome KVPrinterInstaller::copyPlist() {
     });
 }
 
-ScriptOutcome KVPrinterInstaller::run(const std::vector<platform::CommandWord>& command) {
+ScriptOutcome KVPrinterInstaller::run(const std::vector<platform::CommandWord>& command,
+                                      const Progress& progress) {
     // A window may have been created before a test installed its prompt: look it up per run.
     const std::shared_ptr<platform::AdminPrompt> prompt =
         prompt_ ? prompt_ : platform::adminPrompt();
     platform::systemLogf("scriptCommand=%s", prompt->statement(command).c_str());
-    const platform::AdminResult outcome = prompt->runWithAdministratorPrivileges(command);
+    const platform::AdminResult outcome = prompt->runWithAdministratorPrivileges(command, progress);
     if (outcome.succeeded()) {
         return ScriptOutcome{true, *outcome.result, std::nullopt, {}};
     }

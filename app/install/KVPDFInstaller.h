@@ -12,6 +12,7 @@
 
 #include "AdminPrompt.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,13 +39,17 @@ class KVPrinterInstaller {
     // Runs through the given prompt instead (tests).
     explicit KVPrinterInstaller(std::shared_ptr<platform::AdminPrompt> prompt);
 
+    // Each line the script writes on standard output as it comes (a step, a wait, the queue set
+    // up; see ScriptLines.h), on the thread that runs the script.
+    using Progress = std::function<void(const std::string& line)>;
+
     // Installs the driver package and sets up the queue `printerName` with device URI `url`.
     // Blocks through the prompt and the script; true when the script ran and ended with 0.
     bool runShellInstallPkg(const std::string& userID, const std::string& printerName,
                             const std::string& url);
-    // The same run, with how it ended.
+    // The same run, with how it ended, and its progress lines as they come.
     ScriptOutcome installPkg(const std::string& userID, const std::string& printerName,
-                             const std::string& url);
+                             const std::string& url, const Progress& progress = {});
 
     // Places the staged preference file in the system-wide and the user's preferences folders.
     // Blocks through the prompt and the script; true when the script ran and ended with 0.
@@ -53,7 +58,8 @@ class KVPrinterInstaller {
     ScriptOutcome copyPlist();
 
   private:
-    ScriptOutcome run(const std::vector<platform::CommandWord>& command);
+    ScriptOutcome run(const std::vector<platform::CommandWord>& command,
+                      const Progress& progress = {});
 
     std::shared_ptr<platform::AdminPrompt> prompt_;
 };

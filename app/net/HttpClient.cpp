@@ -309,25 +309,10 @@ int HttpClient::get(const std::string& url, const Proxy& proxy, Response& respon
         lastTransfer_.result = failure;
         return failure;
     }
-    _dataReceived.clear();
-    tooLarge_ = false;
-    const auto caInfo = caBundlePath();
     CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &HttpClient::write_data);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-    setProxyOptions(h, proxy);
+    setUpTransfer(h, url, proxy, true, true);
     curl_easy_setopt(h, CURLOPT_HEADER, 0L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (caInfo) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, caInfo->c_str());
-    }
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    limitAnswerSize(h);
     const int result = perform(h);
     finish(h, result, proxy.use, response);
     if (keepStatus) {
@@ -345,28 +330,14 @@ int HttpClient::post(const std::string& url, const Proxy& proxy, const std::stri
         lastTransfer_.result = failure;
         return failure;
     }
-    _dataReceived.clear();
-    tooLarge_ = false;
-    const auto caInfo = caBundlePath();
     HeaderList headers(curl_slist_append(nullptr, jsonHeader ? kJsonContentType : "Expect:"));
     CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    if (caInfo) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, caInfo->c_str());
-    }
-    setProxyOptions(h, proxy);
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    setUpTransfer(h, url, proxy, true, true);
     if (!body.empty()) {
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
     }
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &HttpClient::write_data);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    limitAnswerSize(h);
     const int result = perform(h);
     return finish(h, result, proxy.use, response);
 }
@@ -397,22 +368,10 @@ HttpClient::ProbeResult HttpClient::Probe(ProbeKind kind, const std::string& url
         lastTransfer_ = probe.transfer;
         return probe;
     }
-    _dataReceived.clear();
-    tooLarge_ = false;
     char error[CURL_ERROR_SIZE] = {};
-    const auto caInfo = caBundlePath();
     CURL* h = curl.get();
+    setUpTransfer(h, url, proxy, verifyPeer, kind == ProbeKind::Forward);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, verifyPeer ? 1L : 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verifyPeer ? 2L : 0L);
-    if (caInfo) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, caInfo->c_str());
-    }
-    setProxyOptions(h, proxy);
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     switch (kind) {
         case ProbeKind::Handshake:
         case ProbeKind::Tunnel:
@@ -428,9 +387,6 @@ HttpClient::ProbeResult HttpClient::Probe(ProbeKind kind, const std::string& url
             break;
         case ProbeKind::Forward:
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &HttpClient::write_data);
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-            limitAnswerSize(h);
             break;
     }
     probe.result = perform(h);
@@ -448,6 +404,31 @@ HttpClient::ProbeResult HttpClient::Probe(ProbeKind kind, const std::string& url
     _dataReceived.clear();
     _dataReceived.shrink_to_fit();
     return probe;
+}
+
+void HttpClient::setUpTransfer(void* easy, const std::string& url, const Proxy& proxy,
+                               bool verifyPeer, bool receiveBody) {
+    _dataReceived.clear();
+    tooLarge_ = false;
+    CURL* h = easy;
+    // No signals from libcurl (a name lookup's time-out would otherwise raise SIGALRM in a
+    // process with threads), bounded waits, the peer's certificate and name checked against
+    // the trusted authorities unless a probe asks otherwise.
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, verifyPeer ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verifyPeer ? 2L : 0L);
+    if (const auto caInfo = caBundlePath()) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, caInfo->c_str());  // libcurl keeps a copy
+    }
+    setProxyOptions(h, proxy);
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    if (receiveBody) {
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &HttpClient::write_data);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+        limitAnswerSize(h);
+    }
 }
 
 int HttpClient::perform(void* easy) {

@@ -169,6 +169,12 @@ class HttpClient {
     int get(const std::string& url, const Proxy& proxy, Response& response, bool keepStatus);
     int post(const std::string& url, const Proxy& proxy, const std::string& body, bool jsonHeader,
              Response& response);
+    // The one set-up of every transfer (requests and probes): the received answer emptied,
+    // no signals, the time-outs, certificate checks (verifyPeer) with the trusted authorities,
+    // the proxy and the URL; with receiveBody the answer goes to _dataReceived, bounded by
+    // kMaximumAnswerSize.
+    void setUpTransfer(void* easy, const std::string& url, const Proxy& proxy, bool verifyPeer,
+                       bool receiveBody);
     // Runs the transfer until it ends, the client's stop is requested or the gate closes.
     int perform(void* easy);
     int finish(void* easy, int result, bool viaProxy, Response& response);

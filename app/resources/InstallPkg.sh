@@ -19,12 +19,16 @@
 #
 # Nothing changes before every precondition holds, each with its own message saying what is
 # missing and what to do: the print scheduler answers; the queue name, as CUPS compares names
-# (without regard to case), is free or already this driver's (a queue of that name with another
-# device URI is not this driver's queue and is left unchanged); the driver package can be
+# (without regard to case), is free or already this driver's (the driver's queue is one on
+# quorrel:/ whose PPD names itself as the driver's, the scheduler's make and model; a queue of
+# that name with another device URI or another PPD is not this driver's queue and is left
+# unchanged); the driver package can be
 # installed (not held by the administrator at another version, its dependencies installed or
 # installable through apt), and the driver's backend "quorrel" is in the scheduler's ServerBin
 # (CUPS refuses the device URI without it; it comes from the print service, not from this app).
-# Then, in this order:
+# An installation of packages interrupted earlier (dpkg's journal pending, packages unpacked or
+# half-configured) is completed first with dpkg --configure -a, a bounded time, with a line
+# saying so: apt refuses every installation until then. Then, in this order:
 #   1. the settings are placed exactly as the copy script places them (the staged file goes), so
 #      what the user entered is kept even if a later step fails, or the backend is missing: then
 #      the run ends here, with the settings placed and nothing installed;
@@ -33,9 +37,12 @@
 #      package), unless the same or a newer version is installed and intact; a damaged install
 #      of the bundled version is repaired by reinstalling it; it holds the filter and the PPD
 #      "share/ppd/korvane/strandle.ppd" under /usr;
-#   3. the queue is created, or updated when it already uses quorrel:/, with that PPD, enabled
-#      and accepting jobs; it is the last step, so a queue only appears once its driver and its
-#      settings are in place.
+#   3. the queue is created with that PPD, enabled and accepting jobs, or, when it is already
+#      the driver's, given the description and otherwise kept as the administrator made it (its
+#      PPD defaults, enabled or not, accepting or not); it is the last step, so a queue only
+#      appears once its driver and its settings are in place.
+# A driver left half-installed by an interrupted unpacking is installed again with dpkg from the
+# bundled file (apt has no file for it). Progress lines go to standard output as they happen.
 # Ends with 0 only when every step succeeded; else with 1, and the last line on standard error
 # is the reason, one line for the user: what failed, what is already in place and what to do
 # (never 126 or 127, which belong to pkexec).
@@ -58,6 +65,8 @@ export DEBIAN_FRONTEND=noninteractive
 
 driver_uri=quorrel:/
 driver_package=strandle
+# The NickName of the driver's PPD, which the scheduler reports as a queue's make and model.
+driver_model="Korvane Cloud Printer PDF"
 name=com.tamsk.Orbenst.plist
 max_queue_name=127
 # How long the install waits for another package installation (unattended upgrades after boot,
@@ -71,6 +80,34 @@ fail() {
 
 shown() {
     printf '%q' "$1"
+}
+
+# A line for the user that the app can show in its own language: "[KEY|VALUE|...] TEXT", the
+# key naming the app's text for it, the values filling its %1, %2...; the English TEXT stands
+# for the whole line wherever the key is unknown (and in logs). A value holding "|" or "]"
+# leaves the line without its key.
+#   keyed KEY [VALUE...] -- TEXT
+keyed() {
+    local key=$1 value values=""
+    shift
+    while [ "$#" -gt 0 ] && [ "$1" != -- ]; do
+        value=$1
+        shift
+        case "$value" in
+            *'|'* | *']'*) key="" ;;
+        esac
+        values+="|$value"
+    done
+    shift
+    if [ -n "$key" ]; then
+        printf '[%s%s] %s\n' "$key" "$values" "$*"
+    else
+        printf '%s\n' "$*"
+    fi
+}
+# fail_keyed KEY [VALUE...] -- TEXT: fail with a keyed reason.
+fail_keyed() {
+    fail "$(keyed "$@")"
 }
 
 # The form CopyPlist.sh accepts (it checks again, against the system-wide copy under a moved root
@@ -158,7 +195,16 @@ fi
 command -v lpstat >/dev/null && command -v lpadmin >/dev/null ||
     fail "the CUPS client programs lpstat and lpadmin are missing: install the package cups-client (apt-get install cups-client) and try again; nothing was changed"
 lpstat -r 2>/dev/null | grep -qx "scheduler is running" ||
-    fail "the print scheduler (CUPS) does not answer: install the package cups or start it (systemctl start cups) and try again; nothing was changed"
+    fail_keyed InstallReasonNoScheduler -- "the print scheduler (CUPS) does not answer: install the package cups or start it (systemctl start cups) and try again; nothing was changed"
+
+# The make and model the scheduler reports for a queue: its PPD's NickName. The driver's queues
+# are those on quorrel:/ whose PPD names itself as the driver's (the driver package's maintainer
+# scripts use the same test).
+queue_model() {
+    local options
+    options=$(lpoptions -p "$1" 2>/dev/null) || return 0
+    sed -n "s/^.*\(^\| \)printer-make-and-model='\([^']*\)'.*\$/\2/p" <<<"$options"
+}
 
 # CUPS compares queue names without regard to case: a queue "office" is the queue "Office".
 existing=""
@@ -175,7 +221,11 @@ while IFS= read -r line; do
 done < <(lpstat -v 2>/dev/null)
 if [ -n "$existing" ]; then
     [ "$existing_uri" = "$driver_uri" ] ||
-        fail "a printer queue '$existing' already exists with device URI $(shown "$existing_uri"); it is not this driver's queue and is left unchanged: choose another printer name; nothing was changed"
+        fail_keyed InstallReasonForeignQueue "$existing" "$existing_uri" -- "a printer queue '$existing' already exists with device URI $(shown "$existing_uri"); it is not this driver's queue and is left unchanged: choose another printer name; nothing was changed"
+    # On the driver's device URI but with another PPD: an administrator's own queue.
+    existing_model=$(queue_model "$existing")
+    [ "$existing_model" = "$driver_model" ] ||
+        fail_keyed InstallReasonAdminQueue "$existing" "${existing_model:-none}" -- "a printer queue '$existing' already exists on $driver_uri with another PPD ('${existing_model:-none}'); it is not this driver's queue and is left unchanged: choose another printer name; nothing was changed"
     [ "$existing" = "$queue" ] || echo "The printer queue '$existing' is this driver's queue '$queue' as CUPS compares names: it is updated"
     queue=$existing
 fi
@@ -193,6 +243,50 @@ fi
 backend=$serverbin/backend/${driver_uri%%:*}
 backend_missing=no
 [ -f "$backend" ] && [ -x "$backend" ] || backend_missing=yes
+
+# An installation interrupted earlier (a crash or power loss while dpkg ran) leaves packages
+# unpacked or half-configured and dpkg's journal pending; apt then refuses every installation
+# ("dpkg was interrupted"). It is completed first, a bounded time, waiting for the package
+# manager's lock as an installation does.
+dpkg_change_options=("${dpkg_options[@]}" --force-confdef --force-confold)
+[ -z "$root" ] || dpkg_change_options+=(--log="$root/var/log/dpkg.log" --force-script-chrootless)
+dpkg_with_lock() {  # dpkg_with_lock ARGUMENTS...: dpkg, bounded, waiting for the lock
+    local output status waited=0 said=no
+    while :; do
+        status=0
+        output=$(timeout --kill-after=10 "$lock_wait" dpkg "${dpkg_change_options[@]}" "$@" 2>&1) || status=$?
+        if [ "$status" -ne 0 ] && grep -q 'lock' <<<"$output" && grep -q 'locked\|Resource temporarily' <<<"$output" &&
+            [ "$waited" -lt "$lock_wait" ]; then
+            if [ "$said" = no ]; then
+                keyed InstallProgressBusy "$lock_wait" -- "The package manager is busy with another installation: waiting up to $lock_wait seconds for it to finish"
+                said=yes
+            fi
+            sleep 2
+            waited=$((waited + 2))
+            continue
+        fi
+        printf '%s\n' "$output"
+        return "$status"
+    done
+}
+# Completes an interrupted installation, with a line saying so.
+complete_interrupted() {
+    local output
+    keyed InstallProgressInterrupted "$lock_wait" -- "An earlier installation of packages was interrupted: completing it (dpkg --configure -a, at most $lock_wait seconds)"
+    if ! output=$(dpkg_with_lock --configure -a); then
+        printf '%s\n' "$output" >&2
+        fail_keyed InstallReasonInterrupted -- "an earlier installation of packages was interrupted and could not be completed (dpkg --configure -a failed): repair the package system (dpkg --configure -a, then apt-get -f install) and try again; nothing else was changed"
+    fi
+    printf '%s\n' "$output"
+}
+# Interrupted: packages left unpacked, half-configured or awaiting triggers (what dpkg
+# --configure -a completes). A journal left pending with nothing else shows when apt refuses to
+# install (apt_install below).
+pending=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}\n' 2>/dev/null |
+    grep -c '^.[UFWt]') || true
+if [ "${pending:-0}" -gt 0 ]; then
+    complete_interrupted
+fi
 
 # The driver package: what is bundled, what is installed, whether the administrator holds it.
 bundled=$(dpkg-deb --field "$package" Version) ||
@@ -216,21 +310,26 @@ if [ "$state" = ii ] || [ "$state" = hi ]; then
         fi
     fi
 fi
-# A package left unpacked or half-configured by an earlier run is installed again in full.
+# A package left unpacked or half-configured by an earlier run is installed again in full; one
+# left half-installed (its unpacking interrupted) has no file apt can reinstall it from, so
+# dpkg installs the bundled file over it.
 if [ "$install_mode" = install ] && [ "${state:1:1}" != n ] && [ "${state:1:1}" != c ] &&
     [ -n "$version" ] && dpkg --compare-versions "$version" eq "$bundled"; then
     install_mode=reinstall
+    [ "${state:1:1}" != H ] || install_mode=repair
 fi
 if [ "$install_mode" != keep ] && [ "${state:0:1}" = h ]; then
-    fail "the driver package $driver_package is held by the administrator at version ${version:-none} (apt-mark hold): the bundled $bundled was not installed; release it (apt-mark unhold $driver_package) or install the driver yourself, and try again; nothing was changed"
+    fail_keyed InstallReasonHeld "${version:-none}" "$bundled" -- "the driver package $driver_package is held by the administrator at version ${version:-none} (apt-mark hold): the bundled $bundled was not installed; release it (apt-mark unhold $driver_package) or install the driver yourself, and try again; nothing was changed"
 fi
 
 # The driver's dependencies: apt must be able to install the bundled package (a simulation
 # changes nothing).
-if [ "$install_mode" != keep ] && [ "$backend_missing" = no ]; then
+if [ "$install_mode" != keep ] && [ "$install_mode" != repair ] && [ "$backend_missing" = no ]; then
     reinstall=()
     [ "$install_mode" = install ] || reinstall=(--reinstall)
-    if ! simulated=$(apt-get "${apt_options[@]}" --simulate install "${reinstall[@]}" "$package" 2>&1); then
+    # apt 3.0 writes its package caches even when it only simulates: not here.
+    if ! simulated=$(apt-get "${apt_options[@]}" -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
+        --simulate install "${reinstall[@]}" "$package" 2>&1); then
         missing=()
         IFS=, read -r -a needs <<<"$(dpkg-deb --field "$package" Depends)"
         for need in "${needs[@]}"; do
@@ -243,7 +342,7 @@ if [ "$install_mode" != keep ] && [ "$backend_missing" = no ]; then
         done
         printf '%s\n' "$simulated" >&2
         if [ "${#missing[@]}" -gt 0 ]; then
-            fail "the driver needs ${missing[*]}, which apt cannot install here: install them (apt-get update, then apt-get install ${missing[*]}) and try again; nothing was changed"
+            fail_keyed InstallReasonDependencies "${missing[*]}" -- "the driver needs ${missing[*]}, which apt cannot install here: install them (apt-get update, then apt-get install ${missing[*]}) and try again; nothing was changed"
         fi
         reason=$(grep '^E: ' <<<"$simulated" | tail -n 1)
         fail "apt cannot install the driver package (${reason#E: }): repair the package system (apt-get -f install) and try again; nothing was changed"
@@ -252,11 +351,12 @@ fi
 
 # --- 1. The settings, placed exactly as the copy script places them ---------------------------
 
+keyed InstallProgressSettings -- "Step 1 of 3: placing the settings"
 /bin/bash "$here/CopyPlist.sh" "$prefs" "$staged_name" -allowUntrusted ||
     fail "step 1 of 3, placing the settings, failed; nothing was installed"
 
 if [ "$backend_missing" = yes ]; then
-    fail "the settings are in place, but the print service's CUPS backend quorrel is missing ($backend): install the print service's backend package for CUPS and run the install again; the driver was not installed and no printer queue was set up"
+    fail_keyed InstallReasonNoBackend "$backend" -- "the settings are in place, but the print service's CUPS backend quorrel is missing ($backend): install the print service's backend package for CUPS and run the install again; the driver was not installed and no printer queue was set up"
 fi
 
 # --- 2. The driver package, through apt -------------------------------------------------------
@@ -267,15 +367,20 @@ fi
 apt_install() {
     local output status=0
     output=$(apt-get "${apt_options[@]}" -o DPkg::Lock::Timeout=0 install "$@" 2>&1) || status=$?
+    if [ "$status" -ne 0 ] && grep -q 'dpkg was interrupted' <<<"$output"; then
+        complete_interrupted
+        status=0
+        output=$(apt-get "${apt_options[@]}" -o DPkg::Lock::Timeout=0 install "$@" 2>&1) || status=$?
+    fi
     if [ "$status" -ne 0 ] && grep -q 'Could not get lock' <<<"$output"; then
         holder=$(grep -o 'held by process [0-9]* ([^)]*)' <<<"$output" | head -n 1)
-        echo "The package manager is busy with another installation${holder:+ (${holder#held by })}: waiting up to $lock_wait seconds for it to finish"
+        keyed InstallProgressBusy "$lock_wait" -- "The package manager is busy with another installation${holder:+ (${holder#held by })}: waiting up to $lock_wait seconds for it to finish"
         status=0
         output=$(apt-get "${apt_options[@]}" -o "DPkg::Lock::Timeout=$lock_wait" install "$@" 2>&1) || status=$?
         output=$(printf '%s\n' "$output" | tr '\r' '\n' | grep -v '^Waiting for cache lock')
         if [ "$status" -ne 0 ] && grep -q 'Could not get lock' <<<"$output"; then
             printf '%s\n' "$output" >&2
-            fail "step 2 of 3: the package manager stayed busy with another installation for $lock_wait seconds: try again once it has finished; the settings are in place, no printer queue was set up"
+            fail_keyed InstallReasonBusy "$lock_wait" -- "step 2 of 3: the package manager stayed busy with another installation for $lock_wait seconds: try again once it has finished; the settings are in place, no printer queue was set up"
         fi
     fi
     if [ "$status" -ne 0 ]; then
@@ -287,16 +392,25 @@ apt_install() {
     printf '%s\n' "$output"
 }
 
+keyed InstallProgressDriver -- "Step 2 of 3: installing the driver package"
 case "$install_mode" in
     keep)
         echo "The driver $driver_package $version is installed; the bundled $bundled is not needed"
         ;;
     reinstall)
-        echo "The driver $driver_package $version is damaged or not completely installed: installing it again"
+        keyed InstallProgressReinstall "$version" -- "The driver $driver_package $version is damaged or not completely installed: installing it again"
         apt_install --reinstall "$package"
         ;;
     install)
         apt_install "$package"
+        ;;
+    repair)
+        keyed InstallProgressReinstall "$version" -- "The driver $driver_package $version was left half-installed by an interrupted installation: installing it again"
+        if ! output=$(dpkg_with_lock --install "$package"); then
+            printf '%s\n' "$output" >&2
+            fail "step 2 of 3, installing the driver package again over its half-installed copy, failed; the settings are in place, no printer queue was set up"
+        fi
+        printf '%s\n' "$output"
         ;;
 esac
 after=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}' "$driver_package" 2>/dev/null) || after=
@@ -307,12 +421,24 @@ after=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}' "$driver_pac
 
 # --- 3. The queue, enabled and accepting jobs -------------------------------------------------
 
-if ! output=$(lpadmin -p "$queue" -D "$description" -v "$driver_uri" -P "$ppd" -E 2>&1); then
+keyed InstallProgressQueue "$queue" -- "Step 3 of 3: setting up the printer queue '$queue'"
+# An existing queue of the driver keeps what the administrator made of it: its PPD with their
+# defaults, whether it is enabled and accepts jobs; only its description follows the name given.
+if [ -n "$existing" ]; then
+    queue_command=(lpadmin -p "$queue" -D "$description")
+else
+    queue_command=(lpadmin -p "$queue" -D "$description" -v "$driver_uri" -P "$ppd" -E)
+fi
+if ! output=$("${queue_command[@]}" 2>&1); then
     printf '%s\n' "$output" >&2
     fail "step 3 of 3, setting up the printer queue '$queue' with device URI $driver_uri, failed (${output//$'\n'/ }); the settings and the driver are in place"
 fi
 device=$(lpstat -v "$queue" 2>/dev/null) && [ "$device" = "device for $queue: $driver_uri" ] ||
     fail "step 3 of 3: the printer queue '$queue' does not use $driver_uri after lpadmin; the settings and the driver are in place"
-echo "Set up the printer queue '$queue'"
+if [ -n "$existing" ]; then
+    keyed InstallDoneUpdated "$queue" -- "Updated the printer queue '$queue'"
+else
+    keyed InstallDoneCreated "$queue" -- "Set up the printer queue '$queue'"
+fi
 
 exit 0

@@ -20,7 +20,7 @@ using namespace strandle_test;
 const std::string kUsage = "Usage: strandle job-id user title copies options [file]\n";
 
 std::string generalError(const std::string& systemText) {
-    return "ERROR: error in CUPS Filter: " + systemText + "\n";
+    return "ERROR: ERROR: error in CUPS Filter - : " + systemText + "\n";
 }
 
 struct Pipe {

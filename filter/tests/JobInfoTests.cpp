@@ -8,8 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -155,6 +162,63 @@ TEST(GetClientTimeZone, JobOptionWinsUnchanged) {
     EXPECT_EQ(getClientTimeZone(job.job.get()), "CET-1CEST");
     EXPECT_STREQ(std::getenv("TZ"), "CET-1CEST");
     EXPECT_EQ(err_no, 0);
+}
+
+// A job option that is not a POSIX TZ rule never reaches "TZ" (the C library would open it as
+// a file: a FIFO stalls the job): the local zone is used, as without the option, with a DEBUG
+// line naming the value.
+TEST(GetClientTimeZone, HostileValuesKeepTheLocalZone) {
+    TempDir dir;
+    const std::string fifo = (dir.path() / "zone").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string tooLong = "A" + std::string(kMaxTimeZoneText, '1');
+    for (const std::string& value :
+         {fifo, std::string("/etc/passwd"), std::string("../x"), std::string(":UTC"),
+          std::string(":") + fifo, std::string("UTC0/x"), std::string("IST-5:30"),
+          std::string("1UTC"), std::string("-5"), std::string("CET-1 CEST"),
+          std::string("\xc3\x9cTC0"), tooLong}) {
+        SCOPED_TRACE(value);
+        MarkedJob job("com.korvane.printsettings.11ATimeZone=\"" + value + "\"");
+        setenv("TZ", "JST-9", 1);
+        testing::internal::CaptureStderr();
+        // On its own thread: a zone read from the FIFO would block, and the FIFO is then opened
+        // for writing to end the wait.
+        auto result = std::async(std::launch::async, [&job] {
+            const std::string used = getClientTimeZone(job.job.get());
+            std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            return used;
+        });
+        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            const int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            ADD_FAILURE() << "the time zone was read from the FIFO";
+            result.wait();
+            close(unblock);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result.get(), "JST-9");
+        EXPECT_STREQ(std::getenv("TZ"), "JST-9");
+        EXPECT_EQ(err.rfind("DEBUG: ", 0), 0u) << err;
+        EXPECT_NE(err.find("is not a POSIX TZ rule"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_EQ(err_no, 0);
+}
+
+TEST(GetClientTimeZone, PosixRulesPassUnchanged) {
+    for (const char* value :
+         {"CET-1CEST", "EST5EDT,M3.2.0,M11.1.0", "<+0330>-3", "UTC0", "JST-9", "<-03>3"}) {
+        SCOPED_TRACE(value);
+        EXPECT_TRUE(isPosixTimeZoneText(value));
+        MarkedJob job(std::string("com.korvane.printsettings.11ATimeZone=\"") + value + "\"");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(getClientTimeZone(job.job.get()), value);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_STREQ(std::getenv("TZ"), value);
+    }
+    EXPECT_FALSE(isPosixTimeZoneText(nullptr));
+    EXPECT_FALSE(isPosixTimeZoneText(""));
 }
 
 TEST(GetClientTimeZone, ComposesAbbreviationAndWholeHoursWestOfUtc) {

@@ -396,7 +396,7 @@ TEST(JobStream, OnePrefixOnTheFailureLine) {
         runFilter({"strandle", "17", "alice", "Report", "1", "", (dir.path() / "none").string()},
                   jobEnvironment(writeJobPpd(dir)));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "ERROR: error in CUPS Filter: No such file or directory\n");
+    EXPECT_EQ(result.err, "ERROR: ERROR: error in CUPS Filter - : No such file or directory\n");
 }
 
 TEST(JobStream, OptionWalkIsLoggedAndKeepsCredentialsOut) {

@@ -11,6 +11,7 @@
 //     may install its prompt before or after the window that owns the installer is created.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,8 +68,12 @@ class AdminPrompt {
     virtual ~AdminPrompt() = default;
     // The complete statement or command line this prompt runs for the command, as logged.
     virtual std::string statement(const AdminCommand& command) const = 0;
-    // Blocks until the prompt has been answered and the command has ended.
-    virtual AdminResult runWithAdministratorPrivileges(const AdminCommand& command) = 0;
+    // Blocks until the prompt has been answered and the command has ended. When given,
+    // onOutputLine receives each line the command writes on standard output as it comes (on the
+    // calling thread), or, where the prompt cannot pass them on at once, after the command ended.
+    virtual AdminResult runWithAdministratorPrivileges(
+        const AdminCommand& command,
+        const std::function<void(const std::string& line)>& onOutputLine = {}) = 0;
 };
 
 // The prompt in use: the platform's own unless another one was installed. Safe to call from any

@@ -10,7 +10,8 @@ std::string OsascriptAdminPrompt::statement(const AdminCommand& command) const {
     return appleScriptStatement(command);
 }
 
-AdminResult OsascriptAdminPrompt::runWithAdministratorPrivileges(const AdminCommand& command) {
+AdminResult OsascriptAdminPrompt::runWithAdministratorPrivileges(
+    const AdminCommand& command, const std::function<void(const std::string& line)>& onOutputLine) {
     AdminResult outcome;
     const ProcessOutcome run = runProcess({"/usr/bin/osascript", "-e", statement(command)});
     if (!run.started) {
@@ -22,6 +23,15 @@ AdminResult OsascriptAdminPrompt::runWithAdministratorPrivileges(const AdminComm
             result.pop_back();  // osascript ends the result with a line break of its own
         }
         outcome.result = result;
+        // "do shell script" gives the output only at the end, its line breaks as CR.
+        if (onOutputLine) {
+            std::size_t from = 0;
+            while (from < result.size()) {
+                const std::size_t end = result.find_first_of("\r\n", from);
+                onOutputLine(result.substr(from, end == std::string::npos ? end : end - from));
+                from = end == std::string::npos ? result.size() : end + 1;
+            }
+        }
     } else {
         outcome.error = parseOsascriptError(run.standardError, run.exitStatus);
     }

@@ -9,7 +9,9 @@ namespace velquin::platform {
 class OsascriptAdminPrompt : public AdminPrompt {
   public:
     std::string statement(const AdminCommand& command) const override;
-    AdminResult runWithAdministratorPrivileges(const AdminCommand& command) override;
+    AdminResult runWithAdministratorPrivileges(
+        const AdminCommand& command,
+        const std::function<void(const std::string& line)>& onOutputLine = {}) override;
 };
 
 }  // namespace velquin::platform

@@ -64,14 +64,15 @@ std::string PkexecAdminPrompt::statement(const AdminCommand& command) const {
     return shellCommandLine(fullCommand(command));
 }
 
-AdminResult PkexecAdminPrompt::runWithAdministratorPrivileges(const AdminCommand& command) {
+AdminResult PkexecAdminPrompt::runWithAdministratorPrivileges(
+    const AdminCommand& command, const std::function<void(const std::string& line)>& onOutputLine) {
     AdminResult outcome;
     if (::access(helperPath_.c_str(), X_OK) != 0) {
         outcome.error = AdminError{AdminErrorKind::NotStarted,
                                    "The administrator helper " + helperPath_ + " is missing.", -1};
         return outcome;
     }
-    const ProcessOutcome run = runProcess(argumentVector(fullCommand(command)));
+    const ProcessOutcome run = runProcess(argumentVector(fullCommand(command)), {}, onOutputLine);
     if (!run.started) {
         outcome.error = AdminError{AdminErrorKind::NotStarted,
                                    pkexecPath_ + " could not be started: " + run.startError, -1};

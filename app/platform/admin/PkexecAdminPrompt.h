@@ -19,7 +19,9 @@ class PkexecAdminPrompt : public AdminPrompt {
                                std::string helperPath = defaultHelperPath());
 
     std::string statement(const AdminCommand& command) const override;
-    AdminResult runWithAdministratorPrivileges(const AdminCommand& command) override;
+    AdminResult runWithAdministratorPrivileges(
+        const AdminCommand& command,
+        const std::function<void(const std::string& line)>& onOutputLine = {}) override;
 
   private:
     AdminCommand fullCommand(const AdminCommand& command) const;

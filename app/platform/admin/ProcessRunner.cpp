@@ -117,8 +117,29 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
+// Hands each complete line of the output after `from` to the callback; returns where the next
+// line begins.
+std::size_t passLines(const std::string& text, std::size_t from, const OutputLines& onLine,
+                      bool atEnd) {
+    if (!onLine) {
+        return text.size();
+    }
+    std::size_t end = 0;
+    while ((end = text.find('\n', from)) != std::string::npos) {
+        onLine(text.substr(from, end - from));
+        from = end + 1;
+    }
+    if (atEnd && from < text.size()) {
+        onLine(text.substr(from));
+        from = text.size();
+    }
+    return from;
+}
+
 // Reads both pipes until both are closed, so a child that fills one of them never blocks.
-void drain(Fd& out, Fd& err, std::string& outText, std::string& errText) {
+void drain(Fd& out, Fd& err, std::string& outText, std::string& errText,
+           const OutputLines& onOutputLine) {
+    std::size_t passed = 0;
     std::array<char, 4096> buffer{};
     while (out.get() >= 0 || err.get() >= 0) {
         std::array<pollfd, 2> fds{pollfd{out.get(), POLLIN, 0}, pollfd{err.get(), POLLIN, 0}};
@@ -136,17 +157,22 @@ void drain(Fd& out, Fd& err, std::string& outText, std::string& errText) {
             const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
             if (n > 0) {
                 (i == 0 ? outText : errText).append(buffer.data(), static_cast<std::size_t>(n));
+                if (i == 0) {
+                    passed = passLines(outText, passed, onOutputLine, false);
+                }
             } else if (n == 0 || errno != EINTR) {
                 fd.reset();
             }
         }
     }
+    passLines(outText, passed, onOutputLine, true);
 }
 
 }  // namespace
 
 ProcessOutcome runProcess(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& environment) {
+                          const std::vector<std::string>& environment,
+                          const OutputLines& onOutputLine) {
     ProcessOutcome outcome;
     if (argv.empty()) {
         outcome.startError = "empty argument vector";
@@ -187,7 +213,7 @@ ProcessOutcome runProcess(const std::vector<std::string>& argv,
         return outcome;
     }
     outcome.started = true;
-    drain(out.read, err.read, outcome.standardOutput, outcome.standardError);
+    drain(out.read, err.read, outcome.standardOutput, outcome.standardError, onOutputLine);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {

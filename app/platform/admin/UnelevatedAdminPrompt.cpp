@@ -22,7 +22,8 @@ std::string UnelevatedAdminPrompt::statement(const AdminCommand& command) const 
     return shellCommandLine(command);
 }
 
-AdminResult UnelevatedAdminPrompt::runWithAdministratorPrivileges(const AdminCommand& command) {
+AdminResult UnelevatedAdminPrompt::runWithAdministratorPrivileges(
+    const AdminCommand& command, const std::function<void(const std::string& line)>& onOutputLine) {
     Answer answer;
     std::vector<std::string> environment;
     {
@@ -48,7 +49,7 @@ AdminResult UnelevatedAdminPrompt::runWithAdministratorPrivileges(const AdminCom
                                    127};
         return outcome;
     }
-    const ProcessOutcome run = runProcess(argumentVector(command), environment);
+    const ProcessOutcome run = runProcess(argumentVector(command), environment, onOutputLine);
     if (!run.started) {
         outcome.error = AdminError{AdminErrorKind::NotStarted, run.startError, -1};
     } else if (run.exitStatus == 0) {

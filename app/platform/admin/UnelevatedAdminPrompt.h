@@ -30,7 +30,9 @@ class UnelevatedAdminPrompt : public AdminPrompt {
     std::vector<std::vector<std::string>> requests() const;
 
     std::string statement(const AdminCommand& command) const override;
-    AdminResult runWithAdministratorPrivileges(const AdminCommand& command) override;
+    AdminResult runWithAdministratorPrivileges(
+        const AdminCommand& command,
+        const std::function<void(const std::string& line)>& onOutputLine = {}) override;
 
   private:
     mutable std::mutex mutex_;

@@ -114,6 +114,8 @@ struct ExitCase {
     int exitStatus;
     const char* standardError;  // part of the one line on standard error
     std::vector<std::string> environment = {};
+    // The script's own reason, a second line after the message, when a script failed.
+    const char* scriptReason = nullptr;
 };
 
 void PrintTo(const ExitCase& c, std::ostream* out) {
@@ -129,8 +131,15 @@ TEST_P(ConfigureExit, EndsWithItsOwnStatusAndOneLine) {
     EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.standardError;
     EXPECT_NE(outcome.standardError.find(c.standardError), std::string::npos)
         << outcome.standardError;
-    EXPECT_EQ(std::count(outcome.standardError.begin(), outcome.standardError.end(), '\n'), 1)
+    EXPECT_EQ(std::count(outcome.standardError.begin(), outcome.standardError.end(), '\n'),
+              c.scriptReason != nullptr ? 2 : 1)
         << outcome.standardError;
+    if (c.scriptReason != nullptr) {
+        // The message first, then what the script said: the last line.
+        const std::string last = outcome.standardError.substr(
+            outcome.standardError.rfind('\n', outcome.standardError.size() - 2) + 1);
+        EXPECT_NE(last.find(c.scriptReason), std::string::npos) << outcome.standardError;
+    }
     EXPECT_FALSE(fs::exists(userPreferenceFile())) << "nothing is placed on failure";
 }
 
@@ -335,7 +344,10 @@ const ExitCase kExitCases[] = {
          fs::create_directory_symlink(t.folder_.path() / "elsewhere", t.root_ / "etc");
          return t.server({"--print-user-id", kKnownUID});
      },
-     7, "Placing the settings failed"},
+     7,
+     "Placing the settings failed",
+     {},
+     "it is a symbolic link"},
     {"PromptWithoutAnAgent",
      [](Configure& t) {
          return t.server({"--print-user-id", kKnownUID});
@@ -583,7 +595,12 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
         run(server({"--print-user-id", kKnownUID, "--printer-name", "Office 3", "--install"}),
             std::nullopt, scheduler.environment());
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    // The script's steps as they came, then the outcome.
     EXPECT_EQ(outcome.standardOutput,
+              "velquin: Step 1 of 3: placing the settings\u2026\n"
+              "velquin: Step 2 of 3: installing the printer driver\u2026\n"
+              "velquin: Step 3 of 3: setting up the printer queue \u201cOffice_3\u201d\u2026\n"
+              "velquin: The printer queue \u201cOffice_3\u201d is set up.\n"
               "velquin: The driver is installed, the printer queue is created and the settings "
               "are in place.\n");
     const auto device = platform::runProcess({"/usr/bin/lpstat", "-h", cups, "-v", "Office_3"});

@@ -35,7 +35,9 @@ class AppleScriptThroughBash : public AdminPrompt {
     std::string statement(const AdminCommand& command) const override {
         return appleScriptStatement(command);
     }
-    AdminResult runWithAdministratorPrivileges(const AdminCommand& command) override {
+    AdminResult runWithAdministratorPrivileges(
+        const AdminCommand& command,
+        const std::function<void(const std::string& line)>& = {}) override {
         const std::string text = statement(command);
         AdminResult outcome;
         std::size_t end = 0;

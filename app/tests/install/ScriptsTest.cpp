@@ -681,20 +681,65 @@ TEST_F(InstallScript, PlacesTheSettingsInstallsTheDriverAndCreatesTheQueue) {
     EXPECT_EQ(machineLog.appended().find("strandle"), std::string::npos) << machineLog.appended();
 }
 
-// A queue that already uses the driver's device URI is this driver's: it is updated in place.
-TEST_F(InstallScript, UpdatesAQueueThatAlreadyUsesTheDriversURI) {
+// The driver's own PPD, as the driver package installs it.
+const std::string kDriverPpd = std::string(VELQUIN_SOURCE_DIR) + "/filter/resources/strandle.ppd";
+
+// A queue on the driver's device URI is the driver's only when its PPD is the driver's: then the
+// install updates its description and keeps what the administrator made of it (disabled,
+// rejecting jobs, a default of their own); a queue on quorrel:/ with another PPD is an
+// administrator's own, left exactly as it is with a reason naming it.
+TEST_F(InstallScript, UpdatesOnlyTheDriversOwnQueueAndKeepsItsState) {
     const std::string server = startScheduler(true);
-    ASSERT_EQ(scheduler_->lpadmin({"-p", "Office", "-D", "Earlier", "-v", "quorrel:/", "-m", "raw"})
-                  .exitStatus,
-              0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> driver;  // lpadmin's arguments for the queue's driver
+        bool installs;
+        const char* description;  // afterwards
+        const char* reason;       // in the failure's reason
+    };
+    const std::vector<Case> cases = {
+        {"the driver's queue", {"-P", kDriverPpd}, true, "Office", ""},
+        {"an administrator's queue with another PPD",
+         {"-m", "raw"},
+         false,
+         "Earlier",
+         "already exists on quorrel:/ with another PPD ('Local Raw Printer')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> create = {"-p", "Office", "-D", "Earlier", "-v", "quorrel:/"};
+        create.insert(create.end(), c.driver.begin(), c.driver.end());
+        ASSERT_EQ(scheduler_->lpadmin(create).exitStatus, 0);
+        if (c.installs) {
+            ASSERT_EQ(scheduler_->lpadmin({"-p", "Office", "-o", "PageSize=Letter"}).exitStatus, 0);
+        }
+        ASSERT_EQ(runProcess({"/usr/sbin/cupsdisable", "-h", server, "Office"}).exitStatus, 0);
+        ASSERT_EQ(runProcess({"/usr/sbin/cupsreject", "-h", server, "Office"}).exitStatus, 0);
+        const std::string before = scheduler_->lpstat({"-l", "-p", "Office"}).standardOutput;
 
-    ASSERT_TRUE(installerFor(server).runShellInstallPkg("", "Office", "quorrel:/"));
+        const ScriptOutcome outcome = installerFor(server).installPkg("", "Office", "quorrel:/");
+        EXPECT_EQ(outcome.succeeded, c.installs) << outcome.reason;
 
-    const ProcessOutcome printer = scheduler_->lpstat({"-l", "-p", "Office"});
-    EXPECT_NE(printer.standardOutput.find("Description: Office\n"), std::string::npos)
-        << printer.standardOutput;
-    EXPECT_NE(printer.standardOutput.find("enabled"), std::string::npos) << printer.standardOutput;
-    EXPECT_EQ(scheduler_->devices(), "device for Office: quorrel:/\n");
+        const ProcessOutcome printer = scheduler_->lpstat({"-l", "-p", "Office"});
+        EXPECT_NE(printer.standardOutput.find(std::string("Description: ") + c.description + "\n"),
+                  std::string::npos)
+            << printer.standardOutput;
+        EXPECT_NE(printer.standardOutput.find("disabled"), std::string::npos)
+            << printer.standardOutput;
+        EXPECT_NE(scheduler_->lpstat({"-a", "Office"}).standardOutput.find("not accepting"),
+                  std::string::npos);
+        EXPECT_EQ(scheduler_->devices(), "device for Office: quorrel:/\n");
+        if (c.installs) {
+            const ProcessOutcome options =
+                runProcess({"/usr/bin/lpoptions", "-h", server, "-p", "Office", "-l"});
+            EXPECT_NE(options.standardOutput.find("*Letter"), std::string::npos)
+                << options.standardOutput;
+        } else {
+            EXPECT_EQ(printer.standardOutput, before);
+            EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
+        }
+        ASSERT_EQ(scheduler_->lpadmin({"-x", "Office"}).exitStatus, 0);
+    }
 }
 
 // A driver of the same version installed already (through apt, say) and intact is left as it
@@ -853,11 +898,11 @@ TEST_F(InstallScript, APreconditionThatFailsChangesNothingAndSaysWhatToDo) {
 // text; a line break in the description mapped, never a line of its own in printers.conf.
 TEST_F(InstallScript, NamesQueuesAsCUPSComparesAndStoresThem) {
     startScheduler(true);
-    ASSERT_EQ(
-        scheduler_
-            ->lpadmin({"-p", "office_printer_2", "-D", "Earlier", "-v", "quorrel:/", "-m", "raw"})
-            .exitStatus,
-        0);
+    ASSERT_EQ(scheduler_
+                  ->lpadmin({"-p", "office_printer_2", "-D", "Earlier", "-v", "quorrel:/", "-P",
+                             kDriverPpd})
+                  .exitStatus,
+              0);
     std::string chinese;
     for (int i = 0; i < 50; ++i) {
         chinese += "\xe6\x89\x93";  // U+6253, three bytes in UTF-8: 150 bytes in all

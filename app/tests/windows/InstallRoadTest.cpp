@@ -11,6 +11,7 @@
 #include "WindowsTestSupport.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,7 +102,9 @@ TEST_F(InstallRoadTest, AFreshMachineReachesACreatedQueueWithTheSettingsPlaced) 
     ViewController2* install = view->installView();
     ASSERT_NE(install, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return install->buttonFinish()->isEnabled(); }, 120000));
-    EXPECT_EQ(install->lblInstallInfor()->text(), L("InforInstallSuccess"));
+    // Success names the queue the script set up.
+    EXPECT_EQ(install->lblInstallInfor()->text(),
+              L("InforInstallSuccessQueue").arg(QStringLiteral("Velquin")));
     testsupport::saveScreenshot(*install, "install-view-fresh-machine-en");
 
     const platform::ProcessOutcome device = scheduler.lpstat({"-v", "Velquin"});
@@ -145,6 +148,47 @@ class EffectiveUser {
 uid_t uidOf(const char* name, uid_t fallback) {
     const passwd* entry = ::getpwnam(name);
     return entry != nullptr ? entry->pw_uid : fallback;
+}
+
+// While the script runs, its progress shows under the indicator as it comes (a wait for another
+// installation within a second or two, in the app's words); a failure's reason, however long,
+// is shown whole: the view grows to it.
+TEST_F(InstallRoadTest, TheStepsShowAsTheyComeAndTheReasonIsShownWhole) {
+    const std::string backend = "/usr/lib/cups/backend/quorrel";
+    testsupport::writeFile(
+        fs::path(folders_.resources()) / "InstallPkg.sh",
+        "#!/bin/bash\n"
+        "echo '[InstallProgressBusy|300] The package manager is busy: waiting up to 300 s'\n"
+        "sleep 2\n"
+        "echo 'InstallPkg.sh: [InstallReasonNoBackend|" +
+            backend +
+            "] the settings are in place, but the backend is missing' >&2\n"
+            "exit 1\n");
+    ViewController2 install;
+    install.setPrinterName(QStringLiteral("Front Desk"));
+    const QSize first = install.size();
+    QElapsedTimer clock;
+    clock.start();
+    install.show();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return install.lblInstallStep()->isVisible(); }, 5000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(install.buttonFinish()->isEnabled()) << "the script still runs";
+    EXPECT_TRUE(install.isProgressAnimating());
+    EXPECT_EQ(install.lblInstallStep()->text(),
+              L("InstallProgressBusy").arg(QStringLiteral("300")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return install.buttonFinish()->isEnabled(); }, 20000));
+    EXPECT_FALSE(install.lblInstallStep()->isVisible());
+    const QString reason = L("InstallReasonNoBackend").arg(QString::fromStdString(backend));
+    EXPECT_NE(reason, QStringLiteral("InstallReasonNoBackend"));
+    EXPECT_EQ(install.lblInstallReason()->text(), reason);
+    // Every line of the reason inside the label, the label inside the window.
+    QLabel* label = install.lblInstallReason();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_LE(label->mapTo(&install, QPoint(0, label->height())).y(), install.height());
+    EXPECT_GE(install.height(), first.height());
+    testsupport::saveScreenshot(install, "install-view-long-reason-en");
 }
 
 // When the staging copy cannot be written, nothing the user typed is kept anywhere: Save, Install

@@ -6,8 +6,10 @@
 #include "Configure.h"
 #include "ConfigureOptions.h"
 #include "Diagnosis.h"
+#include "InstallLines.h"
 #include "LibcurlStart.h"
 #include "NetworkInterfaces.h"
+#include "ScriptLines.h"
 #include "QRCodeSignInHost.h"
 #include "QRCodeSignInMessages.h"
 #include "SetupFieldRules.h"
@@ -52,17 +54,26 @@ int configure(const std::vector<std::string>& arguments) {
     const auto request = cli::parseConfigureArguments(arguments, filter, std::cin, outcome);
     if (request) {
         std::string note;
+        // The install script's progress (its steps, a wait for another installation) as it
+        // comes.
+        const auto progress = [](const std::string& line) {
+            if (parseScriptLine(line).key.empty()) {
+                return;  // apt's and the copy script's own lines stay in the system log
+            }
+            printLine(stdout, shownInstallLine(line).toStdString());
+            std::fflush(stdout);
+        };
         outcome = cli::runConfigure(
             *request, [] { return platform::primaryIPv4Address(); }, platform::adminPrompt(), note,
-            detail);
+            detail, progress);
         if (!note.empty()) {
             printLine(stderr, message(cli::Outcome{cli::kExitDone, note, {}}));
         }
     }
     printLine(outcome.ok() ? stdout : stderr, message(outcome));
-    // The install script's reason, last: what failed and what to do.
+    // The install or copy script's reason, last: what failed and what to do.
     if (!outcome.ok() && !detail.empty()) {
-        printLine(stderr, detail);
+        printLine(stderr, shownInstallLine(detail).toStdString());
     }
     return outcome.exitCode;
 }

@@ -3,7 +3,9 @@
 #include "ui_ViewController2.h"
 
 #include "AccessibleWindow.h"
+#include "InstallLines.h"
 #include "KVPDFInstaller.h"
+#include "ScriptLines.h"
 #include "StringTable.h"
 #include "SystemLog.h"
 #include "WindowKeys.h"
@@ -67,7 +69,7 @@ QString failureReason(const ScriptOutcome& outcome) {
             break;
     }
     // The script's reason is one line of its own, begun in lower case; here it is a sentence.
-    QString reason = QString::fromStdString(outcome.reason);
+    QString reason = shownInstallLine(outcome.reason);
     if (!reason.isEmpty()) {
         reason[0] = reason[0].toUpper();
     }
@@ -84,6 +86,13 @@ ViewController2::ViewController2(std::shared_ptr<KVPrinterInstaller> installer, 
       ui_(std::make_unique<Ui::ViewController2>()),
       printerInstaller_(std::move(installer)) {
     ui_->setupUi(this);
+    lblInstallStep_ = new QLabel(this);
+    lblInstallStep_->setObjectName(QStringLiteral("lblInstallStep"));
+    lblInstallStep_->setWordWrap(true);
+    lblInstallStep_->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                             Qt::TextSelectableByKeyboard);
+    lblInstallStep_->hide();
+    ui_->layoutProgress->addWidget(lblInstallStep_);
     connect(ui_->buttonFinish, &QPushButton::clicked, this, &ViewController2::cliackButtonFinish);
     // Enter is Finish once it is enabled; the window is the app's frame on the install road.
     new platform::WindowKeys(this, ui_->buttonFinish, {});
@@ -148,8 +157,12 @@ void ViewController2::viewDidAppear() {
 }
 
 void ViewController2::installPkg() {
+    const auto progress = [this](const std::string& line) {
+        QMetaObject::invokeMethod(
+            this, [this, line] { showProgressLine(line); }, Qt::QueuedConnection);
+    };
     ScriptOutcome outcome = printerInstaller_->installPkg(
-        runUserID_.toStdString(), printerName_.toStdString(), UrlProtocol_.toStdString());
+        runUserID_.toStdString(), printerName_.toStdString(), UrlProtocol_.toStdString(), progress);
     // Widgets belong to the main thread: hand the outcome over. The destructor joins this
     // thread before the object goes, and a posted call to a destroyed object is dropped.
     QMetaObject::invokeMethod(
@@ -171,15 +184,56 @@ void ViewController2::closeEvent(QCloseEvent* event) {
     }
 }
 
+void ViewController2::showProgressLine(const std::string& line) {
+    if (outcomeShown_) {
+        return;
+    }
+    const ScriptLine parsed = parseScriptLine(line);
+    if (parsed.key.empty()) {
+        return;  // apt's and the copy script's own lines are not the user's
+    }
+    if ((parsed.key == "InstallDoneCreated" || parsed.key == "InstallDoneUpdated") &&
+        !parsed.values.empty()) {
+        setUpQueue_ = QString::fromStdString(parsed.values.front());
+    }
+    const QString shown = shownInstallLine(line).trimmed();
+    if (shown.isEmpty()) {
+        return;
+    }
+    lblInstallStep_->setText(shown);
+    lblInstallStep_->show();
+    fitToContent();
+}
+
+void ViewController2::fitToContent() {
+    QLayout* content = layout();
+    if (content == nullptr) {
+        return;
+    }
+    content->activate();
+    const int needed = content->hasHeightForWidth() ? content->totalHeightForWidth(width())
+                                                    : content->totalSizeHint().height();
+    if (needed > height()) {
+        resize(width(), needed);
+    }
+}
+
 void ViewController2::showInstallOutcome(const ScriptOutcome& outcome) {
     const bool succeeded = outcome.succeeded;
     outcomeShown_ = true;
-    ui_->lblInstallInfor->setText(
-        platform::localizedString(succeeded ? "InforInstallSuccess" : "InforInstallFail"));
+    if (succeeded && !setUpQueue_.isEmpty()) {
+        ui_->lblInstallInfor->setText(
+            platform::localizedString("InforInstallSuccessQueue").arg(setUpQueue_));
+    } else {
+        ui_->lblInstallInfor->setText(
+            platform::localizedString(succeeded ? "InforInstallSuccess" : "InforInstallFail"));
+    }
     const QString reason = failureReason(outcome);
     ui_->lblInstallReason->setText(reason);
     ui_->lblInstallReason->setVisible(!reason.isEmpty());
+    lblInstallStep_->hide();
     stopProgressAnimation();
+    fitToContent();
     ui_->buttonFinish->setEnabled(true);
     // The outcome is read out and Enter or Space ends the road.
     ui_->buttonFinish->setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 #include <thread>
 
 class QLabel;
@@ -55,6 +56,9 @@ class ViewController2 : public QWidget {
     // administrator prompt answered); hidden until a run has failed.
     QLabel* lblInstallReason() const;
     QProgressBar* installProgress() const;
+    // Under the indicator while the script runs: its latest progress line (a step, a wait for
+    // another installation), in the user's language; hidden before the first and after the end.
+    QLabel* lblInstallStep() const { return lblInstallStep_; }
     QPushButton* buttonFinish() const;
 
     // True while the progress indicator animates.
@@ -79,10 +83,18 @@ class ViewController2 : public QWidget {
     // The worker's body: runs the install script and hands the outcome to the main thread.
     void installPkg();
     void showInstallOutcome(const ScriptOutcome& outcome);
+    // A progress line of the script, under the indicator; a line naming the queue set up is
+    // kept for the success text.
+    void showProgressLine(const std::string& line);
+    // Grows the window to what its texts need at its width (never shrinks it).
+    void fitToContent();
     void startProgressAnimation();
     void stopProgressAnimation();
 
     std::unique_ptr<Ui::ViewController2> ui_;
+    QLabel* lblInstallStep_ = nullptr;
+    // The queue the script reported set up or updated (main thread only).
+    QString setUpQueue_;
     std::shared_ptr<KVPrinterInstaller> printerInstaller_;
     QString PrinterName_;
     QString UserID_;

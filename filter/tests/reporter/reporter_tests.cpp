@@ -561,6 +561,12 @@ TEST_F(Reporter, WithoutStateQueriesOnlyLevelsAreAsked) {
                                                          "6 " + levelOID(3), "6 " + levelOID(4)}));
 }
 
+// The line a marker-level answer that is no level gives, once per marker.
+std::string notALevel(int n) {
+    return "DEBUG: The printer's answer for the marker level " + levelOID(n) +
+           " is not a level; the levels are not reported";
+}
+
 TEST_F(Reporter, MalformedOrFailedSnmpAnswers) {
     const std::string too_long(1500, '7');
     struct Case {
@@ -571,11 +577,11 @@ TEST_F(Reporter, MalformedOrFailedSnmpAnswers) {
         {"snmp " + levelOID(1) + " status 7\n",
          7,
          {"DEBUG: Get Supply-Info request failed with status: 7"}},
-        {"snmp " + levelOID(1) + " int abc\n", 0, {}},
-        {"snmp " + levelOID(1) + " int 12abc\n", 0, {}},
-        {"snmp " + levelOID(1) + " int \n", 0, {}},
-        {"snmp " + levelOID(1) + " int 250\n", 0, {}},
-        {"snmp " + levelOID(1) + " int 99999999999999999999\n", 0, {}},
+        {"snmp " + levelOID(1) + " int abc\n", 0, {notALevel(1)}},
+        {"snmp " + levelOID(1) + " int 12abc\n", 0, {notALevel(1)}},
+        {"snmp " + levelOID(1) + " int \n", 0, {notALevel(1)}},
+        {"snmp " + levelOID(1) + " int 250\n", 0, {notALevel(1)}},
+        {"snmp " + levelOID(1) + " int 99999999999999999999\n", 0, {notALevel(1)}},
         {"snmp " + levelOID(1) + " text " + too_long + "\n",
          CUPS_SC_STATUS_TOO_BIG,
          {"DEBUG: Get Supply-Info request failed with status: 6"}},
@@ -593,6 +599,7 @@ TEST_F(Reporter, MalformedOrFailedSnmpAnswers) {
         {"snmp " + levelOID(1) + " int 50\nsnmp " + kStateOID + " status 2\n", 0, {}},
     };
     for (const Case& c : cases) {
+        state_ = StateReport{};
         state_.queryPrinterState = true;
         SupplyInfo info{};
         SideChannelPeer peer(dir_.path(), c.scenario);
@@ -822,6 +829,58 @@ TEST_F(ReporterThread, StoppingIsPromptWhileSleepingOrWaitingForAnAnswer) {
     StopReportLevels(reporter);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
     EXPECT_TRUE(capture.lines().empty()) << "a stopped request reports nothing";
+}
+
+// A small job is written long before the printer answers the first cycle: the stop waits for
+// that cycle (a bounded time), so the job reports the levels once; a cycle that takes longer
+// than the bound is given up.
+TEST_F(ReporterThread, AJobFasterThanOneCycleReportsTheLevelsOnce) {
+    setenv("DEVICE_URI", "quorrel:/", 1);
+    {
+        SideChannelPeer peer(dir_.path(), "snmp " + levelOID(1) + " int 33\ndelay-ms 300\n");
+        StderrCapture capture(dir_.path() / "stderr");
+        ReportLevelsThread* reporter = start(withPeriod(kMonoMarkers, "quorrel", "3600"));
+        ASSERT_NE(reporter, nullptr);
+        StopReportLevels(reporter);
+        EXPECT_EQ(capture.lines(),
+                  (std::vector<std::string>{"ATTR: marker-colors=#000000",
+                                            "ATTR: marker-names=\"Black Toner\"",
+                                            "ATTR: marker-types=toner", "ATTR: marker-levels=33"}));
+    }
+    SideChannelPeer peer(dir_.path(), "snmp " + levelOID(1) + " int 33\ndelay-ms 3000\n");
+    StderrCapture capture(dir_.path() / "stderr");
+    ReportLevelsThread* reporter = start(withPeriod(kMonoMarkers, "quorrel", "3600"));
+    ASSERT_NE(reporter, nullptr);
+    const auto begin = std::chrono::steady_clock::now();
+    StopReportLevels(reporter);
+    const auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_GE(took, 900ms) << "the stop waits for the first cycle";
+    EXPECT_LT(took, 1800ms) << "but only a bounded time";
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+// A printer without the maker's marker objects answers the level request with nothing: the
+// cycle goes on to the state, so "toner empty" still reaches the scheduler, and the missing
+// object is named once.
+TEST_F(ReporterThread, AMissingLevelObjectStillReportsTheState) {
+    setenv("DEVICE_URI", "quorrel:/", 1);
+    SideChannelPeer peer(dir_.path(), "snmp " + levelOID(1) + " hex -\nsnmp " + kStateOID +
+                                          " hex 1000\nsnmp " + kStateOID + " hex 1000\n");
+    StderrCapture capture(dir_.path() / "stderr");
+    ReportLevelsThread* reporter =
+        start(withPeriod(kMonoMarkers, "quorrel", "1") + "*cupsSNMPSupplies: False\n");
+    ASSERT_NE(reporter, nullptr);
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::vector<std::string> requests = peer.requests();
+            return std::count(requests.begin(), requests.end(), "6 " + kStateOID) >= 2;
+        },
+        10s));
+    StopReportLevels(reporter);
+    std::vector<std::string> expected = {notALevel(1)};
+    const std::vector<std::string> states = allStates("toner-empty-warning");
+    expected.insert(expected.end(), states.begin(), states.end());
+    EXPECT_EQ(capture.lines(), expected);
 }
 
 TEST_F(ReporterThread, NoReporterButTheMarkingStays) {

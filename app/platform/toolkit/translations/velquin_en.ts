@@ -912,5 +912,73 @@ Settings for the whole computer:
         <source>en</source>
         <translation>en</translation>
     </message>
+    <message id="InforInstallSuccessQueue">
+        <source>The printer queue “%1” is set up with its driver. Click Finish to close.</source>
+        <translation>The printer queue “%1” is set up with its driver. Click Finish to close.</translation>
+    </message>
+    <message id="InstallProgressSettings">
+        <source>Step 1 of 3: placing the settings…</source>
+        <translation>Step 1 of 3: placing the settings…</translation>
+    </message>
+    <message id="InstallProgressDriver">
+        <source>Step 2 of 3: installing the printer driver…</source>
+        <translation>Step 2 of 3: installing the printer driver…</translation>
+    </message>
+    <message id="InstallProgressQueue">
+        <source>Step 3 of 3: setting up the printer queue “%1”…</source>
+        <translation>Step 3 of 3: setting up the printer queue “%1”…</translation>
+    </message>
+    <message id="InstallProgressBusy">
+        <source>Another installation is using the package manager: waiting up to %1 seconds for it to finish…</source>
+        <translation>Another installation is using the package manager: waiting up to %1 seconds for it to finish…</translation>
+    </message>
+    <message id="InstallProgressInterrupted">
+        <source>An earlier installation of packages was interrupted: completing it first (at most %1 seconds)…</source>
+        <translation>An earlier installation of packages was interrupted: completing it first (at most %1 seconds)…</translation>
+    </message>
+    <message id="InstallProgressReinstall">
+        <source>The installed printer driver %1 is damaged or incomplete: installing it again…</source>
+        <translation>The installed printer driver %1 is damaged or incomplete: installing it again…</translation>
+    </message>
+    <message id="InstallDoneCreated">
+        <source>The printer queue “%1” is set up.</source>
+        <translation>The printer queue “%1” is set up.</translation>
+    </message>
+    <message id="InstallDoneUpdated">
+        <source>The printer queue “%1” is updated.</source>
+        <translation>The printer queue “%1” is updated.</translation>
+    </message>
+    <message id="InstallReasonNoScheduler">
+        <source>The print scheduler (CUPS) does not answer: install the package cups or start it (systemctl start cups) and try again. Nothing was changed.</source>
+        <translation>The print scheduler (CUPS) does not answer: install the package cups or start it (systemctl start cups) and try again. Nothing was changed.</translation>
+    </message>
+    <message id="InstallReasonNoBackend">
+        <source>The settings are in place, but the print service's CUPS backend is missing (%1): install the print service's backend package for CUPS and run the install again. The driver was not installed and no printer queue was set up.</source>
+        <translation>The settings are in place, but the print service's CUPS backend is missing (%1): install the print service's backend package for CUPS and run the install again. The driver was not installed and no printer queue was set up.</translation>
+    </message>
+    <message id="InstallReasonForeignQueue">
+        <source>A printer queue “%1” already exists with the device URI %2; it is not this driver's queue and is left unchanged: choose another printer name. Nothing was changed.</source>
+        <translation>A printer queue “%1” already exists with the device URI %2; it is not this driver's queue and is left unchanged: choose another printer name. Nothing was changed.</translation>
+    </message>
+    <message id="InstallReasonAdminQueue">
+        <source>A printer queue “%1” already exists with another driver (%2); it is left unchanged: choose another printer name. Nothing was changed.</source>
+        <translation>A printer queue “%1” already exists with another driver (%2); it is left unchanged: choose another printer name. Nothing was changed.</translation>
+    </message>
+    <message id="InstallReasonHeld">
+        <source>The administrator holds the printer driver at version %1 (apt-mark hold), so version %2 was not installed: release it (apt-mark unhold strandle) or install the driver yourself, and try again. Nothing was changed.</source>
+        <translation>The administrator holds the printer driver at version %1 (apt-mark hold), so version %2 was not installed: release it (apt-mark unhold strandle) or install the driver yourself, and try again. Nothing was changed.</translation>
+    </message>
+    <message id="InstallReasonDependencies">
+        <source>The printer driver needs %1, which cannot be installed here: install it (apt-get update, then apt-get install %1) and try again. Nothing was changed.</source>
+        <translation>The printer driver needs %1, which cannot be installed here: install it (apt-get update, then apt-get install %1) and try again. Nothing was changed.</translation>
+    </message>
+    <message id="InstallReasonBusy">
+        <source>Another installation kept the package manager busy for %1 seconds: try again once it has finished. The settings are in place; no printer queue was set up.</source>
+        <translation>Another installation kept the package manager busy for %1 seconds: try again once it has finished. The settings are in place; no printer queue was set up.</translation>
+    </message>
+    <message id="InstallReasonInterrupted">
+        <source>An earlier installation of packages was interrupted and could not be completed: repair the package system (dpkg --configure -a, then apt-get -f install) and try again.</source>
+        <translation>An earlier installation of packages was interrupted and could not be completed: repair the package system (dpkg --configure -a, then apt-get -f install) and try again.</translation>
+    </message>
 </context>
 </TS>

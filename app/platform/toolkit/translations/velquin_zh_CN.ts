@@ -912,5 +912,73 @@ Settings for the whole computer:
         <source>en</source>
         <translation>zh_CN</translation>
     </message>
+    <message id="InforInstallSuccessQueue">
+        <source>The printer queue “%1” is set up with its driver. Click Finish to close.</source>
+        <translation>打印队列“%1”及其驱动程序已设置完成。请点击“完成”关闭。</translation>
+    </message>
+    <message id="InstallProgressSettings">
+        <source>Step 1 of 3: placing the settings…</source>
+        <translation>第 1 步（共 3 步）：正在放置设置…</translation>
+    </message>
+    <message id="InstallProgressDriver">
+        <source>Step 2 of 3: installing the printer driver…</source>
+        <translation>第 2 步（共 3 步）：正在安装打印机驱动程序…</translation>
+    </message>
+    <message id="InstallProgressQueue">
+        <source>Step 3 of 3: setting up the printer queue “%1”…</source>
+        <translation>第 3 步（共 3 步）：正在设置打印队列“%1”…</translation>
+    </message>
+    <message id="InstallProgressBusy">
+        <source>Another installation is using the package manager: waiting up to %1 seconds for it to finish…</source>
+        <translation>另一个安装正在使用软件包管理器：最多等待 %1 秒，直到它完成…</translation>
+    </message>
+    <message id="InstallProgressInterrupted">
+        <source>An earlier installation of packages was interrupted: completing it first (at most %1 seconds)…</source>
+        <translation>之前的软件包安装被中断：正在先完成它（最多 %1 秒）…</translation>
+    </message>
+    <message id="InstallProgressReinstall">
+        <source>The installed printer driver %1 is damaged or incomplete: installing it again…</source>
+        <translation>已安装的打印机驱动程序 %1 已损坏或不完整：正在重新安装…</translation>
+    </message>
+    <message id="InstallDoneCreated">
+        <source>The printer queue “%1” is set up.</source>
+        <translation>打印队列“%1”已设置。</translation>
+    </message>
+    <message id="InstallDoneUpdated">
+        <source>The printer queue “%1” is updated.</source>
+        <translation>打印队列“%1”已更新。</translation>
+    </message>
+    <message id="InstallReasonNoScheduler">
+        <source>The print scheduler (CUPS) does not answer: install the package cups or start it (systemctl start cups) and try again. Nothing was changed.</source>
+        <translation>打印调度程序（CUPS）没有响应：请安装软件包 cups 或启动它（systemctl start cups），然后重试。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonNoBackend">
+        <source>The settings are in place, but the print service's CUPS backend is missing (%1): install the print service's backend package for CUPS and run the install again. The driver was not installed and no printer queue was set up.</source>
+        <translation>设置已就位，但缺少打印服务的 CUPS 后端（%1）：请安装打印服务的 CUPS 后端软件包，然后重新安装。驱动程序未安装，也未设置打印队列。</translation>
+    </message>
+    <message id="InstallReasonForeignQueue">
+        <source>A printer queue “%1” already exists with the device URI %2; it is not this driver's queue and is left unchanged: choose another printer name. Nothing was changed.</source>
+        <translation>打印队列“%1”已存在，其设备 URI 为 %2；它不是本驱动程序的队列，保持不变：请另选一个打印机名称。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonAdminQueue">
+        <source>A printer queue “%1” already exists with another driver (%2); it is left unchanged: choose another printer name. Nothing was changed.</source>
+        <translation>打印队列“%1”已存在，使用另一个驱动程序（%2）；它保持不变：请另选一个打印机名称。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonHeld">
+        <source>The administrator holds the printer driver at version %1 (apt-mark hold), so version %2 was not installed: release it (apt-mark unhold strandle) or install the driver yourself, and try again. Nothing was changed.</source>
+        <translation>管理员将打印机驱动程序锁定在版本 %1（apt-mark hold），因此未安装版本 %2：请解除锁定（apt-mark unhold strandle）或自行安装驱动程序，然后重试。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonDependencies">
+        <source>The printer driver needs %1, which cannot be installed here: install it (apt-get update, then apt-get install %1) and try again. Nothing was changed.</source>
+        <translation>打印机驱动程序需要 %1，但此处无法安装：请先安装（apt-get update，然后 apt-get install %1），再重试。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonBusy">
+        <source>Another installation kept the package manager busy for %1 seconds: try again once it has finished. The settings are in place; no printer queue was set up.</source>
+        <translation>另一个安装占用软件包管理器已达 %1 秒：请在它完成后重试。设置已就位；未设置打印队列。</translation>
+    </message>
+    <message id="InstallReasonInterrupted">
+        <source>An earlier installation of packages was interrupted and could not be completed: repair the package system (dpkg --configure -a, then apt-get -f install) and try again.</source>
+        <translation>之前被中断的软件包安装无法完成：请修复软件包系统（dpkg --configure -a，然后 apt-get -f install），再重试。</translation>
+    </message>
 </context>
 </TS>
