@@ -4,6 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -216,16 +221,65 @@ const std::vector<std::string>& settingsFileKeys() {
     return keys;
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile(
-    const std::string& path, Outcome& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+namespace {
+
+struct FileDescriptor {
+    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    int fd;
+};
+
+}  // namespace
+
+std::optional<std::string> readBoundedRegularFile(const std::string& path, Outcome& error) {
+    // Opened without blocking, so that a FIFO or a device cannot hold the command; only a
+    // regular file is read, and only up to the bound.
+    const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    const int fd = file.fd;
+    if (fd < 0) {
         error = badArguments("CliErrorSettingsFile", path);
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string content = buffer.str();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = badArguments("CliErrorSettingsFileKind", path);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = badArguments("CliErrorSettingsFile", path);
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > kMaximumSettingsFileSize) {
+            error = badArguments("CliErrorSettingsFileSize", path);
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile(
+    const std::string& path, Outcome& error) {
+    const std::optional<std::string> bytes = readBoundedRegularFile(path, error);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const std::string& content = *bytes;
     const std::size_t first = content.find_first_not_of(" \t\r\n");
 
     std::vector<std::pair<std::string, std::string>> entries;
@@ -250,16 +304,20 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile
     } else {
         // Read by the settings' names: walking a binary property list's keys is not safe
         // (libplist aborts on a key holding a NUL), so other keys are only counted.
-        const auto dictionary = plist::readTextEntries(path, settingsFileKeys());
+        const auto dictionary = plist::readStringEntries(content, settingsFileKeys());
         if (!dictionary) {
             error = badArguments("CliErrorSettingsFile", path);
             return std::nullopt;
         }
-        if (dictionary->dictionarySize != dictionary->entries.size()) {
+        if (!dictionary->otherTypes.empty()) {
+            error = badArguments("CliErrorSettingsValue", dictionary->otherTypes.front());
+            return std::nullopt;
+        }
+        if (dictionary->dictionarySize != dictionary->strings.size()) {
             error = badArguments("CliErrorUnknownKeyInFile", path);
             return std::nullopt;
         }
-        entries = dictionary->entries;
+        entries = dictionary->strings;
     }
     for (const auto& entry : entries) {
         bool known = false;
@@ -282,8 +340,11 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
     std::optional<std::string> fromFile;
     std::vector<std::pair<std::string, std::string>> options;
     std::optional<std::string> password;
+    std::optional<std::string> printUID;
     bool install = false;
     bool passwordFromStdin = false;
+    bool printUIDFromStdin = false;
+    std::vector<std::string> warnings;
     bool system = false;
     bool lock = false;
     // With --system, the first option that would put a secret into the machine-wide file.
@@ -291,7 +352,8 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
 
     // The options that take a value: those of the command line itself and one for each of the
     // setup view's settings that has an option of its own.
-    std::vector<std::string> withValue = {"--from", "--proxy", "--proxy-password-file"};
+    std::vector<std::string> withValue = {"--from", "--proxy", "--proxy-password-file",
+                                          "--print-user-id-file"};
     for (const SetupSetting& setting : settings::kSetupViewSettings) {
         if (*setting.option != '\0') {
             withValue.emplace_back(setting.option);
@@ -321,19 +383,32 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
                 }
                 value = arguments[++i];
             }
-            if (option == "--print-user-id" || option == "--proxy-password-file") {
+            if (option == "--print-user-id" || option == "--proxy-password-file" ||
+                option == "--print-user-id-file") {
                 secretOption = secretOption.value_or(option);
             }
             if (option == "--from") {
                 fromFile = *value;
-            } else if (option == "--proxy-password-file") {
-                std::ifstream in(*value);
-                if (!in) {
-                    error = badArguments("CliErrorPasswordFile", *value);
+            } else if (option == "--proxy-password-file" || option == "--print-user-id-file") {
+                const bool forPassword = option == "--proxy-password-file";
+                if ((forPassword ? password : printUID).has_value()) {
+                    error = badArguments(forPassword ? "CliErrorTwoPasswords" : "CliErrorTwoPrintUserIDs");
                     return std::nullopt;
                 }
-                password = firstLine(in);
+                Outcome readError;
+                const auto content = readBoundedRegularFile(*value, readError);
+                if (!content) {
+                    error = badArguments(
+                        forPassword ? "CliErrorPasswordFile" : "CliErrorPrintUserIDFile", *value);
+                    return std::nullopt;
+                }
+                std::istringstream in(*content);
+                (forPassword ? password : printUID) = firstLine(in);
             } else {
+                if (option == "--print-user-id") {
+                    // Another local user can read the command line while the command runs.
+                    warnings.emplace_back("CliWarningPrintUserIDArgument");
+                }
                 options.emplace_back(option, *value);
             }
             continue;
@@ -348,6 +423,9 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
             install = true;
         } else if (option == "--proxy-password-stdin") {
             passwordFromStdin = true;
+            secretOption = secretOption.value_or(option);
+        } else if (option == "--print-user-id-stdin") {
+            printUIDFromStdin = true;
             secretOption = secretOption.value_or(option);
         } else if (option == "--system") {
             system = true;
@@ -366,12 +444,23 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
         error = badArguments("CliErrorSystemOption", install ? "--install" : *secretOption);
         return std::nullopt;
     }
+    if (passwordFromStdin && printUIDFromStdin) {
+        error = badArguments("CliErrorTwoFromStdin");
+        return std::nullopt;
+    }
     if (passwordFromStdin) {
         if (password) {
             error = badArguments("CliErrorTwoPasswords");
             return std::nullopt;
         }
         password = firstLine(stdinStream);
+    }
+    if (printUIDFromStdin) {
+        if (printUID) {
+            error = badArguments("CliErrorTwoPrintUserIDs");
+            return std::nullopt;
+        }
+        printUID = firstLine(stdinStream);
     }
 
     // The machine-wide settings start from nothing: only what is given goes into the file.
@@ -418,7 +507,24 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
             return std::nullopt;
         }
     }
+    if (printUID) {
+        bool optionToo = false;
+        for (const auto& entry : options) {
+            optionToo = optionToo || entry.first == "--print-user-id";
+        }
+        if (optionToo) {
+            error = badArguments("CliErrorTwoPrintUserIDs");
+            return std::nullopt;
+        }
+        // Through the print user ID field's own filter, as --print-user-id is.
+        if (!builder.setText("UID", *printUID,
+                             printUIDFromStdin ? "--print-user-id-stdin" : "--print-user-id-file",
+                             error)) {
+            return std::nullopt;
+        }
+    }
     ConfigureRequest request;
+    request.warnings = std::move(warnings);
     if (system) {
         request.system = true;
         request.lock = lock;

@@ -51,6 +51,9 @@ int configure(const std::vector<std::string>& arguments) {
     std::string detail;
     const auto request = cli::parseConfigureArguments(arguments, filter, std::cin, outcome);
     if (request) {
+        for (const std::string& warning : request->warnings) {
+            printLine(stderr, message(cli::Outcome{cli::kExitDone, warning, {}}));
+        }
         std::string note;
         outcome = cli::runConfigure(
             *request, [] { return platform::primaryIPv4Address(); }, platform::adminPrompt(), note,
