@@ -127,8 +127,9 @@ TEST_P(ConfigureExit, EndsWithItsOwnStatusAndOneLine) {
     EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.standardError;
     EXPECT_NE(outcome.standardError.find(c.standardError), std::string::npos)
         << outcome.standardError;
-    EXPECT_EQ(std::count(outcome.standardError.begin(), outcome.standardError.end(), '\n'), 1)
-        << outcome.standardError;
+    // A print user ID on the command line adds its warning line before the outcome's.
+    const std::string lines = withoutPrintUserIDWarning(outcome.standardError);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << outcome.standardError;
     EXPECT_FALSE(fs::exists(userPreferenceFile())) << "nothing is placed on failure";
 }
 
@@ -197,14 +198,21 @@ const ExitCase kExitCases[] = {
     {"UnknownKeyInTheSettingsFile",
      [](Configure& t) {
          const fs::path file = t.folder_.path() / "settings.json";
+         testsupport::writeFile(file, R"({"UID": "1", "Colour": "X"})");
+         return t.server({"--from", file.string()});
+     },
+     2, "Colour is not a setting"},
+    {"PreferencesKeyWithoutSystem",
+     [](Configure& t) {
+         const fs::path file = t.folder_.path() / "settings.json";
          testsupport::writeFile(file, R"({"UID": "1", "CorpName": "X"})");
          return t.server({"--from", file.string()});
      },
-     2, "CorpName is not a setting"},
+     2, "CorpName is a setting of the preferences window"},
     {"UnknownKeyInASettingsPropertyList",
      [](Configure& t) {
          const fs::path file = t.folder_.path() / "settings.plist";
-         testsupport::writePropertyList(file.string(), {{"UID", "1"}, {"CorpName", "X"}});
+         testsupport::writePropertyList(file.string(), {{"UID", "1"}, {"Colour", "X"}});
          return t.server({"--from", file.string()});
      },
      2, "settings.plist holds a key that is not a setting"},
@@ -357,7 +365,7 @@ TEST_F(Configure, AFailedInstallEndsWithTheScriptsReason) {
         "log.\nvelquin: the driver package " +
         (resources_ / "StrandleDriver.deb").string() +
         " is missing; reinstall the app (apt-get install --reinstall velquin)\n";
-    EXPECT_EQ(outcome.standardError, expected);
+    EXPECT_EQ(withoutPrintUserIDWarning(outcome.standardError), expected);
 }
 
 TEST_F(Configure, NoNetworkAddressOfItsOwnEndsWith3BeforeAnyRequest) {
@@ -391,7 +399,9 @@ TEST_F(Configure, SavesTheFifteenKeysOverHttpThroughTheCopyScript) {
     if (!runningAsRoot()) {
         GTEST_SKIP() << "the copy script changes owners: run as root";
     }
-    const auto outcome = run(server({"--print-user-id", kKnownUID, "--printer-name", "Office 3"}));
+    // The print user ID on standard input, as the manual page recommends: no warning.
+    const auto outcome = run(server({"--print-user-id-stdin", "--printer-name", "Office 3"}),
+                             std::string(kKnownUID) + "\n");
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
     EXPECT_EQ(outcome.standardOutput, "velquin: The settings are in place.\n");
     EXPECT_EQ(outcome.standardError, "");

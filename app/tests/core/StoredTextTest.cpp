@@ -116,7 +116,9 @@ TEST_F(StoredTextTest, WriterRefusesControlCharactersAndBrokenText) {
         {"broken UTF-8 in the user name", &SetupViewForm::userName, "caf\xc3"},
         {"overlong slash in the printer name", &SetupViewForm::printerDescription, "\xc0\xaf"},
         // Well-formed UTF-8, but no character of XML 1.0.
-        {"U+FFFE in the printer name", &SetupViewForm::printerDescription, "Office\xef\xbf\xbe" "2"},
+        {"U+FFFE in the printer name", &SetupViewForm::printerDescription,
+         "Office\xef\xbf\xbe"
+         "2"},
         {"U+FFFF in the user name", &SetupViewForm::userName, "\xef\xbf\xbfuser"},
         {"a lone surrogate in the password", &SetupViewForm::password, "pw\xed\xa0\x80"},
     };
