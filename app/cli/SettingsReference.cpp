@@ -18,10 +18,8 @@ struct CommandOption {
     bool file;
 };
 constexpr CommandOption kCommandOptions[] = {
-    {"--from", "FILE", true},
-    {"--print-user-id", "ID", false},
-    {"--install", "", false},
-    {"--system", "", false},
+    {"--from", "FILE", true}, {"--print-user-id", "ID", false},
+    {"--install", "", false}, {"--system", "", false},
     {"--lock", "", false},
 };
 
@@ -83,7 +81,8 @@ const ConfigureOption* optionOf(const SettingsTables& tables, const Setting& set
 }
 
 std::string defaultOf(const Setting& setting) {
-    return *setting.shipped == '\0' ? std::string("empty") : '"' + std::string(setting.shipped) + '"';
+    return *setting.shipped == '\0' ? std::string("empty")
+                                    : '"' + std::string(setting.shipped) + '"';
 }
 
 bool machineWide(const Setting& setting) {
@@ -102,8 +101,8 @@ std::string usageOptionLines(const SettingsTables& tables) {
             continue;
         }
         const std::string head = "  " + padded(optionWithValue(option), 24);
-        text += head.size() > 26 ? "  " + optionWithValue(option) + "\n" + std::string(26, ' ')
-                                 : head;
+        text +=
+            head.size() > 26 ? "  " + optionWithValue(option) + "\n" + std::string(26, ' ') : head;
         text += option.help;
         if (option.kind == OptionKind::AddressAndPort) {
             text += std::string(" (") + option.negation + ": none)";
@@ -131,8 +130,8 @@ std::string manualSettingsSection(const SettingsTables& tables) {
         text += roff(line) + ". Default: " + roff(defaultOf(setting)) + "; shown in " +
                 windowsOf(setting) + ".\n";
         if (const ConfigureOption* option = optionOf(tables, setting)) {
-            text += "Set with\n.BR " + roff(option->name) +
-                    (machineWide(setting) ? " ;\n" : " .\n");
+            text +=
+                "Set with\n.BR " + roff(option->name) + (machineWide(setting) ? " ;\n" : " .\n");
         } else {
             text += machineWide(setting) ? "Set with\n.B \\-\\-from\n(a key of its file);\n"
                                          : "Written by the app itself.\n";
@@ -149,7 +148,7 @@ std::string markdownSettingsReference(const SettingsTables& tables) {
         "|---|---|---|---|---|---|\n";
     for (const Setting& setting : tables.settings) {
         const ConfigureOption* option = optionOf(tables, setting);
-        std::string optionText = option != nullptr ? "`" + optionWithValue(*option) + "`"
+        std::string optionText = option != nullptr      ? "`" + optionWithValue(*option) + "`"
                                  : machineWide(setting) ? "`--from` only"
                                                         : "—";
         text += "| `" + std::string(setting.key) + "` | " + setting.label + " | " +
@@ -190,8 +189,7 @@ std::string completionOptionLines(const SettingsTables& tables) {
     };
     return "    local configure_options='" + words(all) + "'\n" +
            "    # The options followed by a file name, and those followed by another value.\n" +
-           "    local -A takes_file=() takes_value=()\n" +
-           "    local option\n" +
+           "    local -A takes_file=() takes_value=()\n" + "    local option\n" +
            "    for option in " + words(withFile) + "; do takes_file[$option]=1; done\n" +
            "    for option in " + words(withValue) + "; do takes_value[$option]=1; done\n";
 }

@@ -50,7 +50,8 @@ TEST(SettingsReference, EveryKeyAndOptionIsDescribed) {
     for (const settings::Setting& setting : settings::kSettings) {
         SCOPED_TRACE(setting.key);
         EXPECT_THAT(manual, HasSubstr(".B " + std::string(setting.key) + "\n"));
-        EXPECT_THAT(reference, HasSubstr("| `" + std::string(setting.key) + "` | " + setting.label));
+        EXPECT_THAT(reference,
+                    HasSubstr("| `" + std::string(setting.key) + "` | " + setting.label));
         const bool machineWide = setting.scope == settings::Scope::MachineWide;
         EXPECT_THAT(reference, HasSubstr("| `" + std::string(setting.key) + "` |"));
         const auto row = reference.find("| `" + std::string(setting.key) + "` |");
@@ -76,8 +77,8 @@ TEST(SettingsReference, AnAddedRowShowsInEveryOutput) {
                     settings::kPreferences, "--tray-colour", settings::Scope::MachineWide});
     std::vector<settings::ConfigureOption> options(std::begin(settings::kConfigureOptions),
                                                    std::end(settings::kConfigureOptions));
-    options.push_back({"--tray-colour", settings::OptionKind::Text, "COLOUR", "",
-                       "the paper tray's light"});
+    options.push_back(
+        {"--tray-colour", settings::OptionKind::Text, "COLOUR", "", "the paper tray's light"});
     const SettingsTables added{rows, options};
 
     const std::string manual = manualSettingsSection(added);
@@ -87,7 +88,8 @@ TEST(SettingsReference, AnAddedRowShowsInEveryOutput) {
     EXPECT_THAT(markdownSettingsReference(added),
                 HasSubstr("| `TrayColour` | the colour of the paper tray's light | \"blue\" | "
                           "`--tray-colour COLOUR` | the preferences window | yes |"));
-    EXPECT_THAT(usageOptionLines(added), HasSubstr("  --tray-colour COLOUR    the paper tray's light\n"));
+    EXPECT_THAT(usageOptionLines(added),
+                HasSubstr("  --tray-colour COLOUR    the paper tray's light\n"));
     const std::string completion = completionOptionLines(added);
     EXPECT_THAT(completion, HasSubstr(" --tray-colour"));
     // Offered as an option, and followed by a value rather than a file name.
@@ -99,8 +101,8 @@ TEST(SettingsReference, AnAddedRowShowsInEveryOutput) {
 }
 
 TEST(SettingsReference, GeneratedPartIsReplacedBetweenItsMarkers) {
-    const std::string document = "head\n# " + std::string(kGeneratedBegin) + " (kept)\nold\nold\n# " +
-                                 kGeneratedEnd + "\ntail\n";
+    const std::string document = "head\n# " + std::string(kGeneratedBegin) +
+                                 " (kept)\nold\nold\n# " + kGeneratedEnd + "\ntail\n";
     EXPECT_EQ(replaceBetweenMarkers(document, kGeneratedBegin, kGeneratedEnd, "new\n"),
               "head\n# " + std::string(kGeneratedBegin) + " (kept)\nnew\n# " + kGeneratedEnd +
                   "\ntail\n");

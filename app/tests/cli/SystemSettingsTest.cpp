@@ -4,6 +4,7 @@
 // `--diagnose` naming where each setting comes from and which files were skipped.
 #include "CliTestSupport.h"
 #include "PrintServiceDouble.h"
+#include "SettingsTable.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -198,6 +199,97 @@ TEST_F(SystemSettings, RefusesWhatMustNotGoIntoAMachineWideFile) {
     }
     EXPECT_FALSE(fs::exists(root_ / "etc" / "velquin" / "defaults.d"));
     EXPECT_FALSE(fs::exists(root_ / "etc" / "velquin" / "managed.d"));
+}
+
+// Every setting the table marks machine-wide goes through --from into the machine-wide file,
+// the preferences window's own included; the user's own are refused by name.
+TEST_F(SystemSettings, TakesEveryMachineWideSettingOfTheTable) {
+    // A value each setting's field keeps as it is.
+    const auto valueFor = [](const settings::Setting& setting) -> std::string {
+        const std::string key = setting.key;
+        const auto* setup = settings::findFormSetting<SetupViewForm>(setting.key);
+        const auto* preferences = settings::findFormSetting<PreferencesForm>(setting.key);
+        if ((setup != nullptr && setup->flag != nullptr) ||
+            (preferences != nullptr && preferences->flag != nullptr)) {
+            return "1";
+        }
+        if (key == "ServerName") {
+            return "127.0.0.5";
+        }
+        if (key.find("Port") != std::string::npos) {
+            return "631";
+        }
+        if (key.find("IP") != std::string::npos) {
+            return std::string(1, key.back());  // the part's own number
+        }
+        return "Name ü " + key;
+    };
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    Entries expected;
+    for (const settings::Setting& setting : settings::kSettings) {
+        if (setting.scope == settings::Scope::MachineWide) {
+            document[setting.key] = valueFor(setting);
+            expected.emplace_back(setting.key, valueFor(setting));
+        }
+    }
+    const fs::path site = folder_.path() / "site.json";
+    testsupport::writeFile(site, document.dump());
+    const auto outcome = run({"--configure", "--system", "--lock", "--from", site.string()});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(
+        testsupport::readPropertyList((lockedFolder() / "50-configure.plist").string()).entries,
+        expected);
+
+    for (const settings::Setting& setting : settings::kSettings) {
+        if (setting.scope != settings::Scope::User) {
+            continue;
+        }
+        SCOPED_TRACE(setting.key);
+        const fs::path secret = folder_.path() / "user-only.json";
+        testsupport::writeFile(secret, nlohmann::json{{setting.key, "1"}}.dump());
+        const auto refused = run({"--configure", "--system", "--from", secret.string()});
+        EXPECT_EQ(refused.exitStatus, 2);
+        EXPECT_NE(refused.standardError.find(std::string(setting.key)), std::string::npos)
+            << refused.standardError;
+    }
+    EXPECT_FALSE(fs::exists(siteFolder() / "50-configure.plist"));
+}
+
+// The preferences window's settings through their own options.
+TEST_F(SystemSettings, SetsThePreferencesWindowsSettingsThroughTheirOptions) {
+    const auto outcome = run({"--configure", "--system", "--corp-name", "Acme 北京", "--proxy-user",
+                              "print", "--local-server", "10.1.2.3:8631", "--local-server-https"});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(testsupport::readPropertyList((siteFolder() / "50-configure.plist").string()).entries,
+              (Entries{{"UserName", "print"},
+                       {"CorpName", "Acme 北京"},
+                       {"UseLocalServer", "1"},
+                       {"UseHttpsForLocalServer", "1"},
+                       {"LocalServerIP1", "10"},
+                       {"LocalServerIP2", "1"},
+                       {"LocalServerIP3", "2"},
+                       {"LocalServerIP4", "3"},
+                       {"LocalServerPort", "8631"}}));
+    // A user's own --configure does not take them: they are the preferences window's.
+    const auto user = run({"--configure", "--corp-name", "Mine", "--print-user-id", kKnownUID});
+    EXPECT_EQ(user.exitStatus, 2);
+    EXPECT_NE(user.standardError.find("only machine-wide"), std::string::npos)
+        << user.standardError;
+}
+
+// Text no strict XML reader takes is refused before anything is written.
+TEST_F(SystemSettings, RefusesCharactersThatAreNotXml) {
+    for (const std::string& bad : {std::string("Office\xef\xbf\xbe"
+                                               "2"),
+                                   std::string("Office\xef\xbf\xbf"),
+                                   std::string("A\x01"
+                                               "B")}) {
+        const auto outcome = run({"--configure", "--system", "--printer-name", bad});
+        EXPECT_EQ(outcome.exitStatus, 2) << outcome.standardError;
+        EXPECT_NE(outcome.standardError.find("--printer-name"), std::string::npos)
+            << outcome.standardError;
+    }
+    EXPECT_FALSE(fs::exists(siteFolder()));
 }
 
 TEST_F(SystemSettings, OnlyRootWritesTheMachineWideFile) {
