@@ -87,6 +87,9 @@ struct Setting {
     unsigned windows = kNoWindow;
     const char* option = "";
     Scope scope = Scope::User;
+    // Never shown in a report or a log line: the proxy password, the print user ID (the PIN of
+    // the sign-in) and the DingTalk identifier.
+    bool secret = false;
 };
 
 constexpr unsigned kBoth = kSetupView | kPreferences;
@@ -110,9 +113,9 @@ inline constexpr Setting kSettings[] = {
     {"ProxyPort", "8080", "8080", "the proxy's port", kBoth, "--proxy", kMachine},
     {"UserName", "", "", "the proxy user name", kBoth, "--proxy-user", kMachine},
     {"Password", "", "", "the proxy password (never machine-wide)", kBoth, "--proxy-password-stdin",
-     kUser},
+     kUser, true},
     {"UID", "", "", "the print user ID, the PIN of the sign-in (never machine-wide)", kSetupView,
-     "--print-user-id-stdin", kUser},
+     "--print-user-id-stdin", kUser, true},
     {"LastIP", "", "", "the distributed print server of the last sign-in (written by the sign-in)",
      kNoWindow, "", kUser},
     {"LastIPPort", "", "", "that server's port (written by the sign-in)", kNoWindow, "", kUser},
@@ -139,7 +142,7 @@ inline constexpr Setting kSettings[] = {
     {"LocalServerPort", "80", "80", "the local print server's port", kPreferences, "--local-server",
      kMachine},
     {"DingUID", "", "", "the DingTalk identifier of a QR sign-in (written by the sign-in)",
-     kNoWindow, "", kUser},
+     kNoWindow, "", kUser, true},
 };
 
 // How a `velquin --configure` option sets its settings (the rows of kSettings that name it):

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,13 +51,34 @@ class SystemSettings : public CliWorld {
     std::pair<std::string, std::string> settingsCheck() const {
         const auto outcome = run({"--diagnose", "--json"}, std::nullopt,
                                  {"CUPS_SERVER=127.0.0.1:" + std::to_string(closedPort_)});
-        const auto checks = nlohmann::json::parse(outcome.standardOutput, nullptr, false);
-        if (!checks.is_array() || checks.empty()) {
+        const auto document = nlohmann::json::parse(outcome.standardOutput, nullptr, false);
+        if (!document.is_object() || !document["checks"].is_array() ||
+            !document["settings"].is_array()) {
             ADD_FAILURE() << outcome.standardOutput << outcome.standardError;
             return {};
         }
-        EXPECT_EQ(checks[0]["name"], "settings");
-        return {checks[0].value("outcome", ""), checks[0].value("detail", "")};
+        for (const auto& check : document["checks"]) {
+            if (check.value("name", "") == "settings") {
+                return {check.value("outcome", ""), check.value("detail", "")};
+            }
+        }
+        ADD_FAILURE() << "no settings check: " << outcome.standardOutput;
+        return {};
+    }
+
+    // Where each setting comes from, as `velquin --diagnose --json` says: key -> "source file".
+    std::map<std::string, std::string> settingSources() const {
+        const auto outcome = run({"--diagnose", "--json"}, std::nullopt,
+                                 {"CUPS_SERVER=127.0.0.1:" + std::to_string(closedPort_)});
+        const auto document = nlohmann::json::parse(outcome.standardOutput, nullptr, false);
+        std::map<std::string, std::string> sources;
+        if (document.is_object() && document["settings"].is_array()) {
+            for (const auto& line : document["settings"]) {
+                sources[line.value("key", "")] =
+                    line.value("source", "") + " " + line.value("file", "");
+            }
+        }
+        return sources;
     }
 
     PrintServiceDouble double_;
@@ -316,13 +338,19 @@ TEST_F(SystemSettings, TheDiagnosisNamesWhereEachSettingComesFrom) {
 
     auto [outcome, detail] = settingsCheck();
     EXPECT_EQ(outcome, "pass") << detail;
-    for (const std::string& part :
-         {"locked by " + locked.string() + ": ServerName",
-          std::string("your file: ServerPort, UID"), "site file " + site.string() + ": ProxyPort",
-          std::string("the app's defaults: PrinterDescription, UseHttps")}) {
-        EXPECT_NE(detail.find(part), std::string::npos) << part << "\n" << detail;
+    const auto sources = settingSources();
+    const std::string user = "user " + userPreferenceFile().string();
+    for (const auto& [key, source] :
+         std::map<std::string, std::string>{{"ServerName", "locked " + locked.string()},
+                                            {"ServerPort", user},
+                                            {"UID", user},
+                                            {"ProxyPort", "site " + site.string()},
+                                            {"PrinterDescription", "default "},
+                                            {"UseHttps", "default "}}) {
+        ASSERT_EQ(sources.count(key), 1u) << key;
+        EXPECT_EQ(sources.at(key), source) << key;
     }
-    EXPECT_EQ(detail.find(kKnownUID), std::string::npos) << "names only, no value";
+    EXPECT_EQ(detail.find(kKnownUID), std::string::npos) << "no secret";
 
     // A file another user could have changed is skipped, and the check says so.
     const fs::path bad =
@@ -334,7 +362,7 @@ TEST_F(SystemSettings, TheDiagnosisNamesWhereEachSettingComesFrom) {
     EXPECT_NE(detail.find("skipped " + bad.string() + ": writable by group or others"),
               std::string::npos)
         << detail;
-    EXPECT_NE(detail.find("your file: ServerPort"), std::string::npos) << detail;
+    EXPECT_EQ(settingSources().at("ServerPort"), user) << detail;
 }
 
 }  // namespace

@@ -118,9 +118,10 @@ TEST_F(SettingsTableTest, EachSettingIsDescribedAndShownWhereItIsWritten) {
             EXPECT_STREQ(setting.option, "");
         }
     }
-    // The user's secrets stay the user's.
-    for (const char* secret : {"Password", "UID"}) {
+    // The user's secrets stay the user's, and no report shows them.
+    for (const char* secret : {"Password", "UID", "DingUID"}) {
         EXPECT_EQ(settings::findSetting(secret)->scope, settings::Scope::User) << secret;
+        EXPECT_TRUE(settings::findSetting(secret)->secret) << secret;
     }
 }
 
