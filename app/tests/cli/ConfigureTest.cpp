@@ -2,6 +2,7 @@
 // test CA), a real tinyproxy and the app's real copy and install scripts under a test root:
 // every exit status reached by the situation that causes it, the placed file read back key by
 // key, the proxy password kept out of every argument vector.
+#include "SettingsTable.h"
 #include "CliTestSupport.h"
 #include "HostilePeer.h"
 #include "InstallTestSupport.h"
@@ -592,7 +593,10 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
     const auto device = platform::runProcess({"/usr/bin/lpstat", "-h", cups, "-v", "Office_3"});
     EXPECT_EQ(device.standardOutput, "device for Office_3: quorrel:/\n") << device.standardError;
     const auto placed = testsupport::readPropertyList(userPreferenceFile().string());
-    ASSERT_EQ(placed.entries.size(), 15u);
+    // Every setting of the setup view's table is placed.
+    for (const auto& setting : settings::kSetupViewSettings) {
+        EXPECT_TRUE(placed.value(setting.key).has_value()) << setting.key;
+    }
     EXPECT_EQ(placed.value("PrinterDescription"), "Office 3");
     EXPECT_EQ(placed.value("UID"), kKnownUID);
     // The install script got the install view's words: resources, name, URI, an empty user

@@ -379,7 +379,7 @@ TEST_F(SettingLayersTest, BothWritersWriteTheLockedValues) {
     setup.printUID = "123456";
     const OrderedSettings written =
         PreferenceStore::buildSetupViewSettings(setup, std::string("127.0.0.8"), std::string("81"));
-    ASSERT_EQ(written.size(), 15u);
+    ASSERT_EQ(written.size(), std::size(settings::kSetupViewSettings));
     const auto value = [&written](const std::string& key) {
         for (const auto& [k, v] : written) {
             if (k == key) {
@@ -388,7 +388,7 @@ TEST_F(SettingLayersTest, BothWritersWriteTheLockedValues) {
         }
         return std::string("(absent)");
     };
-    EXPECT_EQ(written[1], (std::pair<std::string, std::string>{"ServerName", "127.0.0.5"}));
+    EXPECT_EQ(value("ServerName"), "127.0.0.5");
     EXPECT_EQ(value("UseHttps"), "0");
     EXPECT_EQ(value("ServerPort"), "443");
     EXPECT_EQ(value("UID"), "123456");
@@ -399,9 +399,17 @@ TEST_F(SettingLayersTest, BothWritersWriteTheLockedValues) {
     preferences.corpName = "Other";
     preferences.useHttps = true;
     const OrderedSettings saved = PreferenceStore::buildPreferencesSettings(preferences);
-    ASSERT_EQ(saved.size(), 23u);
-    EXPECT_EQ(saved[0], (std::pair<std::string, std::string>{"CorpName", "Tamsk"}));
-    EXPECT_EQ(saved[6], (std::pair<std::string, std::string>{"UseHttps", "0"}));
+    ASSERT_EQ(saved.size(), std::size(settings::kPreferencesSettings));
+    const auto savedValue = [&saved](const std::string& key) {
+        for (const auto& [k, v] : saved) {
+            if (k == key) {
+                return v;
+            }
+        }
+        return std::string("(absent)");
+    };
+    EXPECT_EQ(savedValue("CorpName"), "Tamsk");
+    EXPECT_EQ(savedValue("UseHttps"), "0");
 }
 
 TEST_F(SettingLayersTest, TheLayerFileIsWrittenWholeAsRootsWithMode0644) {

@@ -1,6 +1,7 @@
 // The QR sign-in window with a real web view against the print-service double: the QR page
 // sends the browser through a page of the "open-API host" (a second double) to the print
 // service's callback, and the window's watch decides the scan from the address it reads.
+#include "SettingsTable.h"
 #include "QRCodeModule.h"
 #include "QRCodeSignInMessages.h"
 #include "QRCodeSignInProcess.h"
@@ -458,7 +459,12 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     const auto saved = testsupport::readPropertyList(folders.userPreferencePath()).entries;
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.back(), (std::pair<std::string, std::string>("DingUID", "ding-user-1")));
-    EXPECT_EQ(saved.size(), 23u);
+    // Every setting of the preferences window's table is saved.
+    for (const auto& setting : settings::kPreferencesSettings) {
+        EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&setting](const auto& entry) {
+            return entry.first == setting.key;
+        })) << setting.key;
+    }
     // The store's writer saved it, through the copy step, without logging the proxy password.
     EXPECT_THAT(log.text(), HasSubstr("Succeeded to copy file com.tamsk.Orbenst.plist"));
     EXPECT_THAT(log.text(), Not(HasSubstr(proxy.password())));

@@ -2,6 +2,7 @@
 // value read-only, with a tooltip and an accessible description naming the file that locks it;
 // a user without a file of their own sees the site defaults and types only the print user ID;
 // Save writes the locked values.
+#include "SettingsTable.h"
 #include "PrintServiceDouble.h"
 #include "PropertyListFile.h"
 #include "SettingLayerFiles.h"
@@ -139,7 +140,9 @@ TEST_F(LockedSettingsTest, SaveWritesTheLockedValuesAndTheHttpsBoxLeavesALockedP
     EXPECT_TRUE(alerts().shown().empty());
     const auto saved = testsupport::readPropertyList(folders_.userPreferencePath());
     ASSERT_TRUE(saved.readable);
-    EXPECT_EQ(saved.entries.size(), 15u);
+    for (const auto& setting : settings::kSetupViewSettings) {
+        EXPECT_TRUE(saved.value(setting.key).has_value()) << setting.key;
+    }
     EXPECT_EQ(saved.value("ServerPort"), port);
     EXPECT_EQ(saved.value("PrinterDescription"), "Office 3");
     EXPECT_EQ(saved.value("UserName"), "it");
