@@ -142,7 +142,7 @@ inline constexpr Setting kSettings[] = {
     {"LocalServerPort", "80", "80", "the local print server's port", kPreferences, "--local-server",
      kMachine},
     {"DingUID", "", "", "the DingTalk identifier of a QR sign-in (written by the sign-in)",
-     kNoWindow, "", kUser, true},
+     kPreferences, "", kUser, true},
 };
 
 // How a `velquin --configure` option sets its settings (the rows of kSettings that name it):

@@ -80,22 +80,28 @@ TEST_F(SettingsTableTest, WritersPutTheirTablesKeysInTheTablesOrder) {
 }
 
 TEST_F(SettingsTableTest, EachRowFillsOneMemberOrIsTheWritersOwn) {
-    // The values a writer fills itself are the settings no window shows; every other row names
-    // exactly one member of its form.
-    const auto check = [&](const auto& table) {
+    // A row names at most one member of its form; a setting no window shows names none (its
+    // writer fills it), and one with a member is shown by the window that writes it.
+    const auto check = [&](const auto& table, unsigned window) {
         for (const auto& setting : table) {
             const int members =
                 (setting.text != nullptr ? 1 : 0) + (setting.flag != nullptr ? 1 : 0);
             const settings::Setting* row = settings::findSetting(setting.key);
             ASSERT_NE(row, nullptr) << setting.key;
-            EXPECT_EQ(members, row->windows == settings::kNoWindow ? 0 : 1) << setting.key;
+            EXPECT_LE(members, 1) << setting.key;
+            if (row->windows == settings::kNoWindow) {
+                EXPECT_EQ(members, 0) << setting.key;
+            }
+            if (members == 1) {
+                EXPECT_NE(row->windows & window, 0u) << setting.key;
+            }
             if (setting.flag != nullptr) {
                 EXPECT_STREQ(setting.rule, "") << setting.key << ": a check box has no field rule";
             }
         }
     };
-    check(settings::kSetupViewSettings);
-    check(settings::kPreferencesSettings);
+    check(settings::kSetupViewSettings, settings::kSetupView);
+    check(settings::kPreferencesSettings, settings::kPreferences);
 }
 
 TEST_F(SettingsTableTest, EachSettingIsDescribedAndShownWhereItIsWritten) {
@@ -112,8 +118,8 @@ TEST_F(SettingsTableTest, EachSettingIsDescribedAndShownWhereItIsWritten) {
         if ((setting.windows & settings::kPreferences) != 0) {
             EXPECT_TRUE(inPreferences);
         }
-        // What a writer fills itself (the sign-in's results) is never the machine's.
-        if (setting.windows == settings::kNoWindow) {
+        // What a sign-in leaves behind is never the machine's.
+        if (setting.windows == settings::kNoWindow || settings::sameKey(setting.key, "DingUID")) {
             EXPECT_EQ(setting.scope, settings::Scope::User);
             EXPECT_STREQ(setting.option, "");
         }

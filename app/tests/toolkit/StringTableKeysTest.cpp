@@ -27,10 +27,10 @@ namespace fs = std::filesystem;
 // the menus' and alerts' keys), by the table's own prefixes.
 std::set<std::string> keysInTheSources() {
     // Handed to the string table, or to the windows' and the views' helpers that look up a text.
-    const std::regex lookup(R"((?:localizedString|qtTrId|text|Text)\(\s*"([A-Za-z0-9]+)\")");
+    const std::regex lookup(R"((?:localizedString|qtTrId|text|Text|\bL)\(\s*"([A-Za-z0-9]+)\")");
     // A key in one of the code's tables of keys, by the string table's own prefixes.
     const std::regex outcome(
-        R"("((?:Cli|Cause|Diagnose|Menu|Title|Titl|Warnning|Error|Alert|Infor|Save|About)[A-Z][A-Za-z0-9]*)\")");
+        R"("((?:Cli|Cause|Diagnose|Menu|Title|Titl|Warnning|Error|Alert|Infor|Save|About|Prefs|QR)[A-Z][A-Za-z0-9]*)\")");
     std::set<std::string> keys;
     const fs::path app = fs::path(VELQUIN_SOURCE_DIR) / "app";
     for (const auto& entry : fs::recursive_directory_iterator(app)) {
