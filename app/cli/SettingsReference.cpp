@@ -104,10 +104,13 @@ std::string usageOptionLines(const SettingsTables& tables) {
         text +=
             head.size() > 26 ? "  " + optionWithValue(option) + "\n" + std::string(26, ' ') : head;
         text += option.help;
-        if (option.kind == OptionKind::AddressAndPort) {
-            text += std::string(" (") + option.negation + ": none)";
+        // The settings of the preferences window alone are the machine's only.
+        bool setupView = false;
+        for (const Setting& setting : tables.settings) {
+            setupView = setupView || (settings::sameKey(setting.option, option.name) &&
+                                      (setting.windows & settings::kSetupView) != 0);
         }
-        text += "\n";
+        text += setupView ? "\n" : " (with --system)\n";
     }
     return text;
 }

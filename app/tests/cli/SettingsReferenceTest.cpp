@@ -89,7 +89,7 @@ TEST(SettingsReference, AnAddedRowShowsInEveryOutput) {
                 HasSubstr("| `TrayColour` | the colour of the paper tray's light | \"blue\" | "
                           "`--tray-colour COLOUR` | the preferences window | yes |"));
     EXPECT_THAT(usageOptionLines(added),
-                HasSubstr("  --tray-colour COLOUR    the paper tray's light\n"));
+                HasSubstr("  --tray-colour COLOUR    the paper tray's light (with --system)\n"));
     const std::string completion = completionOptionLines(added);
     EXPECT_THAT(completion, HasSubstr(" --tray-colour"));
     // Offered as an option, and followed by a value rather than a file name.
