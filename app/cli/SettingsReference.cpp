@@ -140,7 +140,7 @@ std::string manualSettingsSection(const SettingsTables& tables) {
                                          : "Written by the app itself.\n";
         }
         text += machineWide(setting) ? "machine-wide: may be set or locked by an administrator.\n"
-                                     : "never machine-wide.\n";
+                                     : "Each user's own, never machine-wide.\n";
     }
     return text;
 }
