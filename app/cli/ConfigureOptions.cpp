@@ -1,6 +1,7 @@
 #include "ConfigureOptions.h"
 
 #include "PropertyList.h"
+#include "SetupChecks.h"
 #include "TextRules.h"
 
 #include <nlohmann/json.hpp>
@@ -221,9 +222,21 @@ class FormBuilder {
         return false;
     }
 
-    // The settings given, in the order of kSettings, with the port that finish() fills.
+    // The settings given, in the order of kSettings, with the port that finish() fills. The
+    // preferences window names the cloud server by its four parts: a server given in its dotted
+    // form gives them too (as debconf and the Ansible role write them), unless they are given.
     OrderedSettings givenSettings() {
         finish();
+        const auto server = values_.find("ServerName");
+        // (A malformed address is refused before anything is written.)
+        if (server != values_.end() && values_.count("ServerIP1") == 0 &&
+            checks::isWellFormedServerAddress(server->second)) {
+            std::stringstream parts(server->second);
+            std::string part;
+            for (int i = 1; i <= 4 && std::getline(parts, part, '.'); ++i) {
+                values_["ServerIP" + std::to_string(i)] = std::to_string(std::stoi(part));
+            }
+        }
         OrderedSettings given;
         for (const settings::Setting& setting : settings::kSettings) {
             const auto value = values_.find(setting.key);

@@ -106,7 +106,12 @@ TEST_F(SystemSettings, WritesTheGivenSettingsAsSiteDefaultsWithoutASignIn) {
                                         {"ProxyIP2", "0"},
                                         {"ProxyIP3", "0"},
                                         {"ProxyIP4", "1"},
-                                        {"ProxyPort", "3128"}}));
+                                        {"ProxyPort", "3128"},
+                                        // The same server as the preferences window names it.
+                                        {"ServerIP1", "127"},
+                                        {"ServerIP2", "0"},
+                                        {"ServerIP3", "0"},
+                                        {"ServerIP4", "1"}}));
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
