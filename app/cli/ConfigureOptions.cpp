@@ -1,14 +1,22 @@
 #include "ConfigureOptions.h"
 
 #include "PropertyList.h"
+#include "SetupChecks.h"
+#include "TextRules.h"
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace velquin::cli {
 
@@ -19,17 +27,6 @@ Outcome badArguments(std::string key, std::string argument = {}) {
 }
 
 using SetupSetting = settings::FormSetting<SetupViewForm>;
-
-// The setup view's setting with this key, or nothing.
-const SetupSetting* settingFor(const std::string& key) {
-    return settings::findFormSetting<SetupViewForm>(key.c_str());
-}
-
-// A text field of the form: where its text lives and which filter of the setup view guards it.
-const SetupSetting* fieldFor(const std::string& key) {
-    const SetupSetting* setting = settingFor(key);
-    return setting != nullptr && setting->text != nullptr ? setting : nullptr;
-}
 
 }  // namespace
 
@@ -58,31 +55,76 @@ std::string firstLine(std::istream& in) {
     return line;
 }
 
+// What kind of value a setting holds, from the form tables (a setting of neither form is filled
+// by a writer itself and cannot be given).
+struct SettingShape {
+    bool known = false;
+    bool flag = false;
+    const char* rule = "";
+};
+SettingShape shapeOf(const std::string& key) {
+    if (const auto* setup = settings::findFormSetting<SetupViewForm>(key.c_str())) {
+        if (setup->text != nullptr || setup->flag != nullptr) {
+            return {true, setup->flag != nullptr, setup->rule};
+        }
+    }
+    if (const auto* preferences = settings::findFormSetting<PreferencesForm>(key.c_str())) {
+        if (preferences->text != nullptr || preferences->flag != nullptr) {
+            return {true, preferences->flag != nullptr, preferences->rule};
+        }
+    }
+    return {};
+}
+
+bool isMachineWide(const std::string& key) {
+    const settings::Setting* setting = settings::findSetting(key.c_str());
+    return setting != nullptr && setting->scope == settings::Scope::MachineWide;
+}
+
+// The settings an option sets, in the order of kSettings.
+std::vector<std::string> keysOfOption(const settings::ConfigureOption& option) {
+    std::vector<std::string> keys;
+    for (const settings::Setting& setting : settings::kSettings) {
+        if (settings::sameKey(setting.option, option.name)) {
+            keys.emplace_back(setting.key);
+        }
+    }
+    return keys;
+}
+
 // Builds the form step by step and remembers which option or key gave each field, so that a
-// refusal names what the user wrote.
+// refusal names what the user wrote. With --system every machine-wide setting may be given, the
+// preferences window's included; without, only the setup view's.
 class FormBuilder {
   public:
-    // `refuseLocked`: a key an administrator has locked is refused (the user's own settings);
-    // the machine-wide settings of --system are the administrator's and are not.
-    FormBuilder(SetupViewForm form, const FieldFilter& filter, bool refuseLocked = true)
-        : form_(std::move(form)), filter_(filter), refuseLocked_(refuseLocked) {}
+    // `system`: the machine-wide settings of --system, which are the administrator's: a locked
+    // key is not refused.
+    FormBuilder(SetupViewForm form, const FieldFilter& filter, bool system)
+        : form_(std::move(form)), filter_(filter), system_(system) {}
 
-    // Sets a text field; refused when the field's filter would change the value.
+    // Sets a text setting; refused when the field's filter would change the value.
     bool setText(const std::string& key, const std::string& value, const std::string& source,
                  Outcome& error) {
-        const SetupSetting* field = fieldFor(key);
-        if (field == nullptr) {
+        const SettingShape shape = shapeOf(key);
+        if (!accepted(key, source, error)) {
+            return false;
+        }
+        if (!shape.known || shape.flag) {
             error = badArguments("CliErrorUnknownKey", source);
             return false;
         }
-        if (*field->rule != '\0' && filter_ && filter_(field->rule, value) != value) {
+        if (*shape.rule != '\0' && filter_ && filter_(shape.rule, value) != value) {
             error = badArguments("CliErrorFieldChanged", source);
+            return false;
+        }
+        if (!isStorableText(value)) {
+            error = badArguments("CliErrorTextValue", source);
             return false;
         }
         if (!unlocked(key, source, error)) {
             return false;
         }
-        form_.*(field->text) = value;
+        store(key, value);
         if (key == "ServerPort") {
             portGiven_ = true;
         }
@@ -92,6 +134,9 @@ class FormBuilder {
     // "1" or "0" for a check box.
     bool setFlag(const std::string& key, const std::string& value, const std::string& source,
                  Outcome& error) {
+        if (!accepted(key, source, error)) {
+            return false;
+        }
         if (value != "1" && value != "0") {
             error = badArguments("CliErrorFlagValue", source);
             return false;
@@ -99,7 +144,7 @@ class FormBuilder {
         if (!unlocked(key, source, error)) {
             return false;
         }
-        form_.*(settingFor(key)->flag) = value == "1";
+        store(key, value);
         if (key == "UseHttps") {
             httpsGiven_ = true;
         }
@@ -108,15 +153,17 @@ class FormBuilder {
 
     bool set(const std::string& key, const std::string& value, const std::string& source,
              Outcome& error) {
-        const SetupSetting* setting = settingFor(key);
-        if (setting != nullptr && setting->flag != nullptr) {
+        const SettingShape shape = shapeOf(key);
+        if (shape.known && shape.flag) {
             return setFlag(key, value, source, error);
         }
         return setText(key, value, source, error);
     }
 
-    // "--proxy A.B.C.D:PORT": the proxy on, its four octets and its port.
-    bool setProxy(const std::string& value, Outcome& error) {
+    // "--proxy A.B.C.D:PORT" and the like: the switch on, the four parts and the port.
+    bool setAddressAndPort(const settings::ConfigureOption& option, const std::string& value,
+                           Outcome& error) {
+        const std::string source = option.name;
         const std::size_t colon = value.rfind(':');
         std::vector<std::string> octets;
         if (colon != std::string::npos) {
@@ -126,61 +173,124 @@ class FormBuilder {
                 octets.push_back(octet);
             }
         }
-        if (colon == std::string::npos || octets.size() != 4 ||
+        const char* formKey = source == "--proxy" ? "CliErrorProxyForm" : "CliErrorAddressForm";
+        if (colon == std::string::npos || colon == 0 || octets.size() != 4 ||
             value.substr(0, colon).back() == '.' || colon + 1 >= value.size()) {
-            error = badArguments("CliErrorProxyForm", value);
+            error = badArguments(formKey, value);
             return false;
         }
-        const char* keys[] = {"ProxyIP1", "ProxyIP2", "ProxyIP3", "ProxyIP4"};
-        for (int i = 0; i < 4; ++i) {
-            if (octets[i].empty() || !setText(keys[i], octets[i], "--proxy", error)) {
-                if (octets[i].empty()) {
-                    error = badArguments("CliErrorProxyForm", value);
-                }
+        std::vector<std::string> texts;
+        std::string switchKey;
+        for (const std::string& key : keysOfOption(option)) {
+            (shapeOf(key).flag ? switchKey : texts.emplace_back()) = key;
+        }
+        for (std::size_t i = 0; i < 4 && i < texts.size(); ++i) {
+            if (octets[i].empty()) {
+                error = badArguments(formKey, value);
+                return false;
+            }
+            if (!setText(texts[i], octets[i], source, error)) {
                 return false;
             }
         }
-        if (!setText("ProxyPort", value.substr(colon + 1), "--proxy", error) ||
-            !unlocked("UseProxy", "--proxy", error)) {
-            return false;
-        }
-        form_.useProxy = true;
-        return true;
+        return texts.size() == 5 && setText(texts[4], value.substr(colon + 1), source, error) &&
+               setFlag(switchKey, "1", source, error);
     }
 
-    // The settings given, in the order of settingsFileKeys(), with the port that finish() fills.
+    // An option of kConfigureOptions, given as `name` (the option or its negation) with its value.
+    bool setOption(const settings::ConfigureOption& option, const std::string& name,
+                   const std::string& value, Outcome& error) {
+        const std::vector<std::string> keys = keysOfOption(option);
+        const bool negation = name == option.negation;
+        switch (option.kind) {
+            case settings::OptionKind::Text:
+            case settings::OptionKind::Secret:
+                return setText(keys.front(), value, name, error);
+            case settings::OptionKind::Switch:
+                return setFlag(keys.front(), negation ? "0" : "1", name, error);
+            case settings::OptionKind::AddressAndPort:
+                if (negation) {
+                    for (const std::string& key : keys) {
+                        if (shapeOf(key).flag) {
+                            return setFlag(key, "0", name, error);
+                        }
+                    }
+                    return false;
+                }
+                return setAddressAndPort(option, value, error);
+        }
+        return false;
+    }
+
+    // The settings given, in the order of kSettings, with the port that finish() fills. The
+    // preferences window names the cloud server by its four parts: a server given in its dotted
+    // form gives them too (as debconf and the Ansible role write them), unless they are given.
     OrderedSettings givenSettings() {
-        const SetupViewForm form = finish();
-        OrderedSettings settings;
-        for (const std::string& key : settingsFileKeys()) {
-            if (given_.count(key) == 0 && !(key == "ServerPort" && httpsGiven_)) {
-                continue;
-            }
-            const SetupSetting* setting = settingFor(key);
-            if (setting->flag != nullptr) {
-                settings.emplace_back(key, form.*setting->flag ? "1" : "0");
-            } else {
-                settings.emplace_back(key, form.*setting->text);
+        finish();
+        const auto server = values_.find("ServerName");
+        // (A malformed address is refused before anything is written.)
+        if (server != values_.end() && values_.count("ServerIP1") == 0 &&
+            checks::isWellFormedServerAddress(server->second)) {
+            std::stringstream parts(server->second);
+            std::string part;
+            for (int i = 1; i <= 4 && std::getline(parts, part, '.'); ++i) {
+                values_["ServerIP" + std::to_string(i)] = std::to_string(std::stoi(part));
             }
         }
-        return settings;
+        OrderedSettings given;
+        for (const settings::Setting& setting : settings::kSettings) {
+            const auto value = values_.find(setting.key);
+            if (value != values_.end()) {
+                given.emplace_back(setting.key, value->second);
+            }
+        }
+        return given;
     }
 
     // The setup view's HTTPS box fills the port when it is switched: 443 on, 80 off. A port given
     // together with the switch stays as given.
     SetupViewForm finish() {
         // A locked port keeps its locked value, as the window's box leaves it.
-        const bool portLocked = refuseLocked_ && PreferenceStore::lockedSetting("ServerPort");
+        const bool portLocked = !system_ && PreferenceStore::lockedSetting("ServerPort");
         if (httpsGiven_ && !portGiven_ && !portLocked) {
             form_.serverPort = form_.useHttps ? "443" : "80";
+            values_["ServerPort"] = form_.serverPort;
         }
         return form_;
     }
 
   private:
-    // Records the key as given; false with the refusal when it is locked and may not be set.
+    // Whether the key may be given here: a setting of the setup view for the user's own
+    // settings, a machine-wide one for --system.
+    bool accepted(const std::string& key, const std::string& source, Outcome& error) {
+        if (system_ && settings::findSetting(key.c_str()) != nullptr && !isMachineWide(key)) {
+            error = badArguments("CliErrorSystemOption", source);
+            return false;
+        }
+        const auto* setup = settings::findFormSetting<SetupViewForm>(key.c_str());
+        const bool inSetupForm =
+            setup != nullptr && (setup->text != nullptr || setup->flag != nullptr);
+        if (!system_ && !inSetupForm && shapeOf(key).known) {
+            error = badArguments("CliErrorSystemOnlySetting", source);
+            return false;
+        }
+        return true;
+    }
+
+    void store(const std::string& key, const std::string& value) {
+        values_[key] = value;
+        if (const auto* setup = settings::findFormSetting<SetupViewForm>(key.c_str())) {
+            if (setup->text != nullptr) {
+                form_.*setup->text = value;
+            } else if (setup->flag != nullptr) {
+                form_.*setup->flag = value == "1";
+            }
+        }
+    }
+
+    // False with the refusal when the key is locked and may not be set.
     bool unlocked(const std::string& key, const std::string& source, Outcome& error) {
-        if (refuseLocked_) {
+        if (!system_) {
             if (const auto locked = PreferenceStore::lockedSetting(key)) {
                 error = badArguments(
                     "CliErrorLockedSetting",
@@ -188,14 +298,13 @@ class FormBuilder {
                 return false;
             }
         }
-        given_.insert(key);
         return true;
     }
 
     SetupViewForm form_;
     const FieldFilter& filter_;
-    bool refuseLocked_ = true;
-    std::set<std::string> given_;
+    bool system_ = false;
+    std::map<std::string, std::string> values_;
     bool httpsGiven_ = false;
     bool portGiven_ = false;
 };
@@ -203,11 +312,12 @@ class FormBuilder {
 }  // namespace
 
 const std::vector<std::string>& settingsFileKeys() {
-    // The setup view's settings that come from its form, in its writer's order.
+    // Every setting a form takes, in the order of kSettings: the setup view's for the user's own
+    // settings, and every machine-wide one for --system (the builder tells them apart).
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> formKeys;
-        for (const auto& setting : settings::kSetupViewSettings) {
-            if (setting.text != nullptr || setting.flag != nullptr) {
+        for (const settings::Setting& setting : settings::kSettings) {
+            if (shapeOf(setting.key).known) {
                 formKeys.emplace_back(setting.key);
             }
         }
@@ -216,16 +326,65 @@ const std::vector<std::string>& settingsFileKeys() {
     return keys;
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile(
-    const std::string& path, Outcome& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+namespace {
+
+struct FileDescriptor {
+    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    int fd;
+};
+
+}  // namespace
+
+std::optional<std::string> readBoundedRegularFile(const std::string& path, Outcome& error) {
+    // Opened without blocking, so that a FIFO or a device cannot hold the command; only a
+    // regular file is read, and only up to the bound.
+    const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    const int fd = file.fd;
+    if (fd < 0) {
         error = badArguments("CliErrorSettingsFile", path);
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string content = buffer.str();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = badArguments("CliErrorSettingsFileKind", path);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = badArguments("CliErrorSettingsFile", path);
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > kMaximumSettingsFileSize) {
+            error = badArguments("CliErrorSettingsFileSize", path);
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile(
+    const std::string& path, Outcome& error) {
+    const std::optional<std::string> bytes = readBoundedRegularFile(path, error);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const std::string& content = *bytes;
     const std::size_t first = content.find_first_not_of(" \t\r\n");
 
     std::vector<std::pair<std::string, std::string>> entries;
@@ -250,16 +409,20 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile
     } else {
         // Read by the settings' names: walking a binary property list's keys is not safe
         // (libplist aborts on a key holding a NUL), so other keys are only counted.
-        const auto dictionary = plist::readTextEntries(path, settingsFileKeys());
+        const auto dictionary = plist::readStringEntries(content, settingsFileKeys());
         if (!dictionary) {
             error = badArguments("CliErrorSettingsFile", path);
             return std::nullopt;
         }
-        if (dictionary->dictionarySize != dictionary->entries.size()) {
+        if (!dictionary->otherTypes.empty()) {
+            error = badArguments("CliErrorSettingsValue", dictionary->otherTypes.front());
+            return std::nullopt;
+        }
+        if (dictionary->dictionarySize != dictionary->strings.size()) {
             error = badArguments("CliErrorUnknownKeyInFile", path);
             return std::nullopt;
         }
-        entries = dictionary->entries;
+        entries = dictionary->strings;
     }
     for (const auto& entry : entries) {
         bool known = false;
@@ -277,26 +440,23 @@ std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile
 std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::string>& arguments,
                                                         const FieldFilter& filter,
                                                         std::istream& stdinStream, Outcome& error) {
+    using settings::ConfigureOption;
+    using settings::OptionKind;
     // First pass: the options and their values, in order; the settings file is applied before
-    // any option whatever its place.
+    // any option whatever its place, and the secrets after every option.
     std::optional<std::string> fromFile;
-    std::vector<std::pair<std::string, std::string>> options;
-    std::optional<std::string> password;
+    std::vector<std::tuple<const ConfigureOption*, std::string, std::string>> options;
+    // The secrets (the proxy password, the print user ID) by the option that reads them.
+    std::map<const ConfigureOption*, std::pair<std::string, std::string>> secrets;
+    const ConfigureOption* fromStdin = nullptr;
+    std::string fromStdinOption;
     bool install = false;
-    bool passwordFromStdin = false;
     bool system = false;
     bool lock = false;
+    std::vector<std::string> warnings;
     // With --system, the first option that would put a secret into the machine-wide file.
     std::optional<std::string> secretOption;
 
-    // The options that take a value: those of the command line itself and one for each of the
-    // setup view's settings that has an option of its own.
-    std::vector<std::string> withValue = {"--from", "--proxy", "--proxy-password-file"};
-    for (const SetupSetting& setting : settings::kSetupViewSettings) {
-        if (*setting.option != '\0') {
-            withValue.emplace_back(setting.option);
-        }
-    }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
         std::optional<std::string> value;
@@ -309,10 +469,14 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
             error = badArguments("CliErrorPasswordArgument");
             return std::nullopt;
         }
-        bool needsValue = false;
-        for (const std::string& name : withValue) {
-            needsValue = needsValue || option == name;
-        }
+        // The print user ID on the command line: still taken, with a warning.
+        const bool printUIDArgument = option == "--print-user-id";
+        const ConfigureOption* row = printUIDArgument
+                                         ? settings::findConfigureOption("--print-user-id-stdin")
+                                         : settings::findConfigureOption(option.c_str());
+        const bool fileForm = row != nullptr && option == row->fileOption;
+        const bool needsValue = option == "--from" || printUIDArgument || fileForm ||
+                                (row != nullptr && option == row->name && *row->value != '\0');
         if (needsValue) {
             if (!value) {
                 if (i + 1 >= arguments.size()) {
@@ -321,34 +485,52 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
                 }
                 value = arguments[++i];
             }
-            if (option == "--print-user-id" || option == "--proxy-password-file") {
-                secretOption = secretOption.value_or(option);
-            }
             if (option == "--from") {
                 fromFile = *value;
-            } else if (option == "--proxy-password-file") {
-                std::ifstream in(*value);
-                if (!in) {
-                    error = badArguments("CliErrorPasswordFile", *value);
-                    return std::nullopt;
-                }
-                password = firstLine(in);
-            } else {
-                options.emplace_back(option, *value);
+                continue;
             }
-            continue;
-        }
-        if (value) {
+        } else if (value) {
             error = badArguments("CliErrorUnknownOption", arguments[i]);
             return std::nullopt;
         }
-        if (option == "--https" || option == "--no-https" || option == "--no-proxy") {
-            options.emplace_back(option, std::string());
+        if (row != nullptr && row->kind == OptionKind::Secret) {
+            secretOption = secretOption.value_or(option);
+            if (secrets.count(row) != 0 || (fromStdin == row && !fileForm && !printUIDArgument)) {
+                error = badArguments(row->name == std::string("--proxy-password-stdin")
+                                         ? "CliErrorTwoPasswords"
+                                         : "CliErrorTwoPrintUserIDs");
+                return std::nullopt;
+            }
+            if (printUIDArgument) {
+                // Another local user can read the command line while the command runs.
+                warnings.emplace_back("CliWarningPrintUserIDArgument");
+                secrets[row] = {option, *value};
+            } else if (fileForm) {
+                Outcome readError;
+                const auto content = readBoundedRegularFile(*value, readError);
+                if (!content) {
+                    error = badArguments(row->name == std::string("--proxy-password-stdin")
+                                             ? "CliErrorPasswordFile"
+                                             : "CliErrorPrintUserIDFile",
+                                         *value);
+                    return std::nullopt;
+                }
+                std::istringstream in(*content);
+                secrets[row] = {option, firstLine(in)};
+            } else {
+                if (fromStdin != nullptr) {
+                    error = badArguments("CliErrorTwoFromStdin");
+                    return std::nullopt;
+                }
+                fromStdin = row;
+                fromStdinOption = option;
+            }
+            continue;
+        }
+        if (row != nullptr) {
+            options.emplace_back(row, option, value.value_or(""));
         } else if (option == "--install") {
             install = true;
-        } else if (option == "--proxy-password-stdin") {
-            passwordFromStdin = true;
-            secretOption = secretOption.value_or(option);
         } else if (option == "--system") {
             system = true;
         } else if (option == "--lock") {
@@ -366,59 +548,44 @@ std::optional<ConfigureRequest> parseConfigureArguments(const std::vector<std::s
         error = badArguments("CliErrorSystemOption", install ? "--install" : *secretOption);
         return std::nullopt;
     }
-    if (passwordFromStdin) {
-        if (password) {
-            error = badArguments("CliErrorTwoPasswords");
+    if (fromStdin != nullptr) {
+        if (secrets.count(fromStdin) != 0) {
+            error = badArguments(fromStdin->name == std::string("--proxy-password-stdin")
+                                     ? "CliErrorTwoPasswords"
+                                     : "CliErrorTwoPrintUserIDs");
             return std::nullopt;
         }
-        password = firstLine(stdinStream);
+        secrets[fromStdin] = {fromStdinOption, firstLine(stdinStream)};
     }
 
     // The machine-wide settings start from nothing: only what is given goes into the file.
-    FormBuilder builder(system ? SetupViewForm{} : storedSetupViewForm(), filter, !system);
+    FormBuilder builder(system ? SetupViewForm{} : storedSetupViewForm(), filter, system);
     if (fromFile) {
         const auto entries = readSettingsFile(*fromFile, error);
         if (!entries) {
             return std::nullopt;
         }
         for (const auto& [key, value] : *entries) {
-            if (system && (key == "Password" || key == "UID")) {
-                error = badArguments("CliErrorSystemOption", key);
-                return std::nullopt;
-            }
             if (!builder.set(key, value, key, error)) {
                 return std::nullopt;
             }
         }
     }
-    std::map<std::string, std::string> optionKeys;
-    for (const SetupSetting& setting : settings::kSetupViewSettings) {
-        if (*setting.option != '\0') {
-            optionKeys.emplace(setting.option, setting.key);
-        }
-    }
-    for (const auto& [option, value] : options) {
-        bool ok = true;
-        if (option == "--https" || option == "--no-https") {
-            ok = builder.setFlag("UseHttps", option == "--https" ? "1" : "0", option, error);
-        } else if (option == "--no-proxy") {
-            ok = builder.setFlag("UseProxy", "0", option, error);
-        } else if (option == "--proxy") {
-            ok = builder.setProxy(value, error);
-        } else {
-            ok = builder.setText(optionKeys.at(option), value, option, error);
-        }
-        if (!ok) {
+    for (const auto& [row, name, value] : options) {
+        if (!builder.setOption(*row, name, value, error)) {
             return std::nullopt;
         }
     }
-    if (password) {
-        // Typed into a field without a filter; taken as it is.
-        if (!builder.setText("Password", *password, "--proxy-password", error)) {
+    // In the order of kConfigureOptions: the proxy password before the print user ID.
+    for (const ConfigureOption& row : settings::kConfigureOptions) {
+        const auto secret = secrets.find(&row);
+        if (secret != secrets.end() &&
+            !builder.setOption(row, secret->second.first, secret->second.second, error)) {
             return std::nullopt;
         }
     }
     ConfigureRequest request;
+    request.warnings = std::move(warnings);
     if (system) {
         request.system = true;
         request.lock = lock;

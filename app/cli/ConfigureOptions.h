@@ -9,6 +9,7 @@
 #include "Outcome.h"
 #include "PreferenceStore.h"
 
+#include <cstddef>
 #include <functional>
 #include <istream>
 #include <optional>
@@ -30,6 +31,9 @@ struct ConfigureRequest {
     bool system = false;
     bool lock = false;
     OrderedSettings systemSettings;
+    // Message keys of lines to print on standard error before the command runs (a print user
+    // ID given on the command line, where other local users can read it).
+    std::vector<std::string> warnings;
 };
 
 // The machine-wide file that --configure --system writes, in the site defaults folder or, with
@@ -42,13 +46,25 @@ SetupViewForm storedSetupViewForm();
 // The keys a --from file may hold: the preference file's own names of the setup view's fields.
 const std::vector<std::string>& settingsFileKeys();
 
-// Reads a --from file: a property list (XML or binary) or a JSON object whose values are texts,
-// whole numbers or booleans (numbers as their digits, booleans as "1"/"0"). Nothing on failure,
+// A --from file (and a file of the proxy password or the print user ID) is read only when it is a
+// regular file, and only up to this size.
+inline constexpr std::size_t kMaximumSettingsFileSize = 64 * 1024;
+
+// The bytes of a regular file of at most kMaximumSettingsFileSize bytes, opened without blocking.
+// Nothing for anything else (a FIFO, a device, a folder: "CliErrorSettingsFileKind"; a larger
+// file: "CliErrorSettingsFileSize"; a missing or unreadable one: "CliErrorSettingsFile"), with
+// the outcome in `error`.
+std::optional<std::string> readBoundedRegularFile(const std::string& path, Outcome& error);
+
+// Reads a --from file: a property list (XML or binary) whose values are strings, or a JSON object
+// whose values are texts, whole numbers or booleans (numbers as their digits, booleans as
+// "1"/"0"). Nothing on failure,
 // with the outcome to report in `error`.
 std::optional<std::vector<std::pair<std::string, std::string>>> readSettingsFile(
     const std::string& path, Outcome& error);
 
-// Parses the arguments after "--configure". `stdinStream` is read for --proxy-password-stdin.
+// Parses the arguments after "--configure". `stdinStream` is read for --proxy-password-stdin or
+// --print-user-id-stdin (one of them).
 // The form starts from the stored settings, as the setup view fills its fields. On failure
 // returns nothing and sets `error` (exit status 2). With --system neither the proxy password
 // nor the print user ID is accepted (the machine-wide file is readable by every user), nor

@@ -9,6 +9,7 @@
 #include "PropertyList.h"
 #include "SchedulerQuery.h"
 #include "SettingLayers.h"
+#include "SettingsTable.h"
 #include "TcpProbe.h"
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -192,7 +194,6 @@ class Diagnosis {
     CheckResult settings() {
         const SettingLayers layers = readSettingLayers();
         CheckResult result = userSettings(layers);
-        result.detail += "; " + settingSources(layers);
         if (!layers.skipped.empty()) {
             for (const SkippedLayerFile& skipped : layers.skipped) {
                 result.detail += "; skipped " + skipped.path + ": " + skipped.reason;
@@ -205,55 +206,6 @@ class Diagnosis {
             }
         }
         return result;
-    }
-
-    // "locked by FILE: A, B; your file: C; site file FILE: D; the app's defaults: E": every
-    // setting once, grouped by where its value comes from, strongest first. Names only: no value.
-    static std::string settingSources(const SettingLayers& layers) {
-        std::vector<std::pair<std::string, std::vector<std::string>>> groups;
-        const SettingSource order[] = {SettingSource::LockedFile, SettingSource::UserFile,
-                                       SettingSource::SiteFile, SettingSource::AppDefaults};
-        std::vector<std::pair<std::string, SettingLookup>> lookups;
-        for (const std::string& key : preferenceKeys()) {
-            lookups.emplace_back(key, PreferenceStore::lookupSetting(key, layers));
-        }
-        for (const SettingSource source : order) {
-            for (const auto& [key, lookup] : lookups) {
-                if (lookup.source != source) {
-                    continue;
-                }
-                std::string label;
-                switch (source) {
-                    case SettingSource::LockedFile:
-                        label = "locked by " + lookup.file;
-                        break;
-                    case SettingSource::UserFile:
-                        label = "your file";
-                        break;
-                    case SettingSource::SiteFile:
-                        label = "site file " + lookup.file;
-                        break;
-                    case SettingSource::AppDefaults:
-                        label = "the app's defaults";
-                        break;
-                }
-                auto group = std::find_if(groups.begin(), groups.end(),
-                                          [&label](const auto& g) { return g.first == label; });
-                if (group == groups.end()) {
-                    groups.push_back({label, {}});
-                    group = std::prev(groups.end());
-                }
-                group->second.push_back(key);
-            }
-        }
-        std::string text;
-        for (const auto& [label, keys] : groups) {
-            text += (text.empty() ? "" : "; ") + label + ":";
-            for (std::size_t i = 0; i < keys.size(); ++i) {
-                text += (i == 0 ? " " : ", ") + keys[i];
-            }
-        }
-        return text;
     }
 
     CheckResult userSettings(const SettingLayers& layers) {
@@ -744,8 +696,87 @@ const std::vector<std::string>& checkNames() {
     return names;
 }
 
+namespace {
+
+// PRETTY_NAME of the os-release file, unquoted; "unknown" without one.
+std::string osRelease() {
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        std::ifstream in(path);
+        std::string line;
+        for (int lines = 0; lines < 200 && std::getline(in, line); ++lines) {
+            if (line.rfind("PRETTY_NAME=", 0) != 0) {
+                continue;
+            }
+            std::string value = line.substr(12, 200);
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                value.back() == value.front()) {
+                value = value.substr(1, value.size() - 2);
+            }
+            return value;
+        }
+    }
+    return "unknown";
+}
+
+std::string hostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) {
+        return "unknown";
+    }
+    return name;
+}
+
+std::string utcNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+const char* sourceName(SettingSource source) {
+    switch (source) {
+        case SettingSource::LockedFile:
+            return "locked";
+        case SettingSource::UserFile:
+            return "user";
+        case SettingSource::SiteFile:
+            return "site";
+        case SettingSource::AppDefaults:
+            return "default";
+    }
+    return "default";
+}
+
+std::vector<SettingLine> settingLines() {
+    const SettingLayers layers = readSettingLayers();
+    std::vector<SettingLine> lines;
+    for (const settings::Setting& setting : settings::kSettings) {
+        const SettingLookup lookup = PreferenceStore::lookupSetting(setting.key, layers);
+        SettingLine line;
+        line.key = setting.key;
+        line.secret = setting.secret;
+        line.set = !lookup.value.empty();
+        line.value = setting.secret ? std::string() : lookup.value;
+        line.source = sourceName(lookup.source);
+        line.file = lookup.file;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace
+
+static ReportFacts reportFacts() {
+    return ReportFacts{VELQUIN_VERSION, hostName(), osRelease(), utcNow()};
+}
+
 DiagnosisReport runDiagnosis(const checks::LocalAddressSource& localAddress) {
-    return Diagnosis(localAddress).run();
+    DiagnosisReport report = Diagnosis(localAddress).run();
+    report.facts = reportFacts();
+    report.settings = settingLines();
+    return report;
 }
 
 const char* outcomeName(CheckOutcome outcome) {
@@ -760,8 +791,53 @@ const char* outcomeName(CheckOutcome outcome) {
     return "skip";
 }
 
+namespace {
+
+// A value as the text report shows it: quoted, with a secret only said to be set or empty.
+std::string shownValue(const SettingLine& line) {
+    if (line.secret) {
+        return line.set ? "(set, not shown)" : "(empty)";
+    }
+    return '"' + line.value + '"';
+}
+
+std::string shownSource(const SettingLine& line) {
+    if (line.source == "locked") {
+        return "locked by " + line.file;
+    }
+    if (line.source == "user") {
+        return "your file";
+    }
+    if (line.source == "site") {
+        return "site file " + line.file;
+    }
+    return "the app's defaults";
+}
+
+}  // namespace
+
 std::string reportText(const DiagnosisReport& report) {
-    std::string text;
+    std::string text = "velquin " + report.facts.appVersion + " diagnosis\n" +
+                       "  host:    " + report.facts.host + "\n" +
+                       "  system:  " + report.facts.osRelease + "\n" +
+                       "  time:    " + report.facts.time + "\n";
+    if (!report.settings.empty()) {
+        std::size_t keyWidth = 0, valueWidth = 0;
+        for (const SettingLine& line : report.settings) {
+            keyWidth = std::max(keyWidth, line.key.size());
+            valueWidth = std::max(valueWidth, std::min<std::size_t>(shownValue(line).size(), 24));
+        }
+        text += "settings (value, where it comes from):\n";
+        for (const SettingLine& line : report.settings) {
+            std::string key = line.key, value = shownValue(line);
+            key.resize(keyWidth, ' ');
+            if (value.size() < valueWidth) {
+                value.resize(valueWidth, ' ');
+            }
+            text += "  " + key + "  " + value + "  " + shownSource(line) + "\n";
+        }
+    }
+    text += "checks:\n";
     for (const CheckResult& check : report.checks) {
         char head[96];
         std::snprintf(head, sizeof head, "%-4s  %-19s %6lld ms  ",
@@ -778,15 +854,95 @@ std::string reportText(const DiagnosisReport& report) {
 }
 
 std::string reportJson(const DiagnosisReport& report) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const CheckResult& check : report.checks) {
-        list.push_back({{"name", check.name},
-                        {"outcome", outcomeName(check.outcome)},
-                        {"ms", check.milliseconds},
-                        {"detail", check.detail},
-                        {"hint", check.hint}});
+    nlohmann::ordered_json settingList = nlohmann::ordered_json::array();
+    for (const SettingLine& line : report.settings) {
+        nlohmann::ordered_json entry = {{"key", line.key}};
+        if (line.secret) {
+            entry["set"] = line.set;
+        } else {
+            entry["value"] = line.value;
+        }
+        entry["source"] = line.source;
+        entry["file"] = line.file;
+        settingList.push_back(std::move(entry));
     }
-    return list.dump(2) + "\n";
+    nlohmann::ordered_json checkList = nlohmann::ordered_json::array();
+    for (const CheckResult& check : report.checks) {
+        checkList.push_back({{"name", check.name},
+                             {"outcome", outcomeName(check.outcome)},
+                             {"ms", check.milliseconds},
+                             {"detail", check.detail},
+                             {"hint", check.hint}});
+    }
+    const nlohmann::ordered_json document = {
+        {"schemaVersion", kReportSchemaVersion}, {"app", "velquin"},
+        {"version", report.facts.appVersion},    {"host", report.facts.host},
+        {"osRelease", report.facts.osRelease},   {"time", report.facts.time},
+        {"settings", std::move(settingList)},    {"checks", std::move(checkList)}};
+    return document.dump(2) + "\n";
+}
+
+std::string reportJsonSchema() {
+    using nlohmann::ordered_json;
+    const auto text = ordered_json{{"type", "string"}};
+    ordered_json settingItems = ordered_json::array();
+    for (const settings::Setting& setting : settings::kSettings) {
+        ordered_json properties = {{"key", {{"const", setting.key}}}};
+        if (setting.secret) {
+            properties["set"] = {{"type", "boolean"}};
+        } else {
+            properties["value"] = text;
+        }
+        properties["source"] = {{"enum", {"locked", "user", "site", "default"}}};
+        properties["file"] = text;
+        ordered_json required = {"key", setting.secret ? "set" : "value", "source", "file"};
+        settingItems.push_back({{"type", "object"},
+                                {"required", required},
+                                {"additionalProperties", false},
+                                {"properties", properties}});
+    }
+    ordered_json checkItems = ordered_json::array();
+    for (const std::string& name : checkNames()) {
+        checkItems.push_back({{"properties", {{"name", {{"const", name}}}}}});
+    }
+    const ordered_json check = {{"type", "object"},
+                                {"required", {"name", "outcome", "ms", "detail", "hint"}},
+                                {"additionalProperties", false},
+                                {"properties",
+                                 {{"name", {{"type", "string"}, {"pattern", "^[a-z][a-z-]*$"}}},
+                                  {"outcome", {{"enum", {"pass", "fail", "skip"}}}},
+                                  {"ms", {{"type", "integer"}, {"minimum", 0}}},
+                                  {"detail", text},
+                                  {"hint", text}}}};
+    const ordered_json schema = {
+        {"$schema", "https://json-schema.org/draft/2020-12/schema"},
+        {"title", "velquin --diagnose --json"},
+        {"type", "object"},
+        {"required",
+         {"schemaVersion", "app", "version", "host", "osRelease", "time", "settings", "checks"}},
+        {"additionalProperties", false},
+        {"properties",
+         {{"schemaVersion", {{"const", kReportSchemaVersion}}},
+          {"app", {{"const", "velquin"}}},
+          {"version", text},
+          {"host", text},
+          {"osRelease", text},
+          {"time",
+           {{"type", "string"},
+            {"pattern", "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$"}}},
+          {"settings",
+           {{"type", "array"},
+            {"minItems", settingItems.size()},
+            {"prefixItems", settingItems},
+            {"items", false}}},
+          // The checks in the table's order, each of the same shape.
+          {"checks",
+           {{"type", "array"},
+            {"minItems", checkItems.size()},
+            {"maxItems", checkItems.size()},
+            {"prefixItems", checkItems},
+            {"allOf", {{{"items", check}}}}}}}}};
+    return schema.dump(2) + "\n";
 }
 
 }  // namespace velquin::cli

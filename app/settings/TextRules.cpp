@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -42,12 +41,26 @@ bool isWellFormedUtf8(const std::string& bytes) {
 }
 
 bool isStorableText(const std::string& text) {
-    // Every byte of a multi-byte UTF-8 sequence is 0x80 or above, so a control character can
-    // only be a single byte.
-    const bool hasControl = std::any_of(text.begin(), text.end(), [](char c) {
-        return isControlCharacter(static_cast<unsigned char>(c));
-    });
-    return !hasControl && isWellFormedUtf8(text);
+    if (!isWellFormedUtf8(text)) {
+        return false;
+    }
+    // Decoded from text already known to be well formed: a lead byte and its continuations.
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1   ? lead
+                     : length == 2 ? lead & 0x1Fu
+                     : length == 3 ? lead & 0x0Fu
+                                   : lead & 0x07u;
+        for (std::size_t k = 1; k < length; ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        }
+        if (isRefusedCharacter(c)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 }  // namespace velquin

@@ -46,10 +46,23 @@ is_address() {
     done
 }
 
-# is_text TEXT: valid UTF-8 without control characters, quotes or backslashes.
-is_text() {
+# is_storable TEXT: valid UTF-8 of XML 1.0's characters without control characters: no byte
+# below 0x20, no DEL, no U+FFFE or U+FFFF (iconv already refuses a lone surrogate).
+is_storable() {
     printf '%s' "$1" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 || return 1
-    ! printf '%s' "$1" | LC_ALL=C grep -q "[[:cntrl:]\"'\\\\]"
+    ! printf '%s' "$1" | LC_ALL=C grep -q "[[:cntrl:]]" || return 1
+    ! printf '%s' "$1" | LC_ALL=C grep -q "$(printf '\357\277[\276\277]')"
+}
+
+# is_text TEXT: storable, and without quotes or backslashes.
+is_text() {
+    is_storable "$1" || return 1
+    ! printf '%s' "$1" | LC_ALL=C grep -q "[\"'\\\\]"
+}
+
+# is_address_and_port TEXT: ADDRESS:PORT.
+is_address_and_port() {
+    is_address "${1%:*}" && [ "${1%:*}" != "$1" ] && is_number "${1##*:}" 5 1 65535
 }
 
 check_answer() {
@@ -65,8 +78,16 @@ check_answer() {
             reason="the port must be a number from 1 to 65535"
             ;;
         velquin/proxy)
-            is_address "${2%:*}" && [ "${2%:*}" != "$2" ] && is_number "${2##*:}" 5 1 65535 && return 0
+            is_address_and_port "$2" && return 0
             reason="the proxy must be an address of four numbers separated by dots, a colon and a port from 1 to 65535"
+            ;;
+        velquin/local-server)
+            is_address_and_port "$2" && return 0
+            reason="the local print server must be an address of four numbers separated by dots, a colon and a port from 1 to 65535"
+            ;;
+        velquin/corp-name | velquin/proxy-user)
+            is_storable "$2" && return 0
+            reason="the text must be UTF-8 without control characters"
             ;;
         velquin/printer-name)
             is_text "$2" && [ -n "$(printf '%s' "$2" | tr -d ' ')" ] && return 0

@@ -5,7 +5,8 @@
 namespace velquin::platform {
 
 bool isControlCharacter(QChar c) {
-    return velquin::isControlCharacter(c.unicode());
+    // A surrogate here is half of a pair, which the field keeps.
+    return velquin::isRefusedCharacter(c.unicode()) && !c.isSurrogate();
 }
 
 QString withoutControlCharacters(const QString& text) {

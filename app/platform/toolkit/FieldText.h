@@ -8,7 +8,7 @@
 
 namespace velquin::platform {
 
-// True for U+0000 to U+001F and U+007F.
+// True for U+0000 to U+001F, U+007F, U+FFFE and U+FFFF (no XML 1.0 character).
 bool isControlCharacter(QChar c);
 
 // `text` without its control characters.

@@ -100,4 +100,22 @@ std::string CliWorld::scriptArguments() const {
     return testsupport::readFile(record_);
 }
 
+std::string withoutPrintUserIDWarning(const std::string& standardError) {
+    // In any language: the line that points to the two other forms.
+    const std::string others = "--print-user-id-stdin";
+    std::string kept;
+    std::size_t start = 0;
+    while (start < standardError.size()) {
+        std::size_t end = standardError.find('\n', start);
+        end = end == std::string::npos ? standardError.size() : end + 1;
+        const std::string line = standardError.substr(start, end - start);
+        if (line.find(others) == std::string::npos ||
+            line.find("--print-user-id-file FILE") == std::string::npos) {
+            kept += line;
+        }
+        start = end;
+    }
+    return kept;
+}
+
 }  // namespace velquin::clitest

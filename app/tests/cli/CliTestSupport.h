@@ -44,6 +44,9 @@ class CliWorld : public ::testing::Test {
     fs::path home_, root_, resources_, record_;
 };
 
+// Standard error without the warning line of a print user ID given on the command line.
+std::string withoutPrintUserIDWarning(const std::string& standardError);
+
 // Whether this process may run the scripts (they change owners as root does).
 bool runningAsRoot();
 

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <sstream>
 
 namespace velquin::cli {
@@ -149,6 +152,98 @@ TEST_F(ConfigureOptions, RefusesWhatTheWindowsFiltersWouldChangeNamingTheSource)
                                 "--proxy-user", "DOMAIN\\user"});
     ASSERT_TRUE(request);
     EXPECT_EQ(request->form.userName, "DOMAIN\\user");
+}
+
+// --from, --print-user-id-file and --proxy-password-file read only a regular file of at most
+// 64 KiB, opened without blocking: a FIFO nobody writes, an endless device or a folder is refused
+// at once with one line (status 2), never waited on or read without end.
+TEST_F(ConfigureOptions, ReadsOnlyABoundedRegularFile) {
+    const fs::path fifo = folder_.path() / "settings.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path big = folder_.path() / "big.json";
+    const fs::path exact = folder_.path() / "exact.json";
+    const std::string json = R"({"UID": "1"})";
+    testsupport::writeFile(big,
+                           json + std::string(kMaximumSettingsFileSize + 1 - json.size(), ' '));
+    testsupport::writeFile(exact, json + std::string(kMaximumSettingsFileSize - json.size(), ' '));
+    struct Case {
+        const char* option;
+        std::string path;
+        const char* messageKey;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"--from", fifo.string(), "CliErrorSettingsFileKind"},
+        {"--from", "/dev/zero", "CliErrorSettingsFileKind"},
+        {"--from", folder_.path().string(), "CliErrorSettingsFileKind"},
+        {"--from", big.string(), "CliErrorSettingsFileSize"},
+        {"--from", (folder_.path() / "none.json").string(), "CliErrorSettingsFile"},
+        {"--from", exact.string(), ""},
+        {"--print-user-id-file", fifo.string(), "CliErrorPrintUserIDFile"},
+        {"--print-user-id-file", "/dev/zero", "CliErrorPrintUserIDFile"},
+        {"--proxy-password-file", fifo.string(), "CliErrorPasswordFile"},
+        {"--proxy-password-file", big.string(), "CliErrorPasswordFile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.path);
+        error_ = {};
+        const auto start = std::chrono::steady_clock::now();
+        const auto request = parse({c.option, c.path});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        if (*c.messageKey == '\0') {
+            ASSERT_TRUE(request) << error_.messageKey;
+            EXPECT_EQ(request->form.printUID, "1");
+            continue;
+        }
+        EXPECT_FALSE(request);
+        EXPECT_EQ(error_.exitCode, kExitBadArguments);
+        EXPECT_EQ(error_.messageKey, c.messageKey);
+        EXPECT_EQ(error_.argument, c.path);
+    }
+}
+
+// The print user ID, the PIN of the sign-in, from standard input or a file as the proxy password;
+// on the command line still, with a warning; from one place only.
+TEST_F(ConfigureOptions, ThePrintUserIDRoads) {
+    const fs::path file = folder_.path() / "uid";
+    testsupport::writeFile(file, "5566\r\nignored\n");
+    const auto fromStdin = parse({"--print-user-id-stdin"}, "4455\n");
+    ASSERT_TRUE(fromStdin) << error_.messageKey;
+    EXPECT_EQ(fromStdin->form.printUID, "4455");
+    EXPECT_TRUE(fromStdin->warnings.empty());
+    const auto fromFile = parse({"--print-user-id-file", file.string()});
+    ASSERT_TRUE(fromFile) << error_.messageKey;
+    EXPECT_EQ(fromFile->form.printUID, "5566");
+    EXPECT_TRUE(fromFile->warnings.empty());
+    const auto fromArgument = parse({"--print-user-id", "7788"});
+    ASSERT_TRUE(fromArgument);
+    EXPECT_EQ(fromArgument->form.printUID, "7788");
+    EXPECT_EQ(fromArgument->warnings, std::vector<std::string>{"CliWarningPrintUserIDArgument"});
+
+    struct Refusal {
+        std::vector<std::string> arguments;
+        const char* messageKey;
+        const char* argument;
+    };
+    const Refusal refusals[] = {
+        {{"--print-user-id-stdin", "--print-user-id", "1"}, "CliErrorTwoPrintUserIDs", ""},
+        {{"--print-user-id-file", file.string(), "--print-user-id-stdin"},
+         "CliErrorTwoPrintUserIDs",
+         ""},
+        {{"--print-user-id-stdin", "--proxy-password-stdin"}, "CliErrorTwoFromStdin", ""},
+        // Through the print user ID field's own filter, naming where it came from.
+        {{"--print-user-id-stdin"}, "CliErrorFieldChanged", "--print-user-id-stdin"},
+        {{"--system", "--print-user-id-stdin"}, "CliErrorSystemOption", "--print-user-id-stdin"},
+        {{"--system", "--print-user-id-file", file.string()},
+         "CliErrorSystemOption",
+         "--print-user-id-file"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.arguments.front());
+        error_ = {};
+        EXPECT_FALSE(parse(refusal.arguments, "12ab\n"));
+        EXPECT_EQ(error_.messageKey, refusal.messageKey);
+        EXPECT_EQ(error_.argument, refusal.argument);
+    }
 }
 
 }  // namespace

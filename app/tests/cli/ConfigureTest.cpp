@@ -3,6 +3,7 @@
 // every exit status reached by the situation that causes it, the placed file read back key by
 // key, the proxy password kept out of every argument vector.
 #include "Locations.h"
+#include "SettingsTable.h"
 #include "CliTestSupport.h"
 #include "HostilePeer.h"
 #include "InstallTestSupport.h"
@@ -131,8 +132,9 @@ TEST_P(ConfigureExit, EndsWithItsOwnStatusAndOneLine) {
     EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.standardError;
     EXPECT_NE(outcome.standardError.find(c.standardError), std::string::npos)
         << outcome.standardError;
-    EXPECT_EQ(std::count(outcome.standardError.begin(), outcome.standardError.end(), '\n'),
-              c.scriptReason != nullptr ? 2 : 1)
+    // A print user ID on the command line adds its warning line before the outcome's.
+    const std::string lines = withoutPrintUserIDWarning(outcome.standardError);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), c.scriptReason != nullptr ? 2 : 1)
         << outcome.standardError;
     if (c.scriptReason != nullptr) {
         // The message first, then what the script said: the last line.
@@ -208,14 +210,21 @@ const ExitCase kExitCases[] = {
     {"UnknownKeyInTheSettingsFile",
      [](Configure& t) {
          const fs::path file = t.folder_.path() / "settings.json";
+         testsupport::writeFile(file, R"({"UID": "1", "Colour": "X"})");
+         return t.server({"--from", file.string()});
+     },
+     2, "Colour is not a setting"},
+    {"PreferencesKeyWithoutSystem",
+     [](Configure& t) {
+         const fs::path file = t.folder_.path() / "settings.json";
          testsupport::writeFile(file, R"({"UID": "1", "CorpName": "X"})");
          return t.server({"--from", file.string()});
      },
-     2, "CorpName is not a setting"},
+     2, "CorpName is a setting of the preferences window"},
     {"UnknownKeyInASettingsPropertyList",
      [](Configure& t) {
          const fs::path file = t.folder_.path() / "settings.plist";
-         testsupport::writePropertyList(file.string(), {{"UID", "1"}, {"CorpName", "X"}});
+         testsupport::writePropertyList(file.string(), {{"UID", "1"}, {"Colour", "X"}});
          return t.server({"--from", file.string()});
      },
      2, "settings.plist holds a key that is not a setting"},
@@ -371,7 +380,7 @@ TEST_F(Configure, AFailedInstallEndsWithTheScriptsReason) {
         "log.\nvelquin: the driver package " +
         (resources_ / "StrandleDriver.deb").string() +
         " is missing; reinstall the app (apt-get install --reinstall velquin)\n";
-    EXPECT_EQ(outcome.standardError, expected);
+    EXPECT_EQ(withoutPrintUserIDWarning(outcome.standardError), expected);
 }
 
 TEST_F(Configure, NoNetworkAddressOfItsOwnEndsWith3BeforeAnyRequest) {
@@ -405,7 +414,9 @@ TEST_F(Configure, SavesTheFifteenKeysOverHttpThroughTheCopyScript) {
     if (!runningAsRoot()) {
         GTEST_SKIP() << "the copy script changes owners: run as root";
     }
-    const auto outcome = run(server({"--print-user-id", kKnownUID, "--printer-name", "Office 3"}));
+    // The print user ID on standard input, as the manual page recommends: no warning.
+    const auto outcome = run(server({"--print-user-id-stdin", "--printer-name", "Office 3"}),
+                             std::string(kKnownUID) + "\n");
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
     EXPECT_EQ(outcome.standardOutput, "velquin: The settings are in place.\n");
     EXPECT_EQ(outcome.standardError, "");
@@ -606,8 +617,14 @@ TEST_F(Configure, InstallsTheDriverCreatesTheQueueAndPlacesTheSettings) {
     const auto device = platform::runProcess({"/usr/bin/lpstat", "-h", cups, "-v", "Office_3"});
     EXPECT_EQ(device.standardOutput, "device for Office_3: quorrel:/\n") << device.standardError;
     const auto placed = testsupport::readPropertyList(userPreferenceFile().string());
-    // The fifteen keys, and the server's four octets as the preferences window holds them.
-    ASSERT_EQ(placed.entries.size(), std::size(settings::kSetupViewSettings) + 4);
+    // Every setting of the setup view's table is placed, and the server's four octets as the
+    // preferences window holds them.
+    for (const auto& setting : settings::kSetupViewSettings) {
+        EXPECT_TRUE(placed.value(setting.key).has_value()) << setting.key;
+    }
+    for (const char* octet : {"ServerIP1", "ServerIP2", "ServerIP3", "ServerIP4"}) {
+        EXPECT_TRUE(placed.value(octet).has_value()) << octet;
+    }
     EXPECT_EQ(placed.value("PrinterDescription"), "Office 3");
     EXPECT_EQ(placed.value("UID"), kKnownUID);
     // The install script got the install view's words: resources, name, URI, an empty user

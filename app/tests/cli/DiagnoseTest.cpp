@@ -3,6 +3,8 @@
 // credentials and a private cupsd with and without the queue: each check's outcome as it should
 // be, the JSON valid against its schema, and no secret anywhere in the report.
 #include "CliTestSupport.h"
+#include "Diagnosis.h"
+#include "SettingsTable.h"
 #include "HostilePeer.h"
 #include "InstallTestSupport.h"
 #include "LoopbackPort.h"
@@ -74,7 +76,10 @@ class Diagnose : public CliWorld {
     Report diagnose() const {
         Report report;
         report.process = run({"--diagnose", "--json"}, std::nullopt, environment_);
-        report.checks = nlohmann::json::parse(report.process.standardOutput, nullptr, false);
+        const auto document = nlohmann::json::parse(report.process.standardOutput, nullptr, false);
+        if (document.is_object() && document.contains("checks")) {
+            report.checks = document["checks"];
+        }
         if (report.checks.is_array()) {
             for (const auto& check : report.checks) {
                 report.outcomes[check.value("name", "")] = check.value("outcome", "");
@@ -397,12 +402,20 @@ TEST_F(Diagnose, NoNetworkAddressOfItsOwn) {
     const auto outcome = platform::runProcess(
         {"/usr/bin/unshare", "--net", "--", VELQUIN_CLI, "--diagnose", "--json"},
         {"HOME=" + home_.string(), "VELQUIN_RESOURCES_DIR=" + resources_.string()});
-    const auto checks = nlohmann::json::parse(outcome.standardOutput, nullptr, false);
-    ASSERT_TRUE(checks.is_array()) << outcome.standardOutput << outcome.standardError;
-    EXPECT_EQ(checks[1]["name"], "network-address");
-    EXPECT_EQ(checks[1]["outcome"], "fail");
-    EXPECT_EQ(checks[6]["name"], "sign-in-cloud");
-    EXPECT_EQ(checks[6]["outcome"], "skip");
+    const auto document = nlohmann::json::parse(outcome.standardOutput, nullptr, false);
+    ASSERT_TRUE(document.is_object() && document["checks"].is_array())
+        << outcome.standardOutput << outcome.standardError;
+    // The checks by name, as the table names them.
+    const auto outcomeOf = [&document](const std::string& name) {
+        for (const auto& check : document["checks"]) {
+            if (check.value("name", "") == name) {
+                return check.value("outcome", "");
+            }
+        }
+        return std::string("absent");
+    };
+    EXPECT_EQ(outcomeOf("network-address"), "fail");
+    EXPECT_EQ(outcomeOf("sign-in-cloud"), "skip");
     EXPECT_TRUE(double_.requests().empty());
 }
 
@@ -447,19 +460,68 @@ TEST_F(Diagnose, ThePrivateSchedulerWithoutAndWithTheQueue) {
         << report.details.at("queue");
 }
 
+// The JSON against its schema, which the report's own tables give (the setting keys and the check
+// names in their order); and the facts a helpdesk reads first, in the text report too, with one
+// line per setting and no secret.
 TEST_F(Diagnose, TheJsonFollowsItsSchema) {
-    storeServer(double_);
+    storeServer(double_, {{"Password", kProxyPassword}});
     const Report report = diagnose();
     const fs::path output = folder_.path() / "report.json";
+    const fs::path schema = folder_.path() / "diagnosis.schema.json";
     testsupport::writeFile(output, report.process.standardOutput);
+    testsupport::writeFile(schema, cli::reportJsonSchema());
+    const std::string validate =
+        "import json, sys, jsonschema\n"
+        "schema = json.load(open(sys.argv[1]))\n"
+        "jsonschema.Draft202012Validator.check_schema(schema)\n"
+        "jsonschema.Draft202012Validator(schema).validate(json.load(open(sys.argv[2])))\n";
     const auto validated = platform::runProcess(
-        {"/usr/bin/python3", "-c",
-         "import json, sys, jsonschema\n"
-         "schema = json.load(open(sys.argv[1]))\n"
-         "jsonschema.Draft202012Validator.check_schema(schema)\n"
-         "jsonschema.Draft202012Validator(schema).validate(json.load(open(sys.argv[2])))\n",
-         VELQUIN_SOURCE_DIR "/app/tests/cli/diagnosis.schema.json", output.string()});
+        {"/usr/bin/python3", "-c", validate, schema.string(), output.string()});
     EXPECT_EQ(validated.exitStatus, 0) << validated.standardError << report.process.standardOutput;
+
+    // The schema refuses a report that lost a check or a setting, or holds a secret's value.
+    auto document = nlohmann::json::parse(report.process.standardOutput);
+    for (const std::string broken : {"checks", "settings", "secret"}) {
+        auto changed = document;
+        if (broken == "secret") {
+            for (auto& line : changed["settings"]) {
+                if (line["key"] == "Password") {
+                    line["value"] = kProxyPassword;
+                }
+            }
+        } else {
+            changed[broken].erase(changed[broken].size() - 1);
+        }
+        testsupport::writeFile(output, changed.dump());
+        EXPECT_NE(platform::runProcess(
+                      {"/usr/bin/python3", "-c", validate, schema.string(), output.string()})
+                      .exitStatus,
+                  0)
+            << broken;
+    }
+
+    EXPECT_EQ(document["schemaVersion"], cli::kReportSchemaVersion);
+    EXPECT_EQ(document["version"], VELQUIN_VERSION);
+    EXPECT_FALSE(document["host"].get<std::string>().empty());
+    EXPECT_NE(document["osRelease"], "");
+    const auto text = run({"--diagnose"}, std::nullopt, environment_);
+    EXPECT_NE(text.standardOutput.find("velquin " VELQUIN_VERSION " diagnosis\n  host:    "),
+              std::string::npos)
+        << text.standardOutput;
+    for (const settings::Setting& setting : settings::kSettings) {
+        // One line each, with where it comes from.
+        const auto at = text.standardOutput.find("\n  " + std::string(setting.key) + " ");
+        ASSERT_NE(at, std::string::npos) << setting.key << text.standardOutput;
+        const std::string line =
+            text.standardOutput.substr(at + 1, text.standardOutput.find('\n', at + 1) - at - 1);
+        EXPECT_TRUE(line.find("your file") != std::string::npos ||
+                    line.find("the app's defaults") != std::string::npos)
+            << line;
+    }
+    for (const std::string& out : {text.standardOutput, report.process.standardOutput}) {
+        EXPECT_EQ(out.find(kProxyPassword), std::string::npos);
+        EXPECT_EQ(out.find(kUID), std::string::npos);
+    }
 }
 
 }  // namespace

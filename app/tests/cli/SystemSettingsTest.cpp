@@ -4,12 +4,14 @@
 // `--diagnose` naming where each setting comes from and which files were skipped.
 #include "CliTestSupport.h"
 #include "PrintServiceDouble.h"
+#include "SettingsTable.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,13 +51,34 @@ class SystemSettings : public CliWorld {
     std::pair<std::string, std::string> settingsCheck() const {
         const auto outcome = run({"--diagnose", "--json"}, std::nullopt,
                                  {"CUPS_SERVER=127.0.0.1:" + std::to_string(closedPort_)});
-        const auto checks = nlohmann::json::parse(outcome.standardOutput, nullptr, false);
-        if (!checks.is_array() || checks.empty()) {
+        const auto document = nlohmann::json::parse(outcome.standardOutput, nullptr, false);
+        if (!document.is_object() || !document["checks"].is_array() ||
+            !document["settings"].is_array()) {
             ADD_FAILURE() << outcome.standardOutput << outcome.standardError;
             return {};
         }
-        EXPECT_EQ(checks[0]["name"], "settings");
-        return {checks[0].value("outcome", ""), checks[0].value("detail", "")};
+        for (const auto& check : document["checks"]) {
+            if (check.value("name", "") == "settings") {
+                return {check.value("outcome", ""), check.value("detail", "")};
+            }
+        }
+        ADD_FAILURE() << "no settings check: " << outcome.standardOutput;
+        return {};
+    }
+
+    // Where each setting comes from, as `velquin --diagnose --json` says: key -> "source file".
+    std::map<std::string, std::string> settingSources() const {
+        const auto outcome = run({"--diagnose", "--json"}, std::nullopt,
+                                 {"CUPS_SERVER=127.0.0.1:" + std::to_string(closedPort_)});
+        const auto document = nlohmann::json::parse(outcome.standardOutput, nullptr, false);
+        std::map<std::string, std::string> sources;
+        if (document.is_object() && document["settings"].is_array()) {
+            for (const auto& line : document["settings"]) {
+                sources[line.value("key", "")] =
+                    line.value("source", "") + " " + line.value("file", "");
+            }
+        }
+        return sources;
     }
 
     PrintServiceDouble double_;
@@ -83,7 +106,12 @@ TEST_F(SystemSettings, WritesTheGivenSettingsAsSiteDefaultsWithoutASignIn) {
                                         {"ProxyIP2", "0"},
                                         {"ProxyIP3", "0"},
                                         {"ProxyIP4", "1"},
-                                        {"ProxyPort", "3128"}}));
+                                        {"ProxyPort", "3128"},
+                                        // The same server as the preferences window names it.
+                                        {"ServerIP1", "127"},
+                                        {"ServerIP2", "0"},
+                                        {"ServerIP3", "0"},
+                                        {"ServerIP4", "1"}}));
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
@@ -200,6 +228,97 @@ TEST_F(SystemSettings, RefusesWhatMustNotGoIntoAMachineWideFile) {
     EXPECT_FALSE(fs::exists(root_ / "etc" / "velquin" / "managed.d"));
 }
 
+// Every setting the table marks machine-wide goes through --from into the machine-wide file,
+// the preferences window's own included; the user's own are refused by name.
+TEST_F(SystemSettings, TakesEveryMachineWideSettingOfTheTable) {
+    // A value each setting's field keeps as it is.
+    const auto valueFor = [](const settings::Setting& setting) -> std::string {
+        const std::string key = setting.key;
+        const auto* setup = settings::findFormSetting<SetupViewForm>(setting.key);
+        const auto* preferences = settings::findFormSetting<PreferencesForm>(setting.key);
+        if ((setup != nullptr && setup->flag != nullptr) ||
+            (preferences != nullptr && preferences->flag != nullptr)) {
+            return "1";
+        }
+        if (key == "ServerName") {
+            return "127.0.0.5";
+        }
+        if (key.find("Port") != std::string::npos) {
+            return "631";
+        }
+        if (key.find("IP") != std::string::npos) {
+            return std::string(1, key.back());  // the part's own number
+        }
+        return "Name ü " + key;
+    };
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    Entries expected;
+    for (const settings::Setting& setting : settings::kSettings) {
+        if (setting.scope == settings::Scope::MachineWide) {
+            document[setting.key] = valueFor(setting);
+            expected.emplace_back(setting.key, valueFor(setting));
+        }
+    }
+    const fs::path site = folder_.path() / "site.json";
+    testsupport::writeFile(site, document.dump());
+    const auto outcome = run({"--configure", "--system", "--lock", "--from", site.string()});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(
+        testsupport::readPropertyList((lockedFolder() / "50-configure.plist").string()).entries,
+        expected);
+
+    for (const settings::Setting& setting : settings::kSettings) {
+        if (setting.scope != settings::Scope::User) {
+            continue;
+        }
+        SCOPED_TRACE(setting.key);
+        const fs::path secret = folder_.path() / "user-only.json";
+        testsupport::writeFile(secret, nlohmann::json{{setting.key, "1"}}.dump());
+        const auto refused = run({"--configure", "--system", "--from", secret.string()});
+        EXPECT_EQ(refused.exitStatus, 2);
+        EXPECT_NE(refused.standardError.find(std::string(setting.key)), std::string::npos)
+            << refused.standardError;
+    }
+    EXPECT_FALSE(fs::exists(siteFolder() / "50-configure.plist"));
+}
+
+// The preferences window's settings through their own options.
+TEST_F(SystemSettings, SetsThePreferencesWindowsSettingsThroughTheirOptions) {
+    const auto outcome = run({"--configure", "--system", "--corp-name", "Acme 北京", "--proxy-user",
+                              "print", "--local-server", "10.1.2.3:8631", "--local-server-https"});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(testsupport::readPropertyList((siteFolder() / "50-configure.plist").string()).entries,
+              (Entries{{"UserName", "print"},
+                       {"CorpName", "Acme 北京"},
+                       {"UseLocalServer", "1"},
+                       {"UseHttpsForLocalServer", "1"},
+                       {"LocalServerIP1", "10"},
+                       {"LocalServerIP2", "1"},
+                       {"LocalServerIP3", "2"},
+                       {"LocalServerIP4", "3"},
+                       {"LocalServerPort", "8631"}}));
+    // A user's own --configure does not take them: they are the preferences window's.
+    const auto user = run({"--configure", "--corp-name", "Mine", "--print-user-id", kKnownUID});
+    EXPECT_EQ(user.exitStatus, 2);
+    EXPECT_NE(user.standardError.find("only machine-wide"), std::string::npos)
+        << user.standardError;
+}
+
+// Text no strict XML reader takes is refused before anything is written.
+TEST_F(SystemSettings, RefusesCharactersThatAreNotXml) {
+    for (const std::string& bad : {std::string("Office\xef\xbf\xbe"
+                                               "2"),
+                                   std::string("Office\xef\xbf\xbf"),
+                                   std::string("A\x01"
+                                               "B")}) {
+        const auto outcome = run({"--configure", "--system", "--printer-name", bad});
+        EXPECT_EQ(outcome.exitStatus, 2) << outcome.standardError;
+        EXPECT_NE(outcome.standardError.find("--printer-name"), std::string::npos)
+            << outcome.standardError;
+    }
+    EXPECT_FALSE(fs::exists(siteFolder()));
+}
+
 TEST_F(SystemSettings, OnlyRootWritesTheMachineWideFile) {
     // The world is readable by others; run the same command as the unprivileged "nobody".
     const auto outcome = platform::runProcess(
@@ -224,13 +343,19 @@ TEST_F(SystemSettings, TheDiagnosisNamesWhereEachSettingComesFrom) {
 
     auto [outcome, detail] = settingsCheck();
     EXPECT_EQ(outcome, "pass") << detail;
-    for (const std::string& part :
-         {"locked by " + locked.string() + ": ServerName",
-          std::string("your file: ServerPort, UID"), "site file " + site.string() + ": ProxyPort",
-          std::string("the app's defaults: PrinterDescription, UseHttps")}) {
-        EXPECT_NE(detail.find(part), std::string::npos) << part << "\n" << detail;
+    const auto sources = settingSources();
+    const std::string user = "user " + userPreferenceFile().string();
+    for (const auto& [key, source] :
+         std::map<std::string, std::string>{{"ServerName", "locked " + locked.string()},
+                                            {"ServerPort", user},
+                                            {"UID", user},
+                                            {"ProxyPort", "site " + site.string()},
+                                            {"PrinterDescription", "default "},
+                                            {"UseHttps", "default "}}) {
+        ASSERT_EQ(sources.count(key), 1u) << key;
+        EXPECT_EQ(sources.at(key), source) << key;
     }
-    EXPECT_EQ(detail.find(kKnownUID), std::string::npos) << "names only, no value";
+    EXPECT_EQ(detail.find(kKnownUID), std::string::npos) << "no secret";
 
     // A file another user could have changed is skipped, and the check says so.
     const fs::path bad =
@@ -242,7 +367,7 @@ TEST_F(SystemSettings, TheDiagnosisNamesWhereEachSettingComesFrom) {
     EXPECT_NE(detail.find("skipped " + bad.string() + ": writable by group or others"),
               std::string::npos)
         << detail;
-    EXPECT_NE(detail.find("your file: ServerPort"), std::string::npos) << detail;
+    EXPECT_EQ(settingSources().at("ServerPort"), user) << detail;
 }
 
 }  // namespace

@@ -389,7 +389,7 @@ TEST_F(SettingLayersTest, BothWritersWriteTheLockedValues) {
         }
         return std::string("(absent)");
     };
-    EXPECT_EQ(written[1], (std::pair<std::string, std::string>{"ServerName", "127.0.0.5"}));
+    EXPECT_EQ(value("ServerName"), "127.0.0.5");
     EXPECT_EQ(value("UseHttps"), "0");
     EXPECT_EQ(value("ServerPort"), "443");
     EXPECT_EQ(value("UID"), "123456");
@@ -402,11 +402,20 @@ TEST_F(SettingLayersTest, BothWritersWriteTheLockedValues) {
     preferences.corpName = "Other";
     preferences.useHttps = true;
     const OrderedSettings saved = PreferenceStore::buildPreferencesSettings(preferences);
+    // Its own keys, then the setup view's form of the server.
     ASSERT_EQ(saved.size(), std::size(settings::kPreferencesSettings) + 1);
-    EXPECT_EQ(saved[0], (std::pair<std::string, std::string>{"CorpName", "Tamsk"}));
+    const auto savedValue = [&saved](const std::string& key) {
+        for (const auto& [k, v] : saved) {
+            if (k == key) {
+                return v;
+            }
+        }
+        return std::string("(absent)");
+    };
+    EXPECT_EQ(savedValue("CorpName"), "Tamsk");
+    EXPECT_EQ(savedValue("UseHttps"), "0");
     // The setup view's form of the server is locked: it keeps its locked value.
-    EXPECT_EQ(saved.back(), (std::pair<std::string, std::string>{"ServerName", "127.0.0.5"}));
-    EXPECT_EQ(saved[6], (std::pair<std::string, std::string>{"UseHttps", "0"}));
+    EXPECT_EQ(savedValue("ServerName"), "127.0.0.5");
 }
 
 TEST_F(SettingLayersTest, TheLayerFileIsWrittenWholeAsRootsWithMode0644) {

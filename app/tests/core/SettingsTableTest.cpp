@@ -83,32 +83,65 @@ TEST_F(SettingsTableTest, WritersPutTheirTablesKeysInTheTablesOrder) {
 }
 
 TEST_F(SettingsTableTest, EachRowFillsOneMemberOrIsTheWritersOwn) {
-    // The values a writer fills itself; every other row names exactly one member of its form.
-    const std::set<std::string> writersOwn = {"LastIP", "LastIPPort", "DingUID"};
-    const auto check = [&](const auto& table) {
+    // A row names at most one member of its form; a setting no window shows names none (its
+    // writer fills it), and one with a member is shown by the window that writes it.
+    const auto check = [&](const auto& table, unsigned window) {
         for (const auto& setting : table) {
             const int members =
                 (setting.text != nullptr ? 1 : 0) + (setting.flag != nullptr ? 1 : 0);
-            EXPECT_EQ(members, writersOwn.count(setting.key) == 1 ? 0 : 1) << setting.key;
+            const settings::Setting* row = settings::findSetting(setting.key);
+            ASSERT_NE(row, nullptr) << setting.key;
+            EXPECT_LE(members, 1) << setting.key;
+            if (row->windows == settings::kNoWindow) {
+                EXPECT_EQ(members, 0) << setting.key;
+            }
+            if (members == 1) {
+                EXPECT_NE(row->windows & window, 0u) << setting.key;
+            }
             if (setting.flag != nullptr) {
                 EXPECT_STREQ(setting.rule, "") << setting.key << ": a check box has no field rule";
-                EXPECT_STREQ(setting.option, "") << setting.key;
             }
         }
     };
-    check(settings::kSetupViewSettings);
-    check(settings::kPreferencesSettings);
-    for (const auto& setting : settings::kPreferencesSettings) {
-        EXPECT_STREQ(setting.option, "") << setting.key << ": the command line sets the setup view";
+    check(settings::kSetupViewSettings, settings::kSetupView);
+    check(settings::kPreferencesSettings, settings::kPreferences);
+}
+
+TEST_F(SettingsTableTest, EachSettingIsDescribedAndShownWhereItIsWritten) {
+    for (const settings::Setting& setting : settings::kSettings) {
+        SCOPED_TRACE(setting.key);
+        EXPECT_STRNE(setting.label, "");
+        // A window that shows a setting writes it.
+        const bool inSetup = settings::findFormSetting<SetupViewForm>(setting.key) != nullptr;
+        const bool inPreferences =
+            settings::findFormSetting<PreferencesForm>(setting.key) != nullptr;
+        if ((setting.windows & settings::kSetupView) != 0) {
+            EXPECT_TRUE(inSetup);
+        }
+        if ((setting.windows & settings::kPreferences) != 0) {
+            EXPECT_TRUE(inPreferences);
+        }
+        // What a sign-in leaves behind is never the machine's.
+        if (setting.windows == settings::kNoWindow || settings::sameKey(setting.key, "DingUID")) {
+            EXPECT_EQ(setting.scope, settings::Scope::User);
+            EXPECT_STREQ(setting.option, "");
+        }
+    }
+    // The user's secrets stay the user's, and no report shows them.
+    for (const char* secret : {"Password", "UID", "DingUID"}) {
+        EXPECT_EQ(settings::findSetting(secret)->scope, settings::Scope::User) << secret;
+        EXPECT_TRUE(settings::findSetting(secret)->secret) << secret;
     }
 }
 
 TEST_F(SettingsTableTest, ConfigureOptionsAreUniqueLongOptions) {
     std::vector<std::string> options;
-    for (const auto& setting : settings::kSetupViewSettings) {
-        if (*setting.option != '\0') {
-            options.emplace_back(setting.option);
-            EXPECT_EQ(std::string(setting.option).rfind("--", 0), 0u) << setting.option;
+    for (const auto& option : settings::kConfigureOptions) {
+        for (const char* name : {option.name, option.negation, option.fileOption}) {
+            if (*name != '\0') {
+                options.emplace_back(name);
+                EXPECT_EQ(std::string(name).rfind("--", 0), 0u) << name;
+            }
         }
     }
     EXPECT_EQ(duplicates(options), std::vector<std::string>{});

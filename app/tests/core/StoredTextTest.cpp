@@ -115,6 +115,12 @@ TEST_F(StoredTextTest, WriterRefusesControlCharactersAndBrokenText) {
         {"DEL in the password", &SetupViewForm::password, "pw\x7f"},
         {"broken UTF-8 in the user name", &SetupViewForm::userName, "caf\xc3"},
         {"overlong slash in the printer name", &SetupViewForm::printerDescription, "\xc0\xaf"},
+        // Well-formed UTF-8, but no character of XML 1.0.
+        {"U+FFFE in the printer name", &SetupViewForm::printerDescription,
+         "Office\xef\xbf\xbe"
+         "2"},
+        {"U+FFFF in the user name", &SetupViewForm::userName, "\xef\xbf\xbfuser"},
+        {"a lone surrogate in the password", &SetupViewForm::password, "pw\xed\xa0\x80"},
     };
     // A file from an earlier save, which a refused write must leave as it is.
     ASSERT_TRUE(PreferenceStore::saveSetupView(setupForm(), std::nullopt, std::nullopt, false, {}));

@@ -1,6 +1,7 @@
 // The preferences window for everyone at it: its texts in English and, unchanged, in Chinese;
 // every control read through the accessibility interface with a name of its own; Enter is OK
 // and Escape closes without saving; the address octets follow the hand.
+#include "SettingsTable.h"
 #include "SettingWindow.h"
 #include "ui_SettingWindow.h"
 
@@ -168,7 +169,15 @@ TEST_F(PreferencesAccessTest, EveryControlHasARoleAndANameOfItsOwn) {
             fields += control.role == QAccessible::EditableText;
         }
         EXPECT_EQ(fields, window->findChildren<QLineEdit*>().size()) << context;
-        EXPECT_EQ(fields, 19) << context;
+        // One field for each text setting the window shows, as the settings table has them.
+        int shown = 0;
+        for (const auto& setting : settings::kPreferencesSettings) {
+            const bool filledBySignIn =
+                setting.text == nullptr && setting.flag == nullptr &&
+                (settings::findSetting(setting.key)->windows & settings::kPreferences) != 0;
+            shown += setting.text != nullptr || filledBySignIn;
+        }
+        EXPECT_EQ(fields, shown) << context;
         for (int part = 1; part <= 4; ++part) {
             EXPECT_EQ(controlNamed(controls, QString("txtFldProxyIP%1").arg(part)).name,
                       L("PrefsAccessibleProxyAddressPart").arg(part));

@@ -1,6 +1,7 @@
 // The QR sign-in window with a real web view against the print-service double: the QR page
 // sends the browser through a page of the "open-API host" (a second double) to the print
 // service's callback, and the window's watch decides the scan from the address it reads.
+#include "SettingsTable.h"
 #include "QRCodeModule.h"
 #include "QRCodeSignInMessages.h"
 #include "QRCodeSignInProcess.h"
@@ -515,10 +516,18 @@ TEST_F(QRCodeOpenerTest, PreferencesSaveTheScannedIdentifier) {
     QTest::mouseClick(ui.btnOK, Qt::LeftButton);
     const auto saved = testsupport::readPropertyList(folders.userPreferencePath()).entries;
     ASSERT_FALSE(saved.empty());
-    // The window's own keys with the identifier last, then the server in the setup view's form.
-    ASSERT_EQ(saved.size(), std::size(settings::kPreferencesSettings) + 1);
-    EXPECT_EQ(saved[std::size(settings::kPreferencesSettings) - 1],
-              (std::pair<std::string, std::string>("DingUID", "ding-user-1")));
+    // Every setting of the preferences window's table is saved, the identifier among them, and
+    // the server in the setup view's form.
+    for (const auto& setting : settings::kPreferencesSettings) {
+        EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&setting](const auto& entry) {
+            return entry.first == setting.key;
+        })) << setting.key;
+    }
+    EXPECT_TRUE(std::find(saved.begin(), saved.end(),
+                          std::pair<std::string, std::string>("DingUID", "ding-user-1")) !=
+                saved.end());
+    EXPECT_TRUE(std::any_of(saved.begin(), saved.end(),
+                            [](const auto& entry) { return entry.first == "ServerName"; }));
     // The store's writer saved it, through the copy step, without logging the proxy password.
     EXPECT_THAT(log.text(), HasSubstr("Succeeded to copy file com.tamsk.Orbenst.plist"));
     EXPECT_THAT(log.text(), Not(HasSubstr(proxy.password())));

@@ -1,6 +1,7 @@
 // The connection diagnosis window under the offscreen platform: the Help menu item opens it, it
 // shows the real checks against the print-service double in order, Copy and Save give the same
 // text as `velquin --diagnose`, and a picture of it is saved.
+#include "SettingsTable.h"
 #include "AppDelegate.h"
 #include "DiagnosisWindow.h"
 #include "Files.h"
@@ -9,6 +10,7 @@
 #include "StringTable.h"
 #include "WindowsTestSupport.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -63,8 +65,14 @@ TEST_F(DiagnosisWindowTest, ShowsEveryCheckInOrderAndCopiesAndSavesTheReport) {
             EXPECT_TRUE(item.text(3).contains(QString::fromStdString(report.checks[row].hint)));
         }
     }
-    EXPECT_EQ(list.topLevelItem(6)->text(0), "PASS") << "sign-in-cloud against the double";
-    EXPECT_EQ(list.topLevelItem(9)->text(0), "FAIL") << "no scheduler";
+    // Rows by the checks' names, as the table orders them.
+    const auto row = [&list](const std::string& name) {
+        const auto& names = cli::checkNames();
+        const auto at = std::find(names.begin(), names.end(), name);
+        return list.topLevelItem(static_cast<int>(at - names.begin()));
+    };
+    EXPECT_EQ(row("sign-in-cloud")->text(0), "PASS") << "sign-in-cloud against the double";
+    EXPECT_EQ(row("scheduler")->text(0), "FAIL") << "no scheduler";
     EXPECT_EQ(window.summary()->text(), platform::localizedString("DiagnoseSummaryFail"));
     testsupport::saveScreenshot(window, "diagnosis-window");
 

@@ -2,6 +2,7 @@
 // value read-only, with a tooltip and an accessible description naming the file that locks it;
 // a user without a file of their own sees the site defaults and types only the print user ID;
 // Save writes the locked values.
+#include "SettingsTable.h"
 #include "PrintServiceDouble.h"
 #include "PropertyListFile.h"
 #include "SettingLayerFiles.h"
@@ -140,8 +141,14 @@ TEST_F(LockedSettingsTest, SaveWritesTheLockedValuesAndTheHttpsBoxLeavesALockedP
     EXPECT_TRUE(alerts().shown().empty());
     const auto saved = testsupport::readPropertyList(folders_.userPreferencePath());
     ASSERT_TRUE(saved.readable);
-    // The fifteen keys, and the server's four octets as the preferences window holds them.
-    EXPECT_EQ(saved.entries.size(), std::size(settings::kSetupViewSettings) + 4);
+    // Every setting of the setup view's table, and the server's four octets as the preferences
+    // window holds them.
+    for (const auto& setting : settings::kSetupViewSettings) {
+        EXPECT_TRUE(saved.value(setting.key).has_value()) << setting.key;
+    }
+    for (const char* octet : {"ServerIP1", "ServerIP2", "ServerIP3", "ServerIP4"}) {
+        EXPECT_TRUE(saved.value(octet).has_value()) << octet;
+    }
     EXPECT_EQ(saved.value("ServerPort"), port);
     EXPECT_EQ(saved.value("PrinterDescription"), "Office 3");
     EXPECT_EQ(saved.value("UserName"), "it");

@@ -35,10 +35,14 @@ expect() {
 expect '--configure --diagnose --help --version ' velquin ''
 expect '--diagnose ' velquin --di
 expect '--json ' velquin --diagnose ''
-expect '--print-user-id --printer-name --proxy --proxy-password-file --proxy-password-stdin --proxy-user ' \
+expect '--print-user-id --print-user-id-file --print-user-id-stdin --printer-name --proxy --proxy-password-file --proxy-password-stdin --proxy-user ' \
     velquin --configure --pr
+expect '--system ' velquin --configure --sy
+expect '--local-server --local-server-https --lock ' velquin --configure --lo
+expect ' ' velquin --configure --system --corp-name ''  # a value: nothing offered
 expect ' ' velquin --configure --server ''  # a value: nothing offered
 expect "$folder/settings.plist " velquin --configure --from "$folder/se"
+expect "$folder/settings.plist " velquin --configure --print-user-id-file "$folder/se"
 complete -p velquin >/dev/null || { echo "FAIL: no completion registered"; failed=1; }
 [ "$failed" = 0 ] && echo "bash completion: all cases pass"
 exit "$failed"

@@ -53,6 +53,9 @@ int configure(const std::vector<std::string>& arguments) {
     std::string detail;
     const auto request = cli::parseConfigureArguments(arguments, filter, std::cin, outcome);
     if (request) {
+        for (const std::string& warning : request->warnings) {
+            printLine(stderr, message(cli::Outcome{cli::kExitDone, warning, {}}));
+        }
         std::string note;
         // The install script's progress (its steps, a wait for another installation) as it
         // comes.

@@ -980,5 +980,41 @@ Settings for the whole computer:
         <source>An earlier installation of packages was interrupted and could not be completed: repair the package system (dpkg --configure -a, then apt-get -f install) and try again.</source>
         <translation>An earlier installation of packages was interrupted and could not be completed: repair the package system (dpkg --configure -a, then apt-get -f install) and try again.</translation>
     </message>
+    <message id="CliWarningPrintUserIDArgument">
+        <source>The print user ID given on the command line can be read by other users of this computer while velquin runs; use --print-user-id-stdin or --print-user-id-file FILE.</source>
+        <translation>The print user ID given on the command line can be read by other users of this computer while velquin runs; use --print-user-id-stdin or --print-user-id-file FILE.</translation>
+    </message>
+    <message id="CliErrorPrintUserIDFile">
+        <source>The print user ID file %1 cannot be read (it must be a regular file of at most 64 KiB).</source>
+        <translation>The print user ID file %1 cannot be read (it must be a regular file of at most 64 KiB).</translation>
+    </message>
+    <message id="CliErrorTwoPrintUserIDs">
+        <source>Give the print user ID once: on standard input, in a file or as --print-user-id.</source>
+        <translation>Give the print user ID once: on standard input, in a file or as --print-user-id.</translation>
+    </message>
+    <message id="CliErrorTwoFromStdin">
+        <source>Only one secret can come from standard input: give the other one in a file.</source>
+        <translation>Only one secret can come from standard input: give the other one in a file.</translation>
+    </message>
+    <message id="CliErrorSettingsFileKind">
+        <source>The settings file %1 is not a regular file; nothing was saved.</source>
+        <translation>The settings file %1 is not a regular file; nothing was saved.</translation>
+    </message>
+    <message id="CliErrorSettingsFileSize">
+        <source>The settings file %1 is larger than 64 KiB; nothing was saved.</source>
+        <translation>The settings file %1 is larger than 64 KiB; nothing was saved.</translation>
+    </message>
+    <message id="CliErrorTextValue">
+        <source>The value given with %1 holds a control character or a character that no settings file can hold; nothing was saved.</source>
+        <translation>The value given with %1 holds a control character or a character that no settings file can hold; nothing was saved.</translation>
+    </message>
+    <message id="CliErrorSystemOnlySetting">
+        <source>%1 is a setting of the preferences window: velquin --configure sets it only machine-wide, with --system.</source>
+        <translation>%1 is a setting of the preferences window: velquin --configure sets it only machine-wide, with --system.</translation>
+    </message>
+    <message id="CliErrorAddressForm">
+        <source>The address %1 is not of the form A.B.C.D:PORT.</source>
+        <translation>The address %1 is not of the form A.B.C.D:PORT.</translation>
+    </message>
 </context>
 </TS>

@@ -980,5 +980,41 @@ Settings for the whole computer:
         <source>An earlier installation of packages was interrupted and could not be completed: repair the package system (dpkg --configure -a, then apt-get -f install) and try again.</source>
         <translation>之前被中断的软件包安装无法完成：请修复软件包系统（dpkg --configure -a，然后 apt-get -f install），再重试。</translation>
     </message>
+    <message id="CliWarningPrintUserIDArgument">
+        <source>The print user ID given on the command line can be read by other users of this computer while velquin runs; use --print-user-id-stdin or --print-user-id-file FILE.</source>
+        <translation>命令行中给出的打印用户ID在 velquin 运行时可被这台计算机的其他用户读取；请改用 --print-user-id-stdin 或 --print-user-id-file FILE。</translation>
+    </message>
+    <message id="CliErrorPrintUserIDFile">
+        <source>The print user ID file %1 cannot be read (it must be a regular file of at most 64 KiB).</source>
+        <translation>无法读取打印用户ID文件 %1（它必须是不超过 64 KiB 的普通文件）。</translation>
+    </message>
+    <message id="CliErrorTwoPrintUserIDs">
+        <source>Give the print user ID once: on standard input, in a file or as --print-user-id.</source>
+        <translation>请只给出一次打印用户ID：通过标准输入、文件或 --print-user-id。</translation>
+    </message>
+    <message id="CliErrorTwoFromStdin">
+        <source>Only one secret can come from standard input: give the other one in a file.</source>
+        <translation>只有一个机密信息可以来自标准输入：请用文件给出另一个。</translation>
+    </message>
+    <message id="CliErrorSettingsFileKind">
+        <source>The settings file %1 is not a regular file; nothing was saved.</source>
+        <translation>设置文件 %1 不是普通文件；未保存任何内容。</translation>
+    </message>
+    <message id="CliErrorSettingsFileSize">
+        <source>The settings file %1 is larger than 64 KiB; nothing was saved.</source>
+        <translation>设置文件 %1 大于 64 KiB；未保存任何内容。</translation>
+    </message>
+    <message id="CliErrorTextValue">
+        <source>The value given with %1 holds a control character or a character that no settings file can hold; nothing was saved.</source>
+        <translation>%1 给出的值包含控制字符或设置文件无法保存的字符；未保存任何内容。</translation>
+    </message>
+    <message id="CliErrorSystemOnlySetting">
+        <source>%1 is a setting of the preferences window: velquin --configure sets it only machine-wide, with --system.</source>
+        <translation>%1 是偏好设置窗口的设置：velquin --configure 只能通过 --system 在整台计算机范围内设置它。</translation>
+    </message>
+    <message id="CliErrorAddressForm">
+        <source>The address %1 is not of the form A.B.C.D:PORT.</source>
+        <translation>地址 %1 的格式不是 A.B.C.D:端口。</translation>
+    </message>
 </context>
 </TS>
