@@ -74,7 +74,7 @@ std::optional<LayerFile> readLayerFile(const std::string& path, SettingLayers& l
     if (file.fd < 0) {
         return skip(std::string("cannot be opened: ") + std::strerror(errno));
     }
-    struct stat info {};
+    struct stat info = {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return skip("not a regular file");
     }
@@ -114,7 +114,7 @@ std::optional<LayerFile> readLayerFile(const std::string& path, SettingLayers& l
 // user could write it.
 void readLayerFolder(const std::string& folder, std::vector<LayerFile>& files,
                      SettingLayers& layers) {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(folder.c_str(), &info) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             layers.skipped.push_back(
@@ -223,7 +223,7 @@ SettingLayers readSettingLayers() {
         readLayerFolder(*where.lockedFolder, layers.lockedFiles, layers);
     }
     if (where.lockedFile) {
-        struct stat info {};
+        struct stat info = {};
         if (::stat(where.lockedFile->c_str(), &info) == 0) {
             if (auto file = readLayerFile(*where.lockedFile, layers)) {
                 layers.lockedFiles.push_back(std::move(*file));

@@ -132,17 +132,17 @@ TEST_P(ConfigureExit, EndsWithItsOwnStatusAndOneLine) {
     EXPECT_FALSE(fs::exists(userPreferenceFile())) << "nothing is placed on failure";
 }
 
+// A case that gives the server's options and these arguments, and changes nothing else.
+std::function<std::vector<std::string>(Configure&)> serverWith(std::vector<std::string> arguments) {
+    return [arguments = std::move(arguments)](Configure& t) { return t.server(arguments); };
+}
+
 const ExitCase kExitCases[] = {
     // 2: arguments and field values.
-    {"UnknownOption", [](Configure& t) { return t.server({"--colour"}); }, 2,
-     "Unknown option --colour"},
-    {"PasswordOnTheCommandLine",
-     [](Configure& t) {
-         return t.server({"--print-user-id", "1", "--proxy-password", "x"});
-     },
-     2, "never taken from the command line"},
-    {"MissingValue", [](Configure& t) { return t.server({"--print-user-id"}); }, 2,
-     "--print-user-id needs a value"},
+    {"UnknownOption", serverWith({"--colour"}), 2, "Unknown option --colour"},
+    {"PasswordOnTheCommandLine", serverWith({"--print-user-id", "1", "--proxy-password", "x"}), 2,
+     "never taken from the command line"},
+    {"MissingValue", serverWith({"--print-user-id"}), 2, "--print-user-id needs a value"},
     {"PortAboveTheFieldsLimit",
      [](Configure&) {
          return std::vector<std::string>{"--configure", "--server",        "127.0.0.1", "--port",

@@ -84,7 +84,7 @@ TEST_F(SystemSettings, WritesTheGivenSettingsAsSiteDefaultsWithoutASignIn) {
                                         {"ProxyIP3", "0"},
                                         {"ProxyIP4", "1"},
                                         {"ProxyPort", "3128"}}));
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(info.st_gid, 0u);

@@ -455,7 +455,7 @@ TEST_F(PreferenceStoreTest, StagingCopyIsPrivateAndReplacesAPlantedLink) {
     ASSERT_TRUE(
         PreferenceStore::saveSetupView(sampleSetupForm(), std::nullopt, std::nullopt, false, {}));
     EXPECT_EQ(readFile(victim), "precious");
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(::lstat(folders_.stagedPreferencePath().c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0600u);

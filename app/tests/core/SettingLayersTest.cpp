@@ -404,7 +404,7 @@ TEST_F(SettingLayersTest, TheLayerFileIsWrittenWholeAsRootsWithMode0644) {
     ASSERT_TRUE(writeLayerFile(folder, "50-configure.plist",
                                {{"ServerName", "127.0.0.11"}, {"ServerPort", "8080"}}, error))
         << error;
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(::stat((folder + "50-configure.plist").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(info.st_gid, 0u);

@@ -41,7 +41,7 @@ const std::string kSettings =
     "<key>UID</key><string>42</string></dict></plist>\n";
 
 struct stat statOf(const fs::path& path) {
-    struct stat info {};
+    struct stat info = {};
     if (::lstat(path.c_str(), &info) != 0) {
         ADD_FAILURE() << "no " << path;
     }
