@@ -612,6 +612,7 @@ TEST_F(InstallScript, APreconditionThatFailsChangesNothingAndSaysWhatToDo) {
         if (c.setUp == "hold-older") {
             const fs::path older = editedDriverPackage(dir_.path(), "s/^Version: .*/Version: 0.9/");
             ASSERT_EQ(runProcess({"/usr/bin/dpkg", "--root=" + root_.string(),
+                                  "--log=" + (root_ / "var" / "log" / "dpkg.log").string(),
                                   "--force-script-chrootless", "--install", older.string()})
                           .exitStatus,
                       0);
