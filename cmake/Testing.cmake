@@ -36,9 +36,19 @@ function(velquin_add_test name)
   endif()
 
   set(environment "")
+  set(suppressions ${PROJECT_SOURCE_DIR}/cmake/lsan.supp)
+  if(T_WEB_VIEW AND Qt6Core_VERSION VERSION_GREATER_EQUAL 6.8)
+    # Qt 6.8's leak on the offscreen platform (cmake/lsan-qt6.8-web-view.supp): the two lists
+    # in one file, as LeakSanitizer reads one.
+    set(suppressions ${CMAKE_BINARY_DIR}/lsan-web-view.supp)
+    file(READ ${PROJECT_SOURCE_DIR}/cmake/lsan.supp plain)
+    file(READ ${PROJECT_SOURCE_DIR}/cmake/lsan-qt6.8-web-view.supp web_view)
+    file(CONFIGURE OUTPUT ${suppressions} CONTENT "${plain}${web_view}" @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/cmake/lsan.supp ${PROJECT_SOURCE_DIR}/cmake/lsan-qt6.8-web-view.supp)
+  endif()
   if(VELQUIN_SANITIZE)
-    list(APPEND environment
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${suppressions}:print_suppressions=0")
   endif()
   if(T_QT OR T_WEB_VIEW)
     list(APPEND environment "QT_QPA_PLATFORM=offscreen"

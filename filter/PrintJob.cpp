@@ -24,6 +24,13 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// A document on disk is read once from start to end: a larger read-ahead helps.
+void adviseSequentialReading([[maybe_unused]] int input) {
+#ifdef POSIX_FADV_SEQUENTIAL
+    posix_fadvise(input, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+}
+
 // The document's way from the input to the output, in chunks of at most 4096 bytes. Each chunk
 // is read into one large buffer and written from where it lies: the kernel sees one large read
 // and one large write per buffer, and no byte is copied on the way. Reads and writes alternate:
@@ -31,16 +38,11 @@ struct FileCloser {
 class DocumentCopy {
   public:
     DocumentCopy(int input, int output) : input_(input), output_(output) {
-#ifdef POSIX_FADV_SEQUENTIAL
-        // A document on disk is read once from start to end: a larger read-ahead helps.
-        posix_fadvise(input_, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
+        adviseSequentialReading(input_);
     }
 
     // True once a read found the end of the input.
-    bool atEnd() const {
-        return atEnd_;
-    }
+    bool atEnd() const { return atEnd_; }
 
     // Reads the next chunk (empty at the end of the input). False when the input failed.
     bool readChunk(std::size_t& length) {

@@ -169,7 +169,7 @@ bool sideChannelStopRequested() {
 }
 
 bool sideChannelIsSocket() {
-    struct stat st {};
+    struct stat st = {};
     return fstat(CUPS_SC_FD, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 

@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = SignalHandler;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);

@@ -210,7 +210,7 @@ class Diagnosis {
 
     CheckResult userSettings(const SettingLayers& layers) {
         const std::string path = PreferenceStore::getReadPreferencePath();
-        struct stat info {};
+        struct stat info = {};
         if (::stat(path.c_str(), &info) != 0) {
             return fail("no settings file " + path,
                         "Set up printing first: the setup window's Save, or velquin --configure.");
@@ -524,7 +524,7 @@ class Diagnosis {
         const std::string path =
             std::string(serverBin != nullptr && *serverBin != '\0' ? serverBin : "/usr/lib/cups") +
             "/filter/" + filter;
-        struct stat info {};
+        struct stat info = {};
         if (::stat(path.c_str(), &info) != 0) {
             return fail(path + " is missing",
                         "Install the printer driver again (it installs the filter).");

@@ -3,10 +3,10 @@
 #include "SettingsFile.h"
 #include "TextRules.h"
 
-#include <plist/plist++.h>
 #include <plist/plist.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -73,8 +73,16 @@ PlistHandle rootDictionaryOf(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > kMaximumFileSize) {
         return nullptr;
     }
+    // The two encodings a preference file comes in, chosen by hand: libplist's own chooser
+    // changed its signature in 2.3 and also takes JSON and OpenStep from 2.3 on, which no
+    // preference file is. These two readers are called the same way on every version.
+    const auto length = static_cast<std::uint32_t>(bytes.size());
     plist_t raw = nullptr;
-    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
+    if (plist_is_binary(bytes.data(), length) != 0) {
+        plist_from_bin(bytes.data(), length, &raw);
+    } else {
+        plist_from_xml(bytes.data(), length, &raw);
+    }
     PlistHandle root(raw);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
         return nullptr;
@@ -153,18 +161,23 @@ std::optional<StringEntries> readStringEntries(const std::string& bytes,
 }
 
 std::optional<std::string> toXml(const std::vector<std::pair<std::string, std::string>>& entries) {
-    PList::Dictionary dictionary;
+    PlistHandle dictionary(plist_new_dict());
     for (const auto& [key, value] : entries) {
         if (!isStorableText(key) || !isStorableText(value)) {
             return std::nullopt;
         }
-        dictionary.Set(key, PList::String(value));
+        plist_dict_set_item(dictionary.get(), key.c_str(), plist_new_string(value.c_str()));
     }
-    std::string xml = dictionary.ToXml();
-    if (xml.empty()) {
+    char* raw = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(dictionary.get(), &raw, &length);
+    // libplist allocates the text with malloc on every version (its own release call was
+    // renamed in 2.3: plist_to_xml_free, then plist_mem_free).
+    const CText xml(raw);
+    if (!xml || length == 0) {
         return std::nullopt;
     }
-    return xml;
+    return std::string(xml.get(), length);
 }
 
 }  // namespace velquin::plist

@@ -93,7 +93,7 @@ std::optional<LayerFile> readLayerFile(const std::string& path, SettingLayers& l
 // user could write it.
 void readLayerFolder(const std::string& folder, std::vector<LayerFile>& files,
                      SettingLayers& layers) {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(folder.c_str(), &info) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             layers.skipped.push_back(
@@ -202,7 +202,7 @@ SettingLayers readSettingLayers() {
         readLayerFolder(*where.lockedFolder, layers.lockedFiles, layers);
     }
     if (where.lockedFile) {
-        struct stat info {};
+        struct stat info = {};
         if (::stat(where.lockedFile->c_str(), &info) == 0) {
             if (auto file = readLayerFile(*where.lockedFile, layers)) {
                 layers.lockedFiles.push_back(std::move(*file));

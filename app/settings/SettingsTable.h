@@ -205,19 +205,22 @@ constexpr const Setting* findSetting(const char* key) {
 // "DingUID").
 template <class Form>
 struct FormSetting {
+    using TextMember = std::string Form::*;
+    using FlagMember = bool Form::*;
+
     // A text member. `rule`: the identifier of the field rule that guards what is typed or given
     // for it (SetupFieldRules.h, PreferencesFieldRules.h), empty when only control characters
     // are dropped. (Its `velquin --configure` option is the setting's, in kSettings.)
-    constexpr FormSetting(const char* k, std::string Form::*member, const char* fieldRule = "")
+    constexpr FormSetting(const char* k, TextMember member, const char* fieldRule = "")
         : key(k), text(member), rule(fieldRule) {}
     // An on/off member.
-    constexpr FormSetting(const char* k, bool Form::*member) : key(k), flag(member) {}
+    constexpr FormSetting(const char* k, FlagMember member) : key(k), flag(member) {}
     // A value the writer fills itself.
     constexpr explicit FormSetting(const char* k) : key(k) {}
 
     const char* key;
-    std::string Form::*text = nullptr;
-    bool Form::*flag = nullptr;
+    TextMember text = nullptr;
+    FlagMember flag = nullptr;
     const char* rule = "";
 };
 

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     // A round trip: the selection is in force before the program starts.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = passOn;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);

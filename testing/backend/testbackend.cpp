@@ -127,7 +127,7 @@ class SideChannelServer {
         : scenario_(std::move(scenario)), log_path_(std::move(log_path)) {}
 
     void run() {
-        struct stat st {};
+        struct stat st = {};
         if (fstat(CUPS_SC_FD, &st) != 0 || !S_ISSOCK(st.st_mode)) {
             return;
         }

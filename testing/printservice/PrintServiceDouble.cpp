@@ -78,6 +78,10 @@ PrintServiceDouble::PrintServiceDouble(Options options) : options_(std::move(opt
     }
     // One request per connection is all the app makes; a short keep-alive lets stop() end soon.
     server_->set_keep_alive_timeout(1);
+    // The app sends each request whole at once. A peer that sends no request line in a second
+    // is not speaking HTTP (a TLS ClientHello on the plain port): closed then, as cpp-httplib
+    // 0.11 closed it at once and 0.18 only after its 5-second default.
+    server_->set_read_timeout(1, 0);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response);
     };

@@ -95,7 +95,7 @@ LocationFacts currentLocationFacts() {
     facts.home = homeDirectory();
     facts.configHome = environment("XDG_CONFIG_HOME");
     facts.uid = ::getuid();
-    struct stat info {};
+    struct stat info = {};
     facts.runtimeFolderIsPrivate = ::lstat(runtimeFolderOf(facts.uid).c_str(), &info) == 0 &&
                                    S_ISDIR(info.st_mode) && info.st_uid == facts.uid &&
                                    (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;

@@ -145,50 +145,34 @@ TEST_P(ConfigureExit, EndsWithItsOwnStatusAndOneLine) {
     EXPECT_FALSE(fs::exists(userPreferenceFile())) << "nothing is placed on failure";
 }
 
+// A case that gives the server's options and these arguments, and changes nothing else.
+std::function<std::vector<std::string>(Configure&)> serverWith(std::vector<std::string> arguments) {
+    return [arguments = std::move(arguments)](Configure& t) { return t.server(arguments); };
+}
+
 const ExitCase kExitCases[] = {
     // 2: arguments and field values.
-    {"UnknownOption", [](Configure& t) { return t.server({"--colour"}); }, 2,
-     "Unknown option --colour"},
-    {"PasswordOnTheCommandLine",
-     [](Configure& t) {
-         return t.server({"--print-user-id", "1", "--proxy-password", "x"});
-     },
-     2, "never taken from the command line"},
-    {"MissingValue", [](Configure& t) { return t.server({"--print-user-id"}); }, 2,
-     "--print-user-id needs a value"},
+    {"UnknownOption", serverWith({"--colour"}), 2, "Unknown option --colour"},
+    {"PasswordOnTheCommandLine", serverWith({"--print-user-id", "1", "--proxy-password", "x"}), 2,
+     "never taken from the command line"},
+    {"MissingValue", serverWith({"--print-user-id"}), 2, "--print-user-id needs a value"},
     {"PortAboveTheFieldsLimit",
      [](Configure&) {
          return std::vector<std::string>{"--configure", "--server",        "127.0.0.1", "--port",
                                          "65536",       "--print-user-id", "1"};
      },
      2, "--port is not allowed"},
-    {"PrintUserIDWithALetter",
-     [](Configure& t) {
-         return t.server({"--print-user-id", "12a"});
-     },
-     2, "--print-user-id is not allowed"},
-    {"PrintUserIDLongerThan20",
-     [](Configure& t) {
-         return t.server({"--print-user-id", "123456789012345678901"});
-     },
-     2, "--print-user-id is not allowed"},
-    {"PrinterNameWithAQuote",
-     [](Configure& t) {
-         return t.server({"--print-user-id", "1", "--printer-name", "A\"B"});
-     },
-     2, "--printer-name is not allowed"},
-    {"ProxyOctetAbove255",
-     [](Configure& t) {
-         return t.server({"--print-user-id", "1", "--proxy", "10.0.0.256:3128"});
-     },
-     2, "--proxy is not allowed"},
-    {"ProxyWithoutPort",
-     [](Configure& t) {
-         return t.server({"--print-user-id", "1", "--proxy", "10.0.0.1"});
-     },
-     2, "not of the form A.B.C.D:PORT"},
-    {"BlankPrintUserID", [](Configure& t) { return t.server({}); }, 2,
-     "The print user ID is blank"},
+    {"PrintUserIDWithALetter", serverWith({"--print-user-id", "12a"}), 2,
+     "--print-user-id is not allowed"},
+    {"PrintUserIDLongerThan20", serverWith({"--print-user-id", "123456789012345678901"}), 2,
+     "--print-user-id is not allowed"},
+    {"PrinterNameWithAQuote", serverWith({"--print-user-id", "1", "--printer-name", "A\"B"}), 2,
+     "--printer-name is not allowed"},
+    {"ProxyOctetAbove255", serverWith({"--print-user-id", "1", "--proxy", "10.0.0.256:3128"}), 2,
+     "--proxy is not allowed"},
+    {"ProxyWithoutPort", serverWith({"--print-user-id", "1", "--proxy", "10.0.0.1"}), 2,
+     "not of the form A.B.C.D:PORT"},
+    {"BlankPrintUserID", serverWith({}), 2, "The print user ID is blank"},
     {"BlankServerPortComesFirst",
      [](Configure&) {
          return std::vector<std::string>{"--configure", "--server", "127.0.0.1", "--port", ""};
@@ -230,11 +214,12 @@ const ExitCase kExitCases[] = {
      2, "settings.plist holds a key that is not a setting"},
     {"UnreadableSettingsFile",
      [](Configure& t) {
-         return t.server({"--from", (t.folder_.path() / "none").string()});
+         const fs::path missing = t.folder_.path() / "none";
+         return t.server({"--from", missing.string()});
      },
      2, "cannot be read"},
     {"ChineseLine",
-     [](Configure& t) { return t.server({}); },
+     serverWith({}),
      2,
      "打印用户 ID 不可为空",
      {"LANG=zh_CN.UTF-8", "LC_ALL=zh_CN.UTF-8"}},
@@ -326,23 +311,16 @@ const ExitCase kExitCases[] = {
      "服务器应答了它自身的错误。",
      {"LANG=zh_CN.UTF-8", "LC_ALL=zh_CN.UTF-8"}},
     // 5: the print service refuses the print user ID.
-    {"UnknownPrintUserID",
-     [](Configure& t) {
-         return t.server({"--print-user-id", "999"});
-     },
-     5, "The print service refused the sign-in: check the print user ID."},
+    {"UnknownPrintUserID", serverWith({"--print-user-id", "999"}), 5,
+     "The print service refused the sign-in: check the print user ID."},
     // 6: the administrator prompt dismissed or refused.
     {"PromptCancelled",
-     [](Configure& t) {
-         return t.server({"--print-user-id", kKnownUID});
-     },
+     serverWith({"--print-user-id", kKnownUID}),
      6,
      "Administrator rights were not given",
      {"VELQUIN_TEST_ADMIN_ANSWER=cancel"}},
     {"PromptRefused",
-     [](Configure& t) {
-         return t.server({"--print-user-id", kKnownUID});
-     },
+     serverWith({"--print-user-id", kKnownUID}),
      6,
      "Administrator rights were not given",
      {"VELQUIN_TEST_ADMIN_ANSWER=refuse"}},
@@ -358,9 +336,7 @@ const ExitCase kExitCases[] = {
      {},
      "it is a symbolic link"},
     {"PromptWithoutAnAgent",
-     [](Configure& t) {
-         return t.server({"--print-user-id", kKnownUID});
-     },
+     serverWith({"--print-user-id", kKnownUID}),
      6,
      "No program could ask for the administrator password",
      {"VELQUIN_TEST_ADMIN_ANSWER=noagent"}},

@@ -112,7 +112,7 @@ TEST_F(SystemSettings, WritesTheGivenSettingsAsSiteDefaultsWithoutASignIn) {
                                         {"ServerIP2", "0"},
                                         {"ServerIP3", "0"},
                                         {"ServerIP4", "1"}}));
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(info.st_gid, 0u);

@@ -2,6 +2,7 @@
 // way a real network does: the sign-in's first stage sent through the real transport, and the
 // cause, its sentence and its detail read back. Also the answer-size limit and the log lines
 // that carry outside text.
+#include <curl/curl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -315,7 +316,12 @@ TEST_F(AnswerLimitTest, AnUndeclaredLengthIsStoppedByTheBodyCallback) {
     HostilePeer peer(HostilePeer::Kind::HugeChunked);
     HttpClient client;
     HttpClient::Response answer;
-    EXPECT_EQ(client.GetPart("http://" + peer.address() + "/", answer), 23);
+    // libcurl 8.4 and later count the body against CURLOPT_MAXFILESIZE themselves and stop first
+    // (63, Debian 13); before, the body callback stops it (23, Debian 12). Either way the answer
+    // is refused as too large, and only a bounded part of it was read.
+    const bool curlCountsTheBody = curl_version_info(CURLVERSION_NOW)->version_num >= 0x080400;
+    EXPECT_EQ(client.GetPart("http://" + peer.address() + "/", answer),
+              curlCountsTheBody ? CURLE_FILESIZE_EXCEEDED : CURLE_WRITE_ERROR);
     EXPECT_EQ(answer, std::optional<std::string>(""));
     EXPECT_TRUE(client.lastTransfer().answerTooLarge);
     EXPECT_LT(peer.bytesSent(), 32u * 1024 * 1024);

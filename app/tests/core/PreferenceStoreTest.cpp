@@ -1,7 +1,6 @@
 // The preference store against real files in a per-test home, staging and resources folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "CoreTestSupport.h"
 #include "PreferenceStore.h"
+#include "PropertyListFile.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -295,15 +295,10 @@ TEST_F(PreferenceStoreTest, BrokenUserFilesGiveTheDefaults) {
 }
 
 TEST_F(PreferenceStoreTest, ReadsBinaryPropertyLists) {
-    plist_t dict = plist_new_dict();
-    plist_dict_set_item(dict, "ServerPort", plist_new_string("9100"));
-    plist_dict_set_item(dict, "CorpName", plist_new_string("Acme Corp"));
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(dict, &bytes, &length);
-    writeUserPreferences(std::string(bytes, length));
-    plist_to_bin_free(bytes);
-    plist_free(dict);
+    const std::string binary =
+        testsupport::binaryPropertyList({{"ServerPort", "9100"}, {"CorpName", "Acme Corp"}});
+    ASSERT_FALSE(binary.empty());
+    writeUserPreferences(binary);
     EXPECT_EQ(PreferenceStore::getServerPort(), "9100");
     EXPECT_EQ(PreferenceStore::getCorpName(), "Acme Corp");
 }
@@ -470,7 +465,7 @@ TEST_F(PreferenceStoreTest, StagingCopyIsPrivateAndReplacesAPlantedLink) {
     ASSERT_TRUE(
         PreferenceStore::saveSetupView(sampleSetupForm(), std::nullopt, std::nullopt, false, {}));
     EXPECT_EQ(readFile(victim), "precious");
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(::lstat(folders_.stagedPreferencePath().c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0600u);

@@ -5,11 +5,11 @@
 #include "CoreTestSupport.h"
 #include "Locations.h"
 #include "PreferenceStore.h"
+#include "PropertyListFile.h"
 #include "SettingLayerFiles.h"
 #include "SettingLayers.h"
 
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -319,15 +319,8 @@ TEST_F(SettingLayersTest, OnlyVisiblePlistFilesAreRead) {
 }
 
 TEST_F(SettingLayersTest, ABinaryPropertyListIsReadLikeAnXmlOne) {
-    plist_t dictionary = plist_new_dict();
-    plist_dict_set_item(dictionary, "ServerName", plist_new_string("127.0.0.6"));
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(dictionary, &bytes, &length);
-    plist_free(dictionary);
-    ASSERT_NE(bytes, nullptr);
-    const std::string binary(bytes, length);
-    std::free(bytes);
+    const std::string binary = testsupport::binaryPropertyList({{"ServerName", "127.0.0.6"}});
+    ASSERT_FALSE(binary.empty());
 
     layers_.writeRaw(Layer::Locked, "40-mdm.plist", binary);
     EXPECT_EQ(PreferenceStore::lookupSetting("ServerName").value, "127.0.0.6");
@@ -425,7 +418,7 @@ TEST_F(SettingLayersTest, TheLayerFileIsWrittenWholeAsRootsWithMode0644) {
     ASSERT_TRUE(writeLayerFile(folder, "50-configure.plist",
                                {{"ServerName", "127.0.0.11"}, {"ServerPort", "8080"}}, error))
         << error;
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(::stat((folder + "50-configure.plist").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(info.st_gid, 0u);

@@ -99,9 +99,10 @@ TEST_F(StoredTextTest, WrittenFileIsWellFormedForAnIndependentReader) {
 }
 
 TEST_F(StoredTextTest, WriterRefusesControlCharactersAndBrokenText) {
+    using TextField = std::string SetupViewForm::*;
     struct Case {
         const char* name;
-        std::string SetupViewForm::*field;
+        TextField field;
         std::string value;
     };
     const Case cases[] = {

@@ -44,6 +44,18 @@ const std::string kSettings =
 const fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec;
 
+// The driver package the app ships, in the app's resources and in the test root's package
+// database; a stand-in where this tree builds no package.
+void placeDriverPackage(const fs::path& resources, const fs::path& root) {
+#ifdef VELQUIN_DRIVER_PACKAGE
+    fs::copy_file(VELQUIN_DRIVER_PACKAGE, resources / "StrandleDriver.deb");
+    velquin::testsupport::preparePackageDatabase(root);
+#else
+    (void)root;
+    writeFile(resources / "StrandleDriver.deb", "not built in this tree");
+#endif
+}
+
 // The app installed as the package installs it (<base>/libexec/velquin/velquin-admin beside
 // <base>/share/velquin), a test root standing in for "/", a home folder, and a private scheduler
 // holding two queues that are not this driver's.
@@ -60,12 +72,7 @@ class Boundary : public ::testing::Test {
         home_ = dir_.path() / "home";
         crafted_ = dir_.path() / "crafted";
         copyAppScripts(resources_);
-#ifdef VELQUIN_DRIVER_PACKAGE
-        fs::copy_file(VELQUIN_DRIVER_PACKAGE, resources_ / "StrandleDriver.deb");
-        velquin::testsupport::preparePackageDatabase(root_);
-#else
-        writeFile(resources_ / "StrandleDriver.deb", "not built in this tree");
-#endif
+        placeDriverPackage(resources_, root_);
         makeTestRoot(root_);
         writeFile(staged(), kSettings);
         fs::create_directories(home_);

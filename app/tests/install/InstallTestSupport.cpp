@@ -198,7 +198,7 @@ std::string describeTree(const fs::path& folder) {
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(folder, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        struct stat info {};
+        struct stat info = {};
         if (::lstat(it->path().c_str(), &info) != 0) {
             lines.push_back(it->path().string() + " vanished");
             continue;

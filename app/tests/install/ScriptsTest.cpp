@@ -55,7 +55,7 @@ std::string rendered(const std::vector<std::pair<std::string, std::string>>& set
 const std::string kPlaced = rendered({{"UID", "42"}});
 
 struct stat statOf(const fs::path& path) {
-    struct stat info {};
+    struct stat info = {};
     if (::lstat(path.c_str(), &info) != 0) {
         ADD_FAILURE() << "no " << path;
     }

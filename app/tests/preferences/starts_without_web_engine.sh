@@ -53,9 +53,17 @@ fi
 status=0
 # libGLX and libEGL are the dispatchers QtGui links; the drivers behind them load with a context.
 # libcups comes with the diagnosis's scheduler queries only, libcurl and libssl with the first
-# request.
+# request. Qt 6.8 (Debian 13) loads every image-format plugin with the first window; its PDF
+# plugin (qt6-image-formats-plugin-pdf) brings QtNetwork, and with it libssl and, through
+# libproxy, libcurl-gnutls, which the app never uses: libssl is then Qt's, said and not
+# counted; the app's own libcurl.so.4 is still looked for.
+ssl_pattern='libssl\.so'
+if grep -q '/imageformats/libqpdf\.so' <<<"$maps"; then
+  echo "note: Qt's PDF image-format plugin came with the first window and brought libssl" >&2
+  ssl_pattern=''
+fi
 for library in libGLX_mesa libEGL_mesa libLLVM _dri\.so libQt6WebEngineCore libQt6Quick libcups \
-  libcurl libssl\.so; do
+  'libcurl\.so' $ssl_pattern; do
   if grep -q "$library" <<<"$maps"; then
     echo "loaded with the first window: $(grep -o "/[^ ]*$library[^ ]*" <<<"$maps" | head -1)" >&2
     status=1

@@ -82,4 +82,18 @@ void writePropertyList(const std::string& path,
     std::free(xml);
 }
 
+std::string binaryPropertyList(const std::vector<std::pair<std::string, std::string>>& entries) {
+    PlistHandle root(plist_new_dict());
+    for (const auto& [key, value] : entries) {
+        plist_dict_set_item(root.get(), key.c_str(), plist_new_string(value.c_str()));
+    }
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &bytes, &length);
+    // malloc'ed on every libplist version; its own release call changed its name in 2.3.
+    std::string binary(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0);
+    std::free(bytes);
+    return binary;
+}
+
 }  // namespace velquin::testsupport

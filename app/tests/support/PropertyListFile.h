@@ -22,4 +22,7 @@ PropertyListFile readPropertyList(const std::string& path);
 void writePropertyList(const std::string& path,
                        const std::vector<std::pair<std::string, std::string>>& entries);
 
+// A binary property list whose root dictionary holds the given strings in the given order.
+std::string binaryPropertyList(const std::vector<std::pair<std::string, std::string>>& entries);
+
 }  // namespace velquin::testsupport

@@ -32,15 +32,18 @@ inline void settingNotInForm() {}
 
 template <class Ui, class Form>
 struct Field {
+    using TextOutlet = QLineEdit* Ui::*;
+    using CheckOutlet = QCheckBox* Ui::*;
+
     // A text field shows the setting's text and fills a text member.
-    constexpr Field(QLineEdit* Ui::*outlet, const char* key)
+    constexpr Field(TextOutlet outlet, const char* key)
         : textField(outlet), row(settings::indexOfFormSetting<Form>(key)) {
         if (row >= settings::formSettings<Form>().size() || setting().text == nullptr) {
             detail::settingNotInForm();
         }
     }
     // A check box is on unless the setting is exactly "0", and fills an on/off member.
-    constexpr Field(QCheckBox* Ui::*outlet, const char* key)
+    constexpr Field(CheckOutlet outlet, const char* key)
         : checkBox(outlet), row(settings::indexOfFormSetting<Form>(key)) {
         if (row >= settings::formSettings<Form>().size() || setting().flag == nullptr) {
             detail::settingNotInForm();
@@ -53,8 +56,8 @@ struct Field {
     }
 
     // Exactly one of the two outlets is set.
-    QLineEdit* Ui::*textField = nullptr;
-    QCheckBox* Ui::*checkBox = nullptr;
+    TextOutlet textField = nullptr;
+    CheckOutlet checkBox = nullptr;
     std::size_t row = 0;
 };
 

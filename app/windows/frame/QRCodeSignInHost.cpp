@@ -84,7 +84,7 @@ int qrCodeSignInMain(int argc, char** argv, const QString& moduleDirectory,
         return 1;
     }
     signalPipeWriteEnd = signalPipe[1];
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = reportTermination;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
