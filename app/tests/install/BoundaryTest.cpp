@@ -96,18 +96,10 @@ class Boundary : public ::testing::Test {
         }
     }
 
-    fs::path staged() const {
-        return root_ / "tmp" / platform::currentStagingFileName();
-    }
-    std::string prefs() const {
-        return (home_ / ".config" / "velquin" / kName).string();
-    }
-    std::string installScript() const {
-        return (resources_ / "InstallPkg.sh").string();
-    }
-    std::string copyScript() const {
-        return (resources_ / "CopyPlist.sh").string();
-    }
+    fs::path staged() const { return root_ / "tmp" / platform::currentStagingFileName(); }
+    std::string prefs() const { return (home_ / ".config" / "velquin" / kName).string(); }
+    std::string installScript() const { return (resources_ / "InstallPkg.sh").string(); }
+    std::string copyScript() const { return (resources_ / "CopyPlist.sh").string(); }
 
     // The app's own requests, as the helper receives them after pkexec.
     std::vector<std::string> installRequest(const std::string& printer = "Office") const {
@@ -117,9 +109,7 @@ class Boundary : public ::testing::Test {
     std::vector<std::string> copyRequest() const {
         return {"/bin/bash", copyScript(), prefs(), stagedName(), "-allowUntrusted"};
     }
-    static std::string stagedName() {
-        return platform::currentStagingFileName();
-    }
+    static std::string stagedName() { return platform::currentStagingFileName(); }
 
     // The environment pkexec and the test give the helper.
     std::vector<std::string> environment(const std::optional<std::string>& pkexecUid = "0") const {
