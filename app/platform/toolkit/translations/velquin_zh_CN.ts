@@ -1087,7 +1087,7 @@ Settings for the whole computer:
     </message>
     <message id="DiagnoseSkipPlainHttp">
         <source>the server is used over plain HTTP</source>
-        <translation>服务器通过普通 HTTP 使用</translation>
+        <translation>服务器使用普通 HTTP</translation>
     </message>
     <message id="DiagnoseSkipNoProxy">
         <source>no proxy is used</source>
