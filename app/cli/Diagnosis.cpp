@@ -344,7 +344,7 @@ constexpr unsigned bit(Fact fact) {
     return static_cast<unsigned>(fact);
 }
 
-// A fact a check needs, and the detail of its skip when no earlier check found it.
+// A fact a check needs, and the string-table key of its skip when no earlier check found it.
 struct Need {
     Fact fact = Fact::None;
     const char* skipDetail = nullptr;
@@ -356,7 +356,7 @@ class Diagnosis;
 struct CheckRow {
     const char* name;
     CheckResult (Diagnosis::*check)();
-    // Looked at before the needs: the skip detail when the settings leave nothing to check,
+    // Looked at before the needs: the key of the skip when the settings leave nothing to check,
     // else nullptr.
     const char* (Diagnosis::*notApplicable)() const;
     Need needs[2];

@@ -476,6 +476,26 @@ std::string rendered(const nlohmann::json& sentence,
     return cli::fillIn(text->second, sentence["facts"].get<std::vector<std::string>>());
 }
 
+// The facts fill a text in one pass: a fact that holds "%2" (a path, a server's message) stays as
+// it is, and a "%N" without a fact stays too.
+TEST(DiagnosisSentence, FactsFillTheTextOnce) {
+    const struct {
+        const char* text;
+        std::vector<std::string> facts;
+        const char* filled;
+    } cases[] = {
+        {"%1 cannot be read: %2", {"/tmp/100%2", "empty"}, "/tmp/100%2 cannot be read: empty"},
+        {"cupsenable %1; cupsaccept %1.",
+         {"Office_3"},
+         "cupsenable Office_3; cupsaccept Office_3."},
+        {"supplies %1: %2 %", {"black", "40"}, "supplies black: 40 %"},
+        {"%1 as user \"%2\": %3", {"127.0.0.1:3128", "%1"}, "127.0.0.1:3128 as user \"%1\": %3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cli::fillIn(c.text, c.facts), c.filled) << c.text;
+    }
+}
+
 // The text report in English and in Chinese: every check's detail and hint is its sentences'
 // text in the string table of the language, with the facts as they are and the check names
 // unchanged; the JSON's detail and hint are the English ones whatever the language.
