@@ -6,6 +6,8 @@
 
 #include "SetupChecks.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +15,23 @@ namespace velquin::cli {
 
 enum class CheckOutcome { Pass, Fail, Skip };
 
+// One sentence of the report: the key of its text in the app's string table and the facts that
+// fill the text's "%1", "%2", ... (paths, addresses, versions, the system's and libcurl's error
+// texts), which no translation changes.
+struct ReportSentence {
+    std::string key;
+    std::vector<std::string> facts = {};
+};
+
 struct CheckResult {
     std::string name;  // stable identifier, e.g. "tls-handshake"
     CheckOutcome outcome = CheckOutcome::Skip;
     long long milliseconds = 0;
-    std::string detail;  // what the check found
-    std::string hint;    // what to do about it (empty when there is nothing to do)
+    std::string detail;  // what the check found, in English (the JSON's)
+    std::string hint;    // what to do about it, in English (empty when there is nothing to do)
+    // The same as sentences of the string table: the detail's one or more, the hint's.
+    std::vector<ReportSentence> found = {};
+    std::optional<ReportSentence> advice = {};
 };
 
 // Who and where: what a helpdesk needs to know before reading the checks.
@@ -60,11 +73,30 @@ DiagnosisReport runDiagnosis(const checks::LocalAddressSource& localAddress);
 
 const char* outcomeName(CheckOutcome outcome);  // "pass", "fail", "skip"
 
+// The text of a string-table key in the reader's language, with "%1", "%2", ... for the facts.
+using TextLookup = std::function<std::string(const std::string& key)>;
+// The report's own English text of a key (the JSON's language); the key itself for an unknown one.
+std::string englishText(const std::string& key);
+// Every key the report's sentences and lines may use.
+const std::vector<std::string>& reportTextKeys();
+// `text` with each "%N" replaced by facts[N-1], in one pass (a fact holding "%2" stays as it is).
+std::string fillIn(const std::string& text, const std::vector<std::string>& facts);
+std::string sentenceText(const ReportSentence& sentence, const TextLookup& lookup);
+// A check's outcome word ("PASS"), its detail (its sentences joined) and its hint (empty without
+// one), through `lookup`. A check made without sentences shows its detail and hint as they are.
+std::string outcomeText(CheckOutcome outcome, const TextLookup& lookup);
+std::string detailText(const CheckResult& check, const TextLookup& lookup);
+std::string hintText(const CheckResult& check, const TextLookup& lookup);
+
 // The facts, one line each; the settings, one line each with its source; then one line per check:
-// "PASS  name  12 ms  detail", then "      hint: ..." when there is one.
-std::string reportText(const DiagnosisReport& report);
+// "PASS  name  12 ms  detail", a line for each further sentence of the detail, then
+// "      hint: ..." when there is one. Every word comes from `lookup` (English by default); the
+// check names stay as they are.
+std::string reportText(const DiagnosisReport& report, const TextLookup& lookup = englishText);
 // One JSON object: {"schemaVersion", "app", "version", "host", "osRelease", "time", "settings":
-// [{"key", "value", "source", "file"}], "checks": [{"name", "outcome", "ms", "detail", "hint"}]}.
+// [{"key", "value", "source", "file"}], "checks": [{"name", "outcome", "ms", "detail", "hint",
+// "sentences", "hintSentence"}]}: detail and hint in English; the sentences as string-table keys
+// with their facts ({"key", "facts"}; the hint's null without one), the same in every language.
 std::string reportJson(const DiagnosisReport& report);
 // The JSON schema (draft 2020-12) of reportJson's object, built from the settings table and the
 // check table: the setting keys and the check names in their order.

@@ -9,13 +9,18 @@
 #include "InstallTestSupport.h"
 #include "LoopbackPort.h"
 #include "PrintServiceDouble.h"
+#include "SettingsFile.h"
 #include "TinyProxy.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <memory>
 #include <ostream>
 #include <optional>
@@ -326,7 +331,7 @@ const HostileCase kHostileCases[] = {
      [](DiagnoseHostile& t) { t.hostileServer(HostilePeer::Kind::ServerError, false); },
      {{"tcp-connect", "pass"}, {"sign-in-cloud", "fail"}},
      "sign-in-cloud",
-     "(HTTP 500)",
+     "seen: HTTP 500",
      "The print service has a fault"},
     {"HugeAnswer",
      [](DiagnoseHostile& t) { t.hostileServer(HostilePeer::Kind::HugeChunked, false); },
@@ -385,13 +390,204 @@ TEST_F(Diagnose, NoSecretInTheReport) {
         << text.standardOutput;
 }
 
-TEST_F(Diagnose, SettingsMissingOrNotAPropertyList) {
+// The settings check tells why the user's file cannot be used, with the reason the store itself
+// gives for each kind of unusable file, never one reason for all.
+TEST_F(Diagnose, AnUnusableSettingsFileNamedWithItsReason) {
     Report report = diagnose();
     expectOutcomes(report, {{"settings", "fail"}});
-    testsupport::writeFile(userPreferenceFile(), "not a property list");
-    report = diagnose();
-    expectOutcomes(report, {{"settings", "fail"}});
-    EXPECT_NE(report.details.at("settings").find("not a property list"), std::string::npos);
+    EXPECT_NE(report.details.at("settings").find("no settings file"), std::string::npos);
+
+    std::string deep;
+    for (std::size_t level = 0; level <= kMaximumSettingsNesting; ++level) {
+        deep += "<array>";
+    }
+    const std::string header =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"too large", header + "<dict><key>ServerName</key><string>" +
+                          std::string(kMaximumSettingsFileSize, 'a') +
+                          "</string></dict></plist>\n"},
+        {"nested too deeply", header + "<dict><key>A</key>" + deep},
+        {"empty", ""},
+        {"damaged", "not a property list"},
+    };
+    std::set<std::string> reasons;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(userPreferenceFile(), c.content);
+        report = diagnose();
+        expectOutcomes(report, {{"settings", "fail"}});
+        const auto check = std::find_if(report.checks.begin(), report.checks.end(),
+                                        [](const auto& one) { return one["name"] == "settings"; });
+        ASSERT_NE(check, report.checks.end());
+        const auto& sentence = (*check)["sentences"][0];
+        ASSERT_EQ(sentence["key"], "DiagnoseSettingsUnreadable") << check->dump();
+        EXPECT_EQ(sentence["facts"][0], userPreferenceFile().string());
+        const std::string reason = sentence["facts"][1];
+        // The bounded reader's own reason where it refuses the file; the property-list reading's
+        // where the bytes are within bounds.
+        const SettingsFileRead read = readSettingsFile(userPreferenceFile().string());
+        if (read.problem) {
+            EXPECT_EQ(reason, *read.problem);
+        }
+        EXPECT_NE(report.details.at("settings").find(reason), std::string::npos);
+        EXPECT_TRUE(reasons.insert(reason).second) << "the same reason twice: " << reason;
+        EXPECT_EQ((*check)["hintSentence"]["key"], "DiagnoseHintSaveAgain");
+    }
+}
+
+// The string table's texts by key, read from a translation file: the English source or the
+// translation.
+std::map<std::string, std::string> stringTable(const std::string& language, bool translation) {
+    std::ifstream in(VELQUIN_SOURCE_DIR "/app/platform/toolkit/translations/velquin_" + language +
+                     ".ts");
+    std::stringstream file;
+    file << in.rdbuf();
+    const std::string text = file.str();
+    const std::regex message(
+        R"re(<message id="([A-Za-z0-9]+)">\s*<source>([^<]*)</source>\s*<translation>([^<]*)</translation>)re");
+    std::map<std::string, std::string> table;
+    for (std::sregex_iterator it(text.begin(), text.end(), message), end; it != end; ++it) {
+        std::string value = (*it)[translation ? 3 : 2].str();
+        for (const auto& [entity, character] : {std::pair{"&quot;", "\""},
+                                                {"&apos;", "'"},
+                                                {"&lt;", "<"},
+                                                {"&gt;", ">"},
+                                                {"&amp;", "&"}}) {
+            for (std::size_t at = value.find(entity); at != std::string::npos;
+                 at = value.find(entity, at + 1)) {
+                value.replace(at, std::string(entity).size(), character);
+            }
+        }
+        table[(*it)[1].str()] = value;
+    }
+    return table;
+}
+
+std::string rendered(const nlohmann::json& sentence,
+                     const std::map<std::string, std::string>& table) {
+    const auto text = table.find(sentence["key"].get<std::string>());
+    if (text == table.end()) {
+        return "(no text for " + sentence["key"].get<std::string>() + ")";
+    }
+    return cli::fillIn(text->second, sentence["facts"].get<std::vector<std::string>>());
+}
+
+// The facts fill a text in one pass: a fact that holds "%2" (a path, a server's message) stays as
+// it is, and a "%N" without a fact stays too.
+TEST(DiagnosisSentence, FactsFillTheTextOnce) {
+    const struct {
+        const char* text;
+        std::vector<std::string> facts;
+        const char* filled;
+    } cases[] = {
+        {"%1 cannot be read: %2", {"/tmp/100%2", "empty"}, "/tmp/100%2 cannot be read: empty"},
+        {"cupsenable %1; cupsaccept %1.",
+         {"Office_3"},
+         "cupsenable Office_3; cupsaccept Office_3."},
+        {"supplies %1: %2 %", {"black", "40"}, "supplies black: 40 %"},
+        {"%1 as user \"%2\": %3", {"127.0.0.1:3128", "%1"}, "127.0.0.1:3128 as user \"%1\": %3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cli::fillIn(c.text, c.facts), c.filled) << c.text;
+    }
+}
+
+// The text report in English and in Chinese: every check's detail and hint is its sentences'
+// text in the string table of the language, with the facts as they are and the check names
+// unchanged; the JSON's detail and hint are the English ones whatever the language.
+TEST_F(Diagnose, TheTextReportInTheUsersLanguage) {
+    storeServer(double_, {{"Password", kProxyPassword}});
+    // The JSON under a Chinese locale, to show it stays English.
+    std::vector<std::string> chinese = environment_;
+    chinese.insert(chinese.end(), {"LANG=zh_CN.UTF-8", "LC_ALL=zh_CN.UTF-8"});
+    const auto json = run({"--diagnose", "--json"}, std::nullopt, chinese);
+    const auto document = nlohmann::json::parse(json.standardOutput, nullptr, false);
+    ASSERT_TRUE(document.is_object()) << json.standardOutput << json.standardError;
+    const auto english = stringTable("en", false);
+    for (const auto& check : document["checks"]) {
+        std::string detail;
+        for (const auto& sentence : check["sentences"]) {
+            detail += (detail.empty() ? "" : english.at("DiagnoseSeparator")) +
+                      rendered(sentence, english);
+        }
+        EXPECT_EQ(check["detail"], detail) << check.dump();
+        EXPECT_EQ(check["hint"],
+                  check["hintSentence"].is_null() ? "" : rendered(check["hintSentence"], english));
+    }
+
+    const struct {
+        const char* language;
+        const char* locale;
+    } languages[] = {{"en", "en_US.UTF-8"}, {"zh_CN", "zh_CN.UTF-8"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        const auto table = stringTable(language.language, true);
+        // Every key of the report has a text of its own in this language.
+        for (const std::string& key : cli::reportTextKeys()) {
+            EXPECT_EQ(table.count(key), 1u) << key;
+        }
+        std::vector<std::string> locale = environment_;
+        locale.insert(locale.end(), {std::string("LANG=") + language.locale,
+                                     std::string("LC_ALL=") + language.locale});
+        const auto text = run({"--diagnose"}, std::nullopt, locale);
+        std::vector<std::string> lines;
+        std::istringstream in(text.standardOutput);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        ASSERT_FALSE(lines.empty()) << text.standardError;
+        EXPECT_EQ(lines[0], cli::fillIn(table.at("DiagnoseReportTitle"), {VELQUIN_VERSION}));
+        for (const char* key : {"DiagnoseReportSettings", "DiagnoseReportChecks"}) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), table.at(key)), lines.end()) << key;
+        }
+        // Each check's line, then its hint's, in the table's order.
+        std::size_t at = 0;
+        for (const auto& check : document["checks"]) {
+            const std::string name = check["name"];
+            std::string detail;
+            for (const auto& sentence : check["sentences"]) {
+                detail += (detail.empty() ? "" : table.at("DiagnoseSeparator")) +
+                          rendered(sentence, table);
+            }
+            const std::string outcome =
+                table.at(check["outcome"] == "pass"   ? "DiagnoseOutcomePass"
+                         : check["outcome"] == "fail" ? "DiagnoseOutcomeFail"
+                                                      : "DiagnoseOutcomeSkip");
+            const std::regex head(
+                "^" + std::regex_replace(outcome, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                " +" + name + " +[0-9]+ ms  (.*)$");
+            while (at < lines.size() && !std::regex_search(lines[at], head)) {
+                ++at;
+            }
+            ASSERT_LT(at, lines.size()) << name << "\n" << text.standardOutput;
+            std::smatch found;
+            std::regex_search(lines[at], found, head);
+            EXPECT_EQ(found[1].str(), detail) << name;
+            if (!check["hintSentence"].is_null()) {
+                ASSERT_LT(at + 1, lines.size());
+                EXPECT_EQ(lines[at + 1],
+                          "      " + cli::fillIn(table.at("DiagnoseReportHint"),
+                                                 {rendered(check["hintSentence"], table)}))
+                    << name;
+            }
+            ++at;
+        }
+        // Each setting's source in this language.
+        for (const settings::Setting& setting : settings::kSettings) {
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.rfind("  " + std::string(setting.key) + " ", 0) == 0;
+            });
+            ASSERT_NE(line, lines.end()) << setting.key;
+            EXPECT_TRUE(line->find(table.at("DiagnoseSourceUser")) != std::string::npos ||
+                        line->find(table.at("DiagnoseSourceDefault")) != std::string::npos)
+                << *line;
+        }
+        EXPECT_EQ(text.standardOutput.find(kProxyPassword), std::string::npos);
+    }
 }
 
 TEST_F(Diagnose, NoNetworkAddressOfItsOwn) {
@@ -445,7 +641,7 @@ TEST_F(Diagnose, ThePrivateSchedulerWithoutAndWithTheQueue) {
                             {"ppd", "pass"},
                             {"last-job", "skip"},
                             {"supplies", "skip"}});
-    EXPECT_NE(report.details.at("queue").find("queue Office_3: idle, accepting jobs, device URI "
+    EXPECT_NE(report.details.at("queue").find("queue Office_3: idle; accepting jobs; device URI "
                                               "quorrel:/"),
               std::string::npos)
         << report.details.at("queue");
@@ -456,7 +652,7 @@ TEST_F(Diagnose, ThePrivateSchedulerWithoutAndWithTheQueue) {
     platform::runProcess({"/usr/sbin/cupsreject", "-h", server_, "Office_3"});
     report = diagnose();
     expectOutcomes(report, {{"queue", "fail"}});
-    EXPECT_NE(report.details.at("queue").find("stopped, rejecting jobs"), std::string::npos)
+    EXPECT_NE(report.details.at("queue").find("stopped; rejecting jobs"), std::string::npos)
         << report.details.at("queue");
 }
 

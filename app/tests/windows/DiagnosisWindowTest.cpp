@@ -76,7 +76,9 @@ TEST_F(DiagnosisWindowTest, ShowsEveryCheckInOrderAndCopiesAndSavesTheReport) {
     EXPECT_EQ(window.summary()->text(), platform::localizedString("DiagnoseSummaryFail"));
     testsupport::saveScreenshot(window, "diagnosis-window");
 
-    const std::string expected = cli::reportText(report);
+    const std::string expected = cli::reportText(report, [](const std::string& key) {
+        return platform::localizedString(key.c_str()).toStdString();
+    });
     EXPECT_EQ(expected.find("never-shown"), std::string::npos);
     window.buttonCopy()->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected);
@@ -95,6 +97,44 @@ TEST_F(DiagnosisWindowTest, ShowsEveryCheckInOrderAndCopiesAndSavesTheReport) {
     EXPECT_EQ(window.summary()->text(), platform::localizedString("DiagnoseSaveFailed"));
     window.setSavePathChooser([](QWidget*) { return QString(); });
     window.buttonSave()->click();
+}
+
+// In Chinese, every row shows its outcome, detail and hint from the string table, the check
+// names stay as they are, and Copy gives the Chinese text report.
+TEST_F(DiagnosisWindowTest, ShowsTheReportInTheUsersLanguage) {
+    ASSERT_EQ(platform::installStringTable(QLocale(QLocale::Chinese, QLocale::China)),
+              QStringLiteral("zh_CN"));
+    const cli::TextLookup chinese = [](const std::string& key) {
+        return platform::localizedString(key.c_str()).toStdString();
+    };
+    DiagnosisWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.report().has_value(); }, 30000));
+    const cli::DiagnosisReport& report = *window.report();
+    QTreeWidget& list = *window.checkList();
+    ASSERT_EQ(list.topLevelItemCount(), static_cast<int>(report.checks.size()));
+    for (int row = 0; row < list.topLevelItemCount(); ++row) {
+        const cli::CheckResult& check = report.checks[row];
+        const QTreeWidgetItem& item = *list.topLevelItem(row);
+        SCOPED_TRACE(check.name);
+        EXPECT_EQ(item.text(1).toStdString(), check.name);
+        EXPECT_EQ(item.text(0).toStdString(), cli::outcomeText(check.outcome, chinese));
+        EXPECT_NE(item.text(0).toStdString(), cli::outcomeText(check.outcome, cli::englishText));
+        ASSERT_FALSE(check.found.empty());
+        QString expected = QString::fromStdString(cli::detailText(check, chinese));
+        if (check.advice) {
+            expected +=
+                QStringLiteral("\n→ ") + QString::fromStdString(cli::hintText(check, chinese));
+        }
+        EXPECT_EQ(item.text(3), expected);
+        // The English detail is the JSON's, not the window's.
+        EXPECT_NE(item.text(3).toStdString(), check.detail);
+    }
+    testsupport::saveScreenshot(window, "diagnosis-window-zh_CN");
+    window.buttonCopy()->click();
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(copied, cli::reportText(report, chinese));
+    EXPECT_NE(copied, cli::reportText(report));
 }
 
 TEST_F(DiagnosisWindowTest, TheHelpMenuItemOpensIt) {

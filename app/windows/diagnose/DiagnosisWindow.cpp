@@ -26,6 +26,11 @@ QString text(const char* key) {
     return platform::localizedString(key);
 }
 
+// A key's text in the user's language, for the report's sentences.
+std::string lookUp(const std::string& key) {
+    return platform::localizedString(key.c_str()).toStdString();
+}
+
 QColor outcomeColour(cli::CheckOutcome outcome) {
     switch (outcome) {
         case cli::CheckOutcome::Pass:
@@ -117,7 +122,7 @@ void DiagnosisWindow::showReport(const cli::DiagnosisReport& report) {
     list_->clear();
     for (const cli::CheckResult& check : report.checks) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(0, QString::fromLatin1(cli::outcomeName(check.outcome)).toUpper());
+        item->setText(0, QString::fromStdString(cli::outcomeText(check.outcome, lookUp)));
         item->setForeground(0, outcomeColour(check.outcome));
         QFont bold = item->font(0);
         bold.setBold(true);
@@ -125,9 +130,10 @@ void DiagnosisWindow::showReport(const cli::DiagnosisReport& report) {
         item->setText(1, QString::fromStdString(check.name));
         item->setText(2, QStringLiteral("%1 ms").arg(check.milliseconds));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        QString detail = QString::fromStdString(check.detail);
-        if (!check.hint.empty()) {
-            detail += QStringLiteral("\n→ ") + QString::fromStdString(check.hint);
+        QString detail = QString::fromStdString(cli::detailText(check, lookUp));
+        const std::string hint = cli::hintText(check, lookUp);
+        if (!hint.empty()) {
+            detail += QStringLiteral("\n→ ") + QString::fromStdString(hint);
         }
         item->setText(3, detail);
         item->setToolTip(3, detail);
@@ -143,7 +149,8 @@ void DiagnosisWindow::showReport(const cli::DiagnosisReport& report) {
 
 void DiagnosisWindow::clickCopyButton() {
     if (report_) {
-        QApplication::clipboard()->setText(QString::fromStdString(cli::reportText(*report_)));
+        QApplication::clipboard()->setText(
+            QString::fromStdString(cli::reportText(*report_, lookUp)));
     }
 }
 
@@ -155,7 +162,7 @@ bool DiagnosisWindow::saveReport(const QString& path) const {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
-    const std::string content = cli::reportText(*report_);
+    const std::string content = cli::reportText(*report_, lookUp);
     return file.write(content.data(), static_cast<qint64>(content.size())) ==
            static_cast<qint64>(content.size());
 }

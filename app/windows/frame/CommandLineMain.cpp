@@ -94,7 +94,11 @@ int diagnose(const std::vector<std::string>& arguments) {
     }
     const cli::DiagnosisReport report =
         cli::runDiagnosis([] { return platform::primaryIPv4Address(); });
-    const std::string text = json ? cli::reportJson(report) : cli::reportText(report);
+    // The text in the user's language; the JSON in English, for scripts.
+    const std::string text =
+        json ? cli::reportJson(report) : cli::reportText(report, [](const std::string& key) {
+            return platform::localizedString(key.c_str()).toStdString();
+        });
     std::fputs(text.c_str(), stdout);
     return report.anyFailed() ? 1 : 0;
 }

@@ -1016,5 +1016,514 @@ Settings for the whole computer:
         <source>The address %1 is not of the form A.B.C.D:PORT.</source>
         <translation>The address %1 is not of the form A.B.C.D:PORT.</translation>
     </message>
+    <!-- The connection diagnosis report: its frame, each check's sentences and hints -->
+    <message id="DiagnoseReportTitle">
+        <source>velquin %1 diagnosis</source>
+        <translation>velquin %1 diagnosis</translation>
+    </message>
+    <message id="DiagnoseReportHost">
+        <source>host:</source>
+        <translation>host:</translation>
+    </message>
+    <message id="DiagnoseReportSystem">
+        <source>system:</source>
+        <translation>system:</translation>
+    </message>
+    <message id="DiagnoseReportTime">
+        <source>time:</source>
+        <translation>time:</translation>
+    </message>
+    <message id="DiagnoseReportSettings">
+        <source>settings (value, where it comes from):</source>
+        <translation>settings (value, where it comes from):</translation>
+    </message>
+    <message id="DiagnoseReportChecks">
+        <source>checks:</source>
+        <translation>checks:</translation>
+    </message>
+    <message id="DiagnoseReportHint">
+        <source>hint: %1</source>
+        <translation>hint: %1</translation>
+    </message>
+    <message id="DiagnoseSeparator">
+        <source>; </source>
+        <translation>; </translation>
+    </message>
+    <message id="DiagnoseOutcomePass">
+        <source>PASS</source>
+        <translation>PASS</translation>
+    </message>
+    <message id="DiagnoseOutcomeFail">
+        <source>FAIL</source>
+        <translation>FAIL</translation>
+    </message>
+    <message id="DiagnoseOutcomeSkip">
+        <source>SKIP</source>
+        <translation>SKIP</translation>
+    </message>
+    <message id="DiagnoseSourceLocked">
+        <source>locked by %1</source>
+        <translation>locked by %1</translation>
+    </message>
+    <message id="DiagnoseSourceUser">
+        <source>your file</source>
+        <translation>your file</translation>
+    </message>
+    <message id="DiagnoseSourceSite">
+        <source>site file %1</source>
+        <translation>site file %1</translation>
+    </message>
+    <message id="DiagnoseSourceDefault">
+        <source>the app&apos;s defaults</source>
+        <translation>the app&apos;s defaults</translation>
+    </message>
+    <message id="DiagnoseSecretSet">
+        <source>(set, not shown)</source>
+        <translation>(set, not shown)</translation>
+    </message>
+    <message id="DiagnoseSecretEmpty">
+        <source>(empty)</source>
+        <translation>(empty)</translation>
+    </message>
+    <message id="DiagnoseSkipPlainHttp">
+        <source>the server is used over plain HTTP</source>
+        <translation>the server is used over plain HTTP</translation>
+    </message>
+    <message id="DiagnoseSkipNoProxy">
+        <source>no proxy is used</source>
+        <translation>no proxy is used</translation>
+    </message>
+    <message id="DiagnoseSkipNoServerAddress">
+        <source>no usable server address</source>
+        <translation>no usable server address</translation>
+    </message>
+    <message id="DiagnoseSkipUnreachable">
+        <source>the server cannot be reached</source>
+        <translation>the server cannot be reached</translation>
+    </message>
+    <message id="DiagnoseSkipNoAddressForProxy">
+        <source>no usable server address to reach through the proxy</source>
+        <translation>no usable server address to reach through the proxy</translation>
+    </message>
+    <message id="DiagnoseSkipNoNetworkAddress">
+        <source>no network address: the app sends no request</source>
+        <translation>no network address: the app sends no request</translation>
+    </message>
+    <message id="DiagnoseSkipNoDistributed">
+        <source>the first stage named no distributed print server</source>
+        <translation>the first stage named no distributed print server</translation>
+    </message>
+    <message id="DiagnoseSkipNoScheduler">
+        <source>no scheduler</source>
+        <translation>no scheduler</translation>
+    </message>
+    <message id="DiagnoseSkipNoQueue">
+        <source>no queue</source>
+        <translation>no queue</translation>
+    </message>
+    <message id="DiagnoseSettingsNoFile">
+        <source>no settings file %1</source>
+        <translation>no settings file %1</translation>
+    </message>
+    <message id="DiagnoseSettingsUnreadable">
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 cannot be read: %2</translation>
+    </message>
+    <message id="DiagnoseSettingsNotADictionary">
+        <source>%1 is not a property list with a dictionary</source>
+        <translation>%1 is not a property list with a dictionary</translation>
+    </message>
+    <message id="DiagnoseSettingsMissing">
+        <source>%1: %2 missing</source>
+        <translation>%1: %2 missing</translation>
+    </message>
+    <message id="DiagnoseSettingsNotAFlag">
+        <source>%1: %2 not &quot;0&quot; or &quot;1&quot;</source>
+        <translation>%1: %2 not &quot;0&quot; or &quot;1&quot;</translation>
+    </message>
+    <message id="DiagnoseSettingsNotAPort">
+        <source>%1: %2 not a port</source>
+        <translation>%1: %2 not a port</translation>
+    </message>
+    <message id="DiagnoseSettingsRead">
+        <source>%1, %2 keys</source>
+        <translation>%1, %2 keys</translation>
+    </message>
+    <message id="DiagnoseSettingsSkippedFile">
+        <source>skipped %1: %2</source>
+        <translation>skipped %1: %2</translation>
+    </message>
+    <message id="DiagnoseHintSetUpFirst">
+        <source>Set up printing first: the setup window&apos;s Save, or velquin --configure.</source>
+        <translation>Set up printing first: the setup window&apos;s Save, or velquin --configure.</translation>
+    </message>
+    <message id="DiagnoseHintSaveAgain">
+        <source>Save the settings again: the setup window&apos;s Save, or velquin --configure.</source>
+        <translation>Save the settings again: the setup window&apos;s Save, or velquin --configure.</translation>
+    </message>
+    <message id="DiagnoseHintSkippedFile">
+        <source>An administrator&apos;s settings file was skipped: it must be owned by root, writable by root alone, and a property list of the app&apos;s settings with text values (see velquin(1)).</source>
+        <translation>An administrator&apos;s settings file was skipped: it must be owned by root, writable by root alone, and a property list of the app&apos;s settings with text values (see velquin(1)).</translation>
+    </message>
+    <message id="DiagnoseNoAddress">
+        <source>this computer has no IPv4 address besides the loopback</source>
+        <translation>this computer has no IPv4 address besides the loopback</translation>
+    </message>
+    <message id="DiagnoseAddressFound">
+        <source>this computer&apos;s address: %1</source>
+        <translation>this computer&apos;s address: %1</translation>
+    </message>
+    <message id="DiagnoseServerNotIPv4">
+        <source>&quot;%1&quot; is not a dotted IPv4 address</source>
+        <translation>&quot;%1&quot; is not a dotted IPv4 address</translation>
+    </message>
+    <message id="DiagnoseServerBadPort">
+        <source>port &quot;%1&quot; is not a port number</source>
+        <translation>port &quot;%1&quot; is not a port number</translation>
+    </message>
+    <message id="DiagnoseServerAddress">
+        <source>the cloud print server: %1</source>
+        <translation>the cloud print server: %1</translation>
+    </message>
+    <message id="DiagnoseHintServerIPv4">
+        <source>Enter the cloud print server as four numbers 0 to 255 separated by dots.</source>
+        <translation>Enter the cloud print server as four numbers 0 to 255 separated by dots.</translation>
+    </message>
+    <message id="DiagnoseHintServerPort">
+        <source>Enter the cloud print server&apos;s port, 1 to 65535.</source>
+        <translation>Enter the cloud print server&apos;s port, 1 to 65535.</translation>
+    </message>
+    <message id="DiagnoseTcpThroughProxy">
+        <source>requests go through the proxy (see proxy)</source>
+        <translation>requests go through the proxy (see proxy)</translation>
+    </message>
+    <message id="DiagnoseTcpFailed">
+        <source>no connection to %1: %2</source>
+        <translation>no connection to %1: %2</translation>
+    </message>
+    <message id="DiagnoseTcpConnected">
+        <source>connected to %1</source>
+        <translation>connected to %1</translation>
+    </message>
+    <message id="DiagnoseLibcurlMissing">
+        <source>libcurl could not start</source>
+        <translation>libcurl could not start</translation>
+    </message>
+    <message id="DiagnoseHintReinstall">
+        <source>Reinstall the app.</source>
+        <translation>Reinstall the app.</translation>
+    </message>
+    <message id="DiagnoseTlsTrustedByBundle">
+        <source>%1; trusted by %2</source>
+        <translation>%1; trusted by %2</translation>
+    </message>
+    <message id="DiagnoseTlsTrustedBySystem">
+        <source>%1; trusted by the system&apos;s CA store</source>
+        <translation>%1; trusted by the system&apos;s CA store</translation>
+    </message>
+    <message id="DiagnoseLibcurlSays">
+        <source>libcurl: %1</source>
+        <translation>libcurl: %1</translation>
+    </message>
+    <message id="DiagnoseTlsServerShows">
+        <source>the server shows %1</source>
+        <translation>the server shows %1</translation>
+    </message>
+    <message id="DiagnoseHintTlsUntrustedBundle">
+        <source>The server&apos;s certificate is not trusted by %1: ask for a certificate from a trusted authority, or add the authority to the app&apos;s CA bundle.</source>
+        <translation>The server&apos;s certificate is not trusted by %1: ask for a certificate from a trusted authority, or add the authority to the app&apos;s CA bundle.</translation>
+    </message>
+    <message id="DiagnoseHintTlsUntrustedSystem">
+        <source>The server&apos;s certificate is not trusted by the system&apos;s CA store: ask for a certificate from a trusted authority, or add the authority to the app&apos;s CA bundle.</source>
+        <translation>The server&apos;s certificate is not trusted by the system&apos;s CA store: ask for a certificate from a trusted authority, or add the authority to the app&apos;s CA bundle.</translation>
+    </message>
+    <message id="DiagnoseProxyTunnelOpen">
+        <source>%1 as user &quot;%2&quot;: tunnel to %3 open</source>
+        <translation>%1 as user &quot;%2&quot;: tunnel to %3 open</translation>
+    </message>
+    <message id="DiagnoseProxyForwards">
+        <source>%1 as user &quot;%2&quot;: the proxy forwards requests to %3 (HTTP %4)</source>
+        <translation>%1 as user &quot;%2&quot;: the proxy forwards requests to %3 (HTTP %4)</translation>
+    </message>
+    <message id="DiagnoseProxyError">
+        <source>proxy %1: %2</source>
+        <translation>proxy %1: %2</translation>
+    </message>
+    <message id="DiagnoseProxyAnswered">
+        <source>%1 as user &quot;%2&quot;: %3</source>
+        <translation>%1 as user &quot;%2&quot;: %3</translation>
+    </message>
+    <message id="DiagnoseProxyCannotReach">
+        <source>%1 as user &quot;%2&quot;: the proxy answered %3: it cannot reach %4</source>
+        <translation>%1 as user &quot;%2&quot;: the proxy answered %3: it cannot reach %4</translation>
+    </message>
+    <message id="DiagnoseHintProxyCannotReach">
+        <source>The proxy cannot reach the server: check the server address and port, or ask the proxy&apos;s administrator.</source>
+        <translation>The proxy cannot reach the server: check the server address and port, or ask the proxy&apos;s administrator.</translation>
+    </message>
+    <message id="DiagnoseProxyPassedOn">
+        <source>%1 as user &quot;%2&quot;: the proxy passed the request on</source>
+        <translation>%1 as user &quot;%2&quot;: the proxy passed the request on</translation>
+    </message>
+    <message id="DiagnoseTransferSaw">
+        <source>seen: %1</source>
+        <translation>seen: %1</translation>
+    </message>
+    <message id="DiagnoseNoPrintUID">
+        <source>no print user ID is stored</source>
+        <translation>no print user ID is stored</translation>
+    </message>
+    <message id="DiagnoseHintEnterPrintUID">
+        <source>Enter the print user ID in the setup window, or velquin --configure --print-user-id.</source>
+        <translation>Enter the print user ID in the setup window, or velquin --configure --print-user-id.</translation>
+    </message>
+    <message id="DiagnoseCloudAnswered">
+        <source>The cloud print server answered code %1, msg %2</source>
+        <translation>The cloud print server answered code %1, msg %2</translation>
+    </message>
+    <message id="DiagnoseCloudAccepted">
+        <source>the print user ID was accepted; distributed print server %1</source>
+        <translation>the print user ID was accepted; distributed print server %1</translation>
+    </message>
+    <message id="DiagnoseCloudAcceptedNoServer">
+        <source>the print user ID was accepted; the answer names no distributed print server</source>
+        <translation>the print user ID was accepted; the answer names no distributed print server</translation>
+    </message>
+    <message id="DiagnoseDistributedNotConfirmed">
+        <source>%1 did not confirm the user</source>
+        <translation>%1 did not confirm the user</translation>
+    </message>
+    <message id="DiagnoseDistributedConfirmed">
+        <source>%1 confirmed the user</source>
+        <translation>%1 confirmed the user</translation>
+    </message>
+    <message id="DiagnoseHintDistributed">
+        <source>The distributed print server is down or does not know the user: tell the print service&apos;s administrator.</source>
+        <translation>The distributed print server is down or does not know the user: tell the print service&apos;s administrator.</translation>
+    </message>
+    <message id="DiagnoseNoLocalServer">
+        <source>no local print server is used</source>
+        <translation>no local print server is used</translation>
+    </message>
+    <message id="DiagnoseLocalServerStatus">
+        <source>%1: login page status %2</source>
+        <translation>%1: login page status %2</translation>
+    </message>
+    <message id="DiagnoseLocalServerAnswered">
+        <source>%1: login page answered 200</source>
+        <translation>%1: login page answered 200</translation>
+    </message>
+    <message id="DiagnoseHintLocalServer">
+        <source>Check the local server&apos;s address, port and HTTPS setting in the preferences.</source>
+        <translation>Check the local server&apos;s address, port and HTTPS setting in the preferences.</translation>
+    </message>
+    <message id="DiagnoseSchedulerNotLoaded">
+        <source>the scheduler queries cannot be loaded: %1</source>
+        <translation>the scheduler queries cannot be loaded: %1</translation>
+    </message>
+    <message id="DiagnoseSchedulerSilent">
+        <source>the scheduler at %1 does not answer</source>
+        <translation>the scheduler at %1 does not answer</translation>
+    </message>
+    <message id="DiagnoseSchedulerAnswers">
+        <source>the scheduler answers at %1</source>
+        <translation>the scheduler answers at %1</translation>
+    </message>
+    <message id="DiagnoseHintStartCups">
+        <source>Start CUPS (systemctl start cups) or check CUPS_SERVER.</source>
+        <translation>Start CUPS (systemctl start cups) or check CUPS_SERVER.</translation>
+    </message>
+    <message id="DiagnoseNoQueue">
+        <source>no queue with device URI quorrel:/</source>
+        <translation>no queue with device URI quorrel:/</translation>
+    </message>
+    <message id="DiagnoseHintInstallPrinter">
+        <source>Install the printer: File &gt; Install Printer Driver..., or velquin --configure --install.</source>
+        <translation>Install the printer: File &gt; Install Printer Driver..., or velquin --configure --install.</translation>
+    </message>
+    <message id="DiagnoseQueueIdle">
+        <source>queue %1: idle</source>
+        <translation>queue %1: idle</translation>
+    </message>
+    <message id="DiagnoseQueueProcessing">
+        <source>queue %1: processing</source>
+        <translation>queue %1: processing</translation>
+    </message>
+    <message id="DiagnoseQueueStopped">
+        <source>queue %1: stopped</source>
+        <translation>queue %1: stopped</translation>
+    </message>
+    <message id="DiagnoseQueueUnknown">
+        <source>queue %1: state unknown</source>
+        <translation>queue %1: state unknown</translation>
+    </message>
+    <message id="DiagnoseQueueAccepting">
+        <source>accepting jobs</source>
+        <translation>accepting jobs</translation>
+    </message>
+    <message id="DiagnoseQueueRejecting">
+        <source>rejecting jobs</source>
+        <translation>rejecting jobs</translation>
+    </message>
+    <message id="DiagnoseQueueDevice">
+        <source>device URI %1</source>
+        <translation>device URI %1</translation>
+    </message>
+    <message id="DiagnoseReasons">
+        <source>reasons %1</source>
+        <translation>reasons %1</translation>
+    </message>
+    <message id="DiagnoseNoReasons">
+        <source>reasons none</source>
+        <translation>reasons none</translation>
+    </message>
+    <message id="DiagnoseMessage">
+        <source>message &quot;%1&quot;</source>
+        <translation>message &quot;%1&quot;</translation>
+    </message>
+    <message id="DiagnoseHintEnableQueue">
+        <source>Enable the queue and let it accept jobs: cupsenable %1; cupsaccept %1.</source>
+        <translation>Enable the queue and let it accept jobs: cupsenable %1; cupsaccept %1.</translation>
+    </message>
+    <message id="DiagnoseFilterMissing">
+        <source>%1 is missing</source>
+        <translation>%1 is missing</translation>
+    </message>
+    <message id="DiagnoseFilterFile">
+        <source>%1, owner uid %2, mode %3</source>
+        <translation>%1, owner uid %2, mode %3</translation>
+    </message>
+    <message id="DiagnoseHintInstallDriver">
+        <source>Install the printer driver again (it installs the filter).</source>
+        <translation>Install the printer driver again (it installs the filter).</translation>
+    </message>
+    <message id="DiagnoseHintFilterOwner">
+        <source>The scheduler runs only filters owned by root that no one else may change: reinstall the driver.</source>
+        <translation>The scheduler runs only filters owned by root that no one else may change: reinstall the driver.</translation>
+    </message>
+    <message id="DiagnoseNoPpd">
+        <source>the scheduler has no PPD for %1</source>
+        <translation>the scheduler has no PPD for %1</translation>
+    </message>
+    <message id="DiagnosePpd">
+        <source>PPD of %1: %2</source>
+        <translation>PPD of %1: %2</translation>
+    </message>
+    <message id="DiagnosePpdNoNickName">
+        <source>PPD of %1: no NickName</source>
+        <translation>PPD of %1: no NickName</translation>
+    </message>
+    <message id="DiagnoseHintInstallDriverAgain">
+        <source>Install the printer driver again.</source>
+        <translation>Install the printer driver again.</translation>
+    </message>
+    <message id="DiagnoseNoJob">
+        <source>no job has been sent to %1</source>
+        <translation>no job has been sent to %1</translation>
+    </message>
+    <message id="DiagnoseJobPending">
+        <source>job %1: pending</source>
+        <translation>job %1: pending</translation>
+    </message>
+    <message id="DiagnoseJobHeld">
+        <source>job %1: held</source>
+        <translation>job %1: held</translation>
+    </message>
+    <message id="DiagnoseJobProcessing">
+        <source>job %1: processing</source>
+        <translation>job %1: processing</translation>
+    </message>
+    <message id="DiagnoseJobStopped">
+        <source>job %1: stopped</source>
+        <translation>job %1: stopped</translation>
+    </message>
+    <message id="DiagnoseJobCanceled">
+        <source>job %1: canceled</source>
+        <translation>job %1: canceled</translation>
+    </message>
+    <message id="DiagnoseJobAborted">
+        <source>job %1: aborted</source>
+        <translation>job %1: aborted</translation>
+    </message>
+    <message id="DiagnoseJobCompleted">
+        <source>job %1: completed</source>
+        <translation>job %1: completed</translation>
+    </message>
+    <message id="DiagnoseJobUnknown">
+        <source>job %1: state unknown</source>
+        <translation>job %1: state unknown</translation>
+    </message>
+    <message id="DiagnoseHintLastJob">
+        <source>The last job did not print: see its reasons and the scheduler&apos;s error log.</source>
+        <translation>The last job did not print: see its reasons and the scheduler&apos;s error log.</translation>
+    </message>
+    <message id="DiagnoseNoSupplies">
+        <source>the scheduler holds no supply levels for %1 (the filter reports them while a job prints)</source>
+        <translation>the scheduler holds no supply levels for %1 (the filter reports them while a job prints)</translation>
+    </message>
+    <message id="DiagnoseSupplies">
+        <source>supplies %1: %2 %</source>
+        <translation>supplies %1: %2 %</translation>
+    </message>
+    <message id="DiagnoseHintNoNetworkAddress">
+        <source>Connect to a network (cable, Wi-Fi or VPN); the app signs in only with an address of its own.</source>
+        <translation>Connect to a network (cable, Wi-Fi or VPN); the app signs in only with an address of its own.</translation>
+    </message>
+    <message id="DiagnoseHintServerUnreachable">
+        <source>Check the server address and port, and that a firewall lets this computer reach the server.</source>
+        <translation>Check the server address and port, and that a firewall lets this computer reach the server.</translation>
+    </message>
+    <message id="DiagnoseHintServerTimedOut">
+        <source>The server is overloaded or is not the print service: check the address and port, or tell the print service&apos;s administrator.</source>
+        <translation>The server is overloaded or is not the print service: check the address and port, or tell the print service&apos;s administrator.</translation>
+    </message>
+    <message id="DiagnoseHintTlsUntrusted">
+        <source>Ask for a certificate from a trusted authority, or add the authority to the system&apos;s certificate store.</source>
+        <translation>Ask for a certificate from a trusted authority, or add the authority to the system&apos;s certificate store.</translation>
+    </message>
+    <message id="DiagnoseHintTlsWrongHost">
+        <source>Check the server address: the certificate must name it. If it is right, the server needs a certificate for this address.</source>
+        <translation>Check the server address: the certificate must name it. If it is right, the server needs a certificate for this address.</translation>
+    </message>
+    <message id="DiagnoseHintTlsExpired">
+        <source>Check this computer&apos;s date and time; if they are right, the server needs a new certificate.</source>
+        <translation>Check this computer&apos;s date and time; if they are right, the server needs a new certificate.</translation>
+    </message>
+    <message id="DiagnoseHintTlsHandshakeTimedOut">
+        <source>Check that the port serves HTTPS (or turn HTTPS off for a plain HTTP port).</source>
+        <translation>Check that the port serves HTTPS (or turn HTTPS off for a plain HTTP port).</translation>
+    </message>
+    <message id="DiagnoseHintTlsFailed">
+        <source>Check that the port serves HTTPS and that the HTTPS setting matches the server.</source>
+        <translation>Check that the port serves HTTPS and that the HTTPS setting matches the server.</translation>
+    </message>
+    <message id="DiagnoseHintProxyUnreachable">
+        <source>Check the proxy address and port, and that the proxy runs.</source>
+        <translation>Check the proxy address and port, and that the proxy runs.</translation>
+    </message>
+    <message id="DiagnoseHintProxyCredentials">
+        <source>Check the proxy user name and password.</source>
+        <translation>Check the proxy user name and password.</translation>
+    </message>
+    <message id="DiagnoseHintProxyRefused">
+        <source>Ask the proxy&apos;s administrator to let this computer reach the print server.</source>
+        <translation>Ask the proxy&apos;s administrator to let this computer reach the print server.</translation>
+    </message>
+    <message id="DiagnoseHintServerError">
+        <source>The print service has a fault: try again later or tell its administrator.</source>
+        <translation>The print service has a fault: try again later or tell its administrator.</translation>
+    </message>
+    <message id="DiagnoseHintAnswerTooLarge">
+        <source>The address and port lead to another kind of server: check them.</source>
+        <translation>The address and port lead to another kind of server: check them.</translation>
+    </message>
+    <message id="DiagnoseHintNotPrintService">
+        <source>Check the server address, port and HTTPS setting: another kind of server answers there.</source>
+        <translation>Check the server address, port and HTTPS setting: another kind of server answers there.</translation>
+    </message>
+    <message id="DiagnoseHintRefusedByService">
+        <source>Check the print user ID; the print service does not accept it.</source>
+        <translation>Check the print user ID; the print service does not accept it.</translation>
+    </message>
 </context>
 </TS>

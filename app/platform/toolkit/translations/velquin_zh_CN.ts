@@ -1016,5 +1016,514 @@ Settings for the whole computer:
         <source>The address %1 is not of the form A.B.C.D:PORT.</source>
         <translation>地址 %1 的格式不是 A.B.C.D:端口。</translation>
     </message>
+    <!-- The connection diagnosis report: its frame, each check's sentences and hints -->
+    <message id="DiagnoseReportTitle">
+        <source>velquin %1 diagnosis</source>
+        <translation>velquin %1 诊断报告</translation>
+    </message>
+    <message id="DiagnoseReportHost">
+        <source>host:</source>
+        <translation>主机：</translation>
+    </message>
+    <message id="DiagnoseReportSystem">
+        <source>system:</source>
+        <translation>系统：</translation>
+    </message>
+    <message id="DiagnoseReportTime">
+        <source>time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message id="DiagnoseReportSettings">
+        <source>settings (value, where it comes from):</source>
+        <translation>设置（值，来源）：</translation>
+    </message>
+    <message id="DiagnoseReportChecks">
+        <source>checks:</source>
+        <translation>检查：</translation>
+    </message>
+    <message id="DiagnoseReportHint">
+        <source>hint: %1</source>
+        <translation>建议：%1</translation>
+    </message>
+    <message id="DiagnoseSeparator">
+        <source>; </source>
+        <translation>；</translation>
+    </message>
+    <message id="DiagnoseOutcomePass">
+        <source>PASS</source>
+        <translation>通过</translation>
+    </message>
+    <message id="DiagnoseOutcomeFail">
+        <source>FAIL</source>
+        <translation>失败</translation>
+    </message>
+    <message id="DiagnoseOutcomeSkip">
+        <source>SKIP</source>
+        <translation>跳过</translation>
+    </message>
+    <message id="DiagnoseSourceLocked">
+        <source>locked by %1</source>
+        <translation>已由 %1 锁定</translation>
+    </message>
+    <message id="DiagnoseSourceUser">
+        <source>your file</source>
+        <translation>您的文件</translation>
+    </message>
+    <message id="DiagnoseSourceSite">
+        <source>site file %1</source>
+        <translation>站点文件 %1</translation>
+    </message>
+    <message id="DiagnoseSourceDefault">
+        <source>the app&apos;s defaults</source>
+        <translation>应用的默认值</translation>
+    </message>
+    <message id="DiagnoseSecretSet">
+        <source>(set, not shown)</source>
+        <translation>（已设置，不显示）</translation>
+    </message>
+    <message id="DiagnoseSecretEmpty">
+        <source>(empty)</source>
+        <translation>（空）</translation>
+    </message>
+    <message id="DiagnoseSkipPlainHttp">
+        <source>the server is used over plain HTTP</source>
+        <translation>服务器使用普通 HTTP</translation>
+    </message>
+    <message id="DiagnoseSkipNoProxy">
+        <source>no proxy is used</source>
+        <translation>未使用代理</translation>
+    </message>
+    <message id="DiagnoseSkipNoServerAddress">
+        <source>no usable server address</source>
+        <translation>没有可用的服务器地址</translation>
+    </message>
+    <message id="DiagnoseSkipUnreachable">
+        <source>the server cannot be reached</source>
+        <translation>无法连接服务器</translation>
+    </message>
+    <message id="DiagnoseSkipNoAddressForProxy">
+        <source>no usable server address to reach through the proxy</source>
+        <translation>没有可通过代理访问的可用服务器地址</translation>
+    </message>
+    <message id="DiagnoseSkipNoNetworkAddress">
+        <source>no network address: the app sends no request</source>
+        <translation>没有网络地址：应用不发送任何请求</translation>
+    </message>
+    <message id="DiagnoseSkipNoDistributed">
+        <source>the first stage named no distributed print server</source>
+        <translation>第一阶段未给出分布式打印服务器</translation>
+    </message>
+    <message id="DiagnoseSkipNoScheduler">
+        <source>no scheduler</source>
+        <translation>没有打印调度程序</translation>
+    </message>
+    <message id="DiagnoseSkipNoQueue">
+        <source>no queue</source>
+        <translation>没有打印队列</translation>
+    </message>
+    <message id="DiagnoseSettingsNoFile">
+        <source>no settings file %1</source>
+        <translation>没有设置文件 %1</translation>
+    </message>
+    <message id="DiagnoseSettingsUnreadable">
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message id="DiagnoseSettingsNotADictionary">
+        <source>%1 is not a property list with a dictionary</source>
+        <translation>%1 不是包含字典的属性列表</translation>
+    </message>
+    <message id="DiagnoseSettingsMissing">
+        <source>%1: %2 missing</source>
+        <translation>%1：缺少 %2</translation>
+    </message>
+    <message id="DiagnoseSettingsNotAFlag">
+        <source>%1: %2 not &quot;0&quot; or &quot;1&quot;</source>
+        <translation>%1：%2 不是“0”或“1”</translation>
+    </message>
+    <message id="DiagnoseSettingsNotAPort">
+        <source>%1: %2 not a port</source>
+        <translation>%1：%2 不是端口号</translation>
+    </message>
+    <message id="DiagnoseSettingsRead">
+        <source>%1, %2 keys</source>
+        <translation>%1，%2 个键</translation>
+    </message>
+    <message id="DiagnoseSettingsSkippedFile">
+        <source>skipped %1: %2</source>
+        <translation>已跳过 %1：%2</translation>
+    </message>
+    <message id="DiagnoseHintSetUpFirst">
+        <source>Set up printing first: the setup window&apos;s Save, or velquin --configure.</source>
+        <translation>请先设置打印：设置窗口的“保存”，或 velquin --configure。</translation>
+    </message>
+    <message id="DiagnoseHintSaveAgain">
+        <source>Save the settings again: the setup window&apos;s Save, or velquin --configure.</source>
+        <translation>请重新保存设置：设置窗口的“保存”，或 velquin --configure。</translation>
+    </message>
+    <message id="DiagnoseHintSkippedFile">
+        <source>An administrator&apos;s settings file was skipped: it must be owned by root, writable by root alone, and a property list of the app&apos;s settings with text values (see velquin(1)).</source>
+        <translation>已跳过管理员的一个设置文件：该文件必须归 root 所有、只有 root 可写，并且是以文本为值的应用设置属性列表（参见 velquin(1)）。</translation>
+    </message>
+    <message id="DiagnoseNoAddress">
+        <source>this computer has no IPv4 address besides the loopback</source>
+        <translation>除回环地址外，这台电脑没有 IPv4 地址</translation>
+    </message>
+    <message id="DiagnoseAddressFound">
+        <source>this computer&apos;s address: %1</source>
+        <translation>本机地址：%1</translation>
+    </message>
+    <message id="DiagnoseServerNotIPv4">
+        <source>&quot;%1&quot; is not a dotted IPv4 address</source>
+        <translation>“%1”不是点分 IPv4 地址</translation>
+    </message>
+    <message id="DiagnoseServerBadPort">
+        <source>port &quot;%1&quot; is not a port number</source>
+        <translation>端口“%1”不是端口号</translation>
+    </message>
+    <message id="DiagnoseServerAddress">
+        <source>the cloud print server: %1</source>
+        <translation>云打印服务器：%1</translation>
+    </message>
+    <message id="DiagnoseHintServerIPv4">
+        <source>Enter the cloud print server as four numbers 0 to 255 separated by dots.</source>
+        <translation>请将云打印服务器输入为以点分隔的四个 0 到 255 的数字。</translation>
+    </message>
+    <message id="DiagnoseHintServerPort">
+        <source>Enter the cloud print server&apos;s port, 1 to 65535.</source>
+        <translation>请输入云打印服务器的端口，1 到 65535。</translation>
+    </message>
+    <message id="DiagnoseTcpThroughProxy">
+        <source>requests go through the proxy (see proxy)</source>
+        <translation>请求经由代理发送（参见 proxy）</translation>
+    </message>
+    <message id="DiagnoseTcpFailed">
+        <source>no connection to %1: %2</source>
+        <translation>无法连接 %1：%2</translation>
+    </message>
+    <message id="DiagnoseTcpConnected">
+        <source>connected to %1</source>
+        <translation>已连接 %1</translation>
+    </message>
+    <message id="DiagnoseLibcurlMissing">
+        <source>libcurl could not start</source>
+        <translation>libcurl 无法启动</translation>
+    </message>
+    <message id="DiagnoseHintReinstall">
+        <source>Reinstall the app.</source>
+        <translation>请重新安装应用。</translation>
+    </message>
+    <message id="DiagnoseTlsTrustedByBundle">
+        <source>%1; trusted by %2</source>
+        <translation>%1；受 %2 信任</translation>
+    </message>
+    <message id="DiagnoseTlsTrustedBySystem">
+        <source>%1; trusted by the system&apos;s CA store</source>
+        <translation>%1；受系统 CA 证书库信任</translation>
+    </message>
+    <message id="DiagnoseLibcurlSays">
+        <source>libcurl: %1</source>
+        <translation>libcurl：%1</translation>
+    </message>
+    <message id="DiagnoseTlsServerShows">
+        <source>the server shows %1</source>
+        <translation>服务器出示的证书：%1</translation>
+    </message>
+    <message id="DiagnoseHintTlsUntrustedBundle">
+        <source>The server&apos;s certificate is not trusted by %1: ask for a certificate from a trusted authority, or add the authority to the app&apos;s CA bundle.</source>
+        <translation>服务器的证书不受 %1 信任：请申请受信任机构签发的证书，或将该机构加入应用的 CA 证书包。</translation>
+    </message>
+    <message id="DiagnoseHintTlsUntrustedSystem">
+        <source>The server&apos;s certificate is not trusted by the system&apos;s CA store: ask for a certificate from a trusted authority, or add the authority to the app&apos;s CA bundle.</source>
+        <translation>服务器的证书不受系统 CA 证书库信任：请申请受信任机构签发的证书，或将该机构加入应用的 CA 证书包。</translation>
+    </message>
+    <message id="DiagnoseProxyTunnelOpen">
+        <source>%1 as user &quot;%2&quot;: tunnel to %3 open</source>
+        <translation>%1，用户“%2”：到 %3 的隧道已打开</translation>
+    </message>
+    <message id="DiagnoseProxyForwards">
+        <source>%1 as user &quot;%2&quot;: the proxy forwards requests to %3 (HTTP %4)</source>
+        <translation>%1，用户“%2”：代理将请求转发到 %3（HTTP %4）</translation>
+    </message>
+    <message id="DiagnoseProxyError">
+        <source>proxy %1: %2</source>
+        <translation>代理 %1：%2</translation>
+    </message>
+    <message id="DiagnoseProxyAnswered">
+        <source>%1 as user &quot;%2&quot;: %3</source>
+        <translation>%1，用户“%2”：%3</translation>
+    </message>
+    <message id="DiagnoseProxyCannotReach">
+        <source>%1 as user &quot;%2&quot;: the proxy answered %3: it cannot reach %4</source>
+        <translation>%1，用户“%2”：代理应答 %3：它无法连接 %4</translation>
+    </message>
+    <message id="DiagnoseHintProxyCannotReach">
+        <source>The proxy cannot reach the server: check the server address and port, or ask the proxy&apos;s administrator.</source>
+        <translation>代理无法连接服务器：请检查服务器地址和端口，或询问代理的管理员。</translation>
+    </message>
+    <message id="DiagnoseProxyPassedOn">
+        <source>%1 as user &quot;%2&quot;: the proxy passed the request on</source>
+        <translation>%1，用户“%2”：代理已转发请求</translation>
+    </message>
+    <message id="DiagnoseTransferSaw">
+        <source>seen: %1</source>
+        <translation>所见：%1</translation>
+    </message>
+    <message id="DiagnoseNoPrintUID">
+        <source>no print user ID is stored</source>
+        <translation>未保存打印用户ID</translation>
+    </message>
+    <message id="DiagnoseHintEnterPrintUID">
+        <source>Enter the print user ID in the setup window, or velquin --configure --print-user-id.</source>
+        <translation>请在设置窗口中输入打印用户ID，或使用 velquin --configure --print-user-id。</translation>
+    </message>
+    <message id="DiagnoseCloudAnswered">
+        <source>The cloud print server answered code %1, msg %2</source>
+        <translation>云打印服务器应答 code %1，msg %2</translation>
+    </message>
+    <message id="DiagnoseCloudAccepted">
+        <source>the print user ID was accepted; distributed print server %1</source>
+        <translation>打印用户ID已被接受；分布式打印服务器 %1</translation>
+    </message>
+    <message id="DiagnoseCloudAcceptedNoServer">
+        <source>the print user ID was accepted; the answer names no distributed print server</source>
+        <translation>打印用户ID已被接受；应答中没有分布式打印服务器</translation>
+    </message>
+    <message id="DiagnoseDistributedNotConfirmed">
+        <source>%1 did not confirm the user</source>
+        <translation>%1 未确认该用户</translation>
+    </message>
+    <message id="DiagnoseDistributedConfirmed">
+        <source>%1 confirmed the user</source>
+        <translation>%1 已确认该用户</translation>
+    </message>
+    <message id="DiagnoseHintDistributed">
+        <source>The distributed print server is down or does not know the user: tell the print service&apos;s administrator.</source>
+        <translation>分布式打印服务器已停止或不认识该用户：请告知打印服务的管理员。</translation>
+    </message>
+    <message id="DiagnoseNoLocalServer">
+        <source>no local print server is used</source>
+        <translation>未使用本地打印服务器</translation>
+    </message>
+    <message id="DiagnoseLocalServerStatus">
+        <source>%1: login page status %2</source>
+        <translation>%1：登录页状态 %2</translation>
+    </message>
+    <message id="DiagnoseLocalServerAnswered">
+        <source>%1: login page answered 200</source>
+        <translation>%1：登录页应答 200</translation>
+    </message>
+    <message id="DiagnoseHintLocalServer">
+        <source>Check the local server&apos;s address, port and HTTPS setting in the preferences.</source>
+        <translation>请在偏好设置中检查本地服务器的地址、端口和 HTTPS 设置。</translation>
+    </message>
+    <message id="DiagnoseSchedulerNotLoaded">
+        <source>the scheduler queries cannot be loaded: %1</source>
+        <translation>无法加载打印调度程序查询：%1</translation>
+    </message>
+    <message id="DiagnoseSchedulerSilent">
+        <source>the scheduler at %1 does not answer</source>
+        <translation>位于 %1 的打印调度程序没有应答</translation>
+    </message>
+    <message id="DiagnoseSchedulerAnswers">
+        <source>the scheduler answers at %1</source>
+        <translation>位于 %1 的打印调度程序已应答</translation>
+    </message>
+    <message id="DiagnoseHintStartCups">
+        <source>Start CUPS (systemctl start cups) or check CUPS_SERVER.</source>
+        <translation>请启动 CUPS（systemctl start cups）或检查 CUPS_SERVER。</translation>
+    </message>
+    <message id="DiagnoseNoQueue">
+        <source>no queue with device URI quorrel:/</source>
+        <translation>没有设备 URI 为 quorrel:/ 的打印队列</translation>
+    </message>
+    <message id="DiagnoseHintInstallPrinter">
+        <source>Install the printer: File &gt; Install Printer Driver..., or velquin --configure --install.</source>
+        <translation>请安装打印机：“文件 &gt; 安装打印机驱动…”，或 velquin --configure --install。</translation>
+    </message>
+    <message id="DiagnoseQueueIdle">
+        <source>queue %1: idle</source>
+        <translation>打印队列 %1：空闲</translation>
+    </message>
+    <message id="DiagnoseQueueProcessing">
+        <source>queue %1: processing</source>
+        <translation>打印队列 %1：正在处理</translation>
+    </message>
+    <message id="DiagnoseQueueStopped">
+        <source>queue %1: stopped</source>
+        <translation>打印队列 %1：已停止</translation>
+    </message>
+    <message id="DiagnoseQueueUnknown">
+        <source>queue %1: state unknown</source>
+        <translation>打印队列 %1：状态未知</translation>
+    </message>
+    <message id="DiagnoseQueueAccepting">
+        <source>accepting jobs</source>
+        <translation>接受作业</translation>
+    </message>
+    <message id="DiagnoseQueueRejecting">
+        <source>rejecting jobs</source>
+        <translation>拒绝作业</translation>
+    </message>
+    <message id="DiagnoseQueueDevice">
+        <source>device URI %1</source>
+        <translation>设备 URI %1</translation>
+    </message>
+    <message id="DiagnoseReasons">
+        <source>reasons %1</source>
+        <translation>原因 %1</translation>
+    </message>
+    <message id="DiagnoseNoReasons">
+        <source>reasons none</source>
+        <translation>无原因</translation>
+    </message>
+    <message id="DiagnoseMessage">
+        <source>message &quot;%1&quot;</source>
+        <translation>消息“%1”</translation>
+    </message>
+    <message id="DiagnoseHintEnableQueue">
+        <source>Enable the queue and let it accept jobs: cupsenable %1; cupsaccept %1.</source>
+        <translation>请启用该队列并让它接受作业：cupsenable %1; cupsaccept %1。</translation>
+    </message>
+    <message id="DiagnoseFilterMissing">
+        <source>%1 is missing</source>
+        <translation>缺少 %1</translation>
+    </message>
+    <message id="DiagnoseFilterFile">
+        <source>%1, owner uid %2, mode %3</source>
+        <translation>%1，所有者 uid %2，权限 %3</translation>
+    </message>
+    <message id="DiagnoseHintInstallDriver">
+        <source>Install the printer driver again (it installs the filter).</source>
+        <translation>请重新安装打印机驱动（它会安装过滤器）。</translation>
+    </message>
+    <message id="DiagnoseHintFilterOwner">
+        <source>The scheduler runs only filters owned by root that no one else may change: reinstall the driver.</source>
+        <translation>打印调度程序只运行归 root 所有且他人无法修改的过滤器：请重新安装驱动。</translation>
+    </message>
+    <message id="DiagnoseNoPpd">
+        <source>the scheduler has no PPD for %1</source>
+        <translation>打印调度程序没有 %1 的 PPD</translation>
+    </message>
+    <message id="DiagnosePpd">
+        <source>PPD of %1: %2</source>
+        <translation>%1 的 PPD：%2</translation>
+    </message>
+    <message id="DiagnosePpdNoNickName">
+        <source>PPD of %1: no NickName</source>
+        <translation>%1 的 PPD：没有 NickName</translation>
+    </message>
+    <message id="DiagnoseHintInstallDriverAgain">
+        <source>Install the printer driver again.</source>
+        <translation>请重新安装打印机驱动。</translation>
+    </message>
+    <message id="DiagnoseNoJob">
+        <source>no job has been sent to %1</source>
+        <translation>尚未向 %1 发送过作业</translation>
+    </message>
+    <message id="DiagnoseJobPending">
+        <source>job %1: pending</source>
+        <translation>作业 %1：等待中</translation>
+    </message>
+    <message id="DiagnoseJobHeld">
+        <source>job %1: held</source>
+        <translation>作业 %1：已挂起</translation>
+    </message>
+    <message id="DiagnoseJobProcessing">
+        <source>job %1: processing</source>
+        <translation>作业 %1：正在处理</translation>
+    </message>
+    <message id="DiagnoseJobStopped">
+        <source>job %1: stopped</source>
+        <translation>作业 %1：已停止</translation>
+    </message>
+    <message id="DiagnoseJobCanceled">
+        <source>job %1: canceled</source>
+        <translation>作业 %1：已取消</translation>
+    </message>
+    <message id="DiagnoseJobAborted">
+        <source>job %1: aborted</source>
+        <translation>作业 %1：已中止</translation>
+    </message>
+    <message id="DiagnoseJobCompleted">
+        <source>job %1: completed</source>
+        <translation>作业 %1：已完成</translation>
+    </message>
+    <message id="DiagnoseJobUnknown">
+        <source>job %1: state unknown</source>
+        <translation>作业 %1：状态未知</translation>
+    </message>
+    <message id="DiagnoseHintLastJob">
+        <source>The last job did not print: see its reasons and the scheduler&apos;s error log.</source>
+        <translation>上一个作业没有打印：请查看其原因和打印调度程序的错误日志。</translation>
+    </message>
+    <message id="DiagnoseNoSupplies">
+        <source>the scheduler holds no supply levels for %1 (the filter reports them while a job prints)</source>
+        <translation>打印调度程序没有 %1 的耗材余量（过滤器在作业打印时报告）</translation>
+    </message>
+    <message id="DiagnoseSupplies">
+        <source>supplies %1: %2 %</source>
+        <translation>耗材 %1：%2 %</translation>
+    </message>
+    <message id="DiagnoseHintNoNetworkAddress">
+        <source>Connect to a network (cable, Wi-Fi or VPN); the app signs in only with an address of its own.</source>
+        <translation>请连接网络（有线、Wi-Fi 或 VPN）；应用只用自己的地址登录。</translation>
+    </message>
+    <message id="DiagnoseHintServerUnreachable">
+        <source>Check the server address and port, and that a firewall lets this computer reach the server.</source>
+        <translation>请检查服务器地址和端口，以及防火墙是否允许这台电脑连接服务器。</translation>
+    </message>
+    <message id="DiagnoseHintServerTimedOut">
+        <source>The server is overloaded or is not the print service: check the address and port, or tell the print service&apos;s administrator.</source>
+        <translation>服务器过载或不是打印服务：请检查地址和端口，或告知打印服务的管理员。</translation>
+    </message>
+    <message id="DiagnoseHintTlsUntrusted">
+        <source>Ask for a certificate from a trusted authority, or add the authority to the system&apos;s certificate store.</source>
+        <translation>请申请受信任机构签发的证书，或将该机构加入系统的证书库。</translation>
+    </message>
+    <message id="DiagnoseHintTlsWrongHost">
+        <source>Check the server address: the certificate must name it. If it is right, the server needs a certificate for this address.</source>
+        <translation>请检查服务器地址：证书必须写明该地址。如果地址正确，服务器需要此地址的证书。</translation>
+    </message>
+    <message id="DiagnoseHintTlsExpired">
+        <source>Check this computer&apos;s date and time; if they are right, the server needs a new certificate.</source>
+        <translation>请检查这台电脑的日期和时间；如果正确，服务器需要新的证书。</translation>
+    </message>
+    <message id="DiagnoseHintTlsHandshakeTimedOut">
+        <source>Check that the port serves HTTPS (or turn HTTPS off for a plain HTTP port).</source>
+        <translation>请检查该端口是否提供 HTTPS（普通 HTTP 端口请关闭 HTTPS）。</translation>
+    </message>
+    <message id="DiagnoseHintTlsFailed">
+        <source>Check that the port serves HTTPS and that the HTTPS setting matches the server.</source>
+        <translation>请检查该端口是否提供 HTTPS，以及 HTTPS 设置是否与服务器一致。</translation>
+    </message>
+    <message id="DiagnoseHintProxyUnreachable">
+        <source>Check the proxy address and port, and that the proxy runs.</source>
+        <translation>请检查代理地址和端口，以及代理是否在运行。</translation>
+    </message>
+    <message id="DiagnoseHintProxyCredentials">
+        <source>Check the proxy user name and password.</source>
+        <translation>请检查代理用户名和密码。</translation>
+    </message>
+    <message id="DiagnoseHintProxyRefused">
+        <source>Ask the proxy&apos;s administrator to let this computer reach the print server.</source>
+        <translation>请让代理的管理员允许这台电脑访问打印服务器。</translation>
+    </message>
+    <message id="DiagnoseHintServerError">
+        <source>The print service has a fault: try again later or tell its administrator.</source>
+        <translation>打印服务出现故障：请稍后重试或告知其管理员。</translation>
+    </message>
+    <message id="DiagnoseHintAnswerTooLarge">
+        <source>The address and port lead to another kind of server: check them.</source>
+        <translation>该地址和端口指向另一种服务器：请检查它们。</translation>
+    </message>
+    <message id="DiagnoseHintNotPrintService">
+        <source>Check the server address, port and HTTPS setting: another kind of server answers there.</source>
+        <translation>请检查服务器地址、端口和 HTTPS 设置：在那里应答的是另一种服务器。</translation>
+    </message>
+    <message id="DiagnoseHintRefusedByService">
+        <source>Check the print user ID; the print service does not accept it.</source>
+        <translation>请检查打印用户ID；打印服务不接受它。</translation>
+    </message>
 </context>
 </TS>
