@@ -34,6 +34,7 @@
 #include <mutex>
 #include <sstream>
 #include <type_traits>
+#include <utility>
 
 #ifndef VELQUIN_DINGTALK_OPENAPI_HOST
 #define VELQUIN_DINGTALK_OPENAPI_HOST "oapi.dingtalk.com"
@@ -136,10 +137,13 @@ void SacnQRCode::refit() {
 }
 
 void SacnQRCode::describePage() {
-    QPointer<QWebEngineView> view = webView_;
-    webView_->page()->toPlainText([view](const QString& text) {
-        if (view) {
-            view->setAccessibleDescription(text.simplified());
+    // The page answers late, or from its own destructor while the view is half destroyed: the
+    // window's current view is looked up when the text arrives, and there is none once the
+    // window has begun to close.
+    QPointer<SacnQRCode> window = this;
+    webView_->page()->toPlainText([window](const QString& text) {
+        if (window && window->webView_) {
+            window->webView_->setAccessibleDescription(text.simplified());
         }
     });
 }
@@ -147,8 +151,7 @@ void SacnQRCode::describePage() {
 SacnQRCode::~SacnQRCode() {
     endAndJoinWatches();
     // The page before its profile: the web engine requires it.
-    delete webView_;
-    webView_ = nullptr;
+    delete std::exchange(webView_, nullptr);
     delete profile_;
 #ifdef __GLIBC__
     // The web engine frees what the page held on its own threads shortly after; the heap's
