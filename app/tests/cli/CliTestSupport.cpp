@@ -32,6 +32,8 @@ void CliWorld::SetUp() {
     // its recorder records from inside it.
     fs::copy_file(fs::path(VELQUIN_SOURCE_RESOURCES_DIR) / "CopyPlist.sh",
                   resources_ / "real" / "CopyPlist.sh");
+    fs::copy_file(fs::path(VELQUIN_SOURCE_RESOURCES_DIR) / "ScriptLines.bash",
+                  resources_ / "real" / "ScriptLines.bash");
     testsupport::linkRebuildTool(resources_ / "real");
     testsupport::writeFile(resources_ / "CopyPlist.sh",
                            "#!/bin/bash\nprintf '%s\\0' \"$0\" \"$@\" >>'" + record_.string() +
