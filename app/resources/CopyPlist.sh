@@ -27,8 +27,8 @@
 # system-wide folder); a run that was killed leaves its temporary files, which the next run
 # removes before it places both copies, so the two agree again.
 #
-# Ends with 0 when both copies are in place, else with 1 and a one-line reason on standard error
-# (never 126 or 127, which belong to pkexec).
+# Ends with 0 when both copies are in place, else with 1 and a one-line reason on standard error,
+# keyed for the app's string table (ScriptLines.bash) (never 126 or 127, which belong to pkexec).
 #
 # Test hook: VELQUIN_TEST_ROOT, when set, is put in front of "/run/user", "/tmp" and
 # "/etc/velquin". It never comes through the administrator helper as the packages ship it,

@@ -44,8 +44,8 @@
 # A driver left half-installed by an interrupted unpacking is installed again with dpkg from the
 # bundled file (apt has no file for it). Progress lines go to standard output as they happen.
 # Ends with 0 only when every step succeeded; else with 1, and the last line on standard error
-# is the reason, one line for the user: what failed, what is already in place and what to do
-# (never 126 or 127, which belong to pkexec).
+# is the reason, one line for the user: what failed, what is already in place and what to do,
+# keyed for the app's string table (ScriptLines.bash) (never 126 or 127, which belong to pkexec).
 #
 # The queue's description is the printer name with control characters replaced by "_" (a line
 # break would become a directive of its own in printers.conf). A queue name longer than CUPS
