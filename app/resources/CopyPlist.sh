@@ -27,8 +27,8 @@
 # system-wide folder); a run that was killed leaves its temporary files, which the next run
 # removes before it places both copies, so the two agree again.
 #
-# Ends with 0 when both copies are in place, else with 1 and a one-line reason on standard error
-# (never 126 or 127, which belong to pkexec).
+# Ends with 0 when both copies are in place, else with 1 and a one-line reason on standard error,
+# keyed for the app's string table (ScriptLines.bash) (never 126 or 127, which belong to pkexec).
 #
 # Test hook: VELQUIN_TEST_ROOT, when set, is put in front of "/run/user", "/tmp" and
 # "/etc/velquin". It never comes through the administrator helper as the packages ship it,
@@ -52,9 +52,14 @@ shown() {
     printf '%q' "$1"
 }
 
+# The keyed lines (keyed, fail_keyed), from beside this script.
+here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")") || fail "[CopyReasonNoFolder] cannot locate myself"
+# shellcheck source=ScriptLines.bash
+. "$here/ScriptLines.bash" || fail "[CopyReasonNoScriptLines|$here/ScriptLines.bash] cannot read $here/ScriptLines.bash; reinstall the app (apt-get install --reinstall velquin)"
+
 root=${VELQUIN_TEST_ROOT-}
 root=${root%/}
-[ -z "$root" ] || [[ "$root" == /* ]] || fail "VELQUIN_TEST_ROOT is not an absolute path"
+[ -z "$root" ] || [[ "$root" == /* ]] || fail_keyed CopyReasonTestRoot -- "VELQUIN_TEST_ROOT is not an absolute path"
 system_dir=$root/etc/velquin
 system_file=$system_dir/$name
 
@@ -69,26 +74,25 @@ is_user_preference_file() {
 }
 
 [ "$#" -eq 3 ] ||
-    fail "usage: CopyPlist.sh USER_PREFERENCE_FILE STAGED_NAME -allowUntrusted ($# arguments given)"
+    fail_keyed CopyReasonUsage "$#" -- "usage: CopyPlist.sh USER_PREFERENCE_FILE STAGED_NAME -allowUntrusted ($# arguments given)"
 target=$1
 is_user_preference_file "$target" ||
-    fail "not an absolute, normalised user preference file path: $(shown "$target")"
+    fail_keyed CopyReasonPreferenceFile "$(shown "$target")" -- "not an absolute, normalised user preference file path: $(shown "$target")"
 staged_name=$2
 [[ "$staged_name" =~ ^com\.tamsk\.Orbenst\.plist\.[0-9a-f]{16}$ ]] ||
-    fail "not a staging name: $(shown "$staged_name")"
-[ "$3" = -allowUntrusted ] || fail "the last argument must be -allowUntrusted, not $(shown "$3")"
+    fail_keyed CopyReasonStagingName "$(shown "$staged_name")" -- "not a staging name: $(shown "$staged_name")"
+[ "$3" = -allowUntrusted ] || fail_keyed CopyReasonLastArgument "$(shown "$3")" -- "the last argument must be -allowUntrusted, not $(shown "$3")"
 
 # The rebuild of the settings, beside the administrator helper.
-here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")") || fail "cannot locate myself"
 rebuild=$(readlink -f -- "$here/../../libexec/velquin/velquin-rebuild-settings") && [ -x "$rebuild" ] ||
-    fail "velquin-rebuild-settings is missing beside the helper; reinstall the app (apt-get install --reinstall velquin)"
+    fail_keyed CopyReasonNoRebuild -- "velquin-rebuild-settings is missing beside the helper; reinstall the app (apt-get install --reinstall velquin)"
 
 uid=${PKEXEC_UID-}
 [ -n "$uid" ] || uid=$(id -u)
-[[ "$uid" =~ ^[0-9]+$ ]] || fail "the requesting user id is not a number: $(shown "$uid")"
-entry=$(getent passwd "$uid") || fail "no user with id $uid"
+[[ "$uid" =~ ^[0-9]+$ ]] || fail_keyed CopyReasonUserNotNumber "$(shown "$uid")" -- "the requesting user id is not a number: $(shown "$uid")"
+entry=$(getent passwd "$uid") || fail_keyed CopyReasonNoUser "$uid" -- "no user with id $uid"
 IFS=: read -r _ _ _ gid _ <<<"$entry"
-[[ "$gid" =~ ^[0-9]+$ ]] || fail "no group for user id $uid"
+[[ "$gid" =~ ^[0-9]+$ ]] || fail_keyed CopyReasonNoGroup "$uid" -- "no group for user id $uid"
 
 # Where the app staged the file: the user's runtime folder when it is the user's alone, else the
 # shared temporary folder (the same rule as the app's).
@@ -96,7 +100,7 @@ runtime_dir=$root/run/user/$uid
 staged=$root/tmp/$staged_name
 if [ -d "$runtime_dir" ] && [ ! -L "$runtime_dir" ]; then
     read -r runtime_owner runtime_mode < <(stat -c '%u %a' -- "$runtime_dir") ||
-        fail "cannot inspect $runtime_dir"
+        fail_keyed CopyReasonInspect "$runtime_dir" -- "cannot inspect $runtime_dir"
     if [ "$runtime_owner" = "$uid" ] && (((8#$runtime_mode & 8#077) == 0)); then
         staged=$runtime_dir/$staged_name
     fi
@@ -134,31 +138,31 @@ trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
 
 # 1. The staged file: the user's own regular file, small.
-[ ! -L "$staged" ] || fail "refusing $staged: it is a symbolic link"
-[ -f "$staged" ] || fail "no staged settings file $staged"
-owner=$(stat -c %u -- "$staged") || fail "cannot inspect $staged"
-[ "$owner" = "$uid" ] || fail "refusing $staged: owned by user id $owner, not by the user who asked ($uid)"
-size=$(stat -c %s -- "$staged") || fail "cannot inspect $staged"
-[ "$size" -le "$max_size" ] || fail "refusing $staged: $size bytes, more than a settings file holds ($max_size)"
+[ ! -L "$staged" ] || fail_keyed CopyReasonLink "$staged" -- "refusing $staged: it is a symbolic link"
+[ -f "$staged" ] || fail_keyed CopyReasonNoStaged "$staged" -- "no staged settings file $staged"
+owner=$(stat -c %u -- "$staged") || fail_keyed CopyReasonInspect "$staged" -- "cannot inspect $staged"
+[ "$owner" = "$uid" ] || fail_keyed CopyReasonStagedOwner "$staged" "$owner" "$uid" -- "refusing $staged: owned by user id $owner, not by the user who asked ($uid)"
+size=$(stat -c %s -- "$staged") || fail_keyed CopyReasonInspect "$staged" -- "cannot inspect $staged"
+[ "$size" -le "$max_size" ] || fail_keyed CopyReasonStagedSize "$staged" "$size" "$max_size" -- "refusing $staged: $size bytes, more than a settings file holds ($max_size)"
 
 # 2. Prepare the system-wide copy: read the staged file once, as the user (at most one byte more
 # than allowed, whatever the file grows to meanwhile), and have it rebuilt into a file of root's
 # beside the target.
 for dir in "$root/etc" "$system_dir"; do
-    [ ! -L "$dir" ] || fail "refusing $dir: it is a symbolic link"
+    [ ! -L "$dir" ] || fail_keyed CopyReasonLink "$dir" -- "refusing $dir: it is a symbolic link"
     if [ ! -d "$dir" ]; then
         install -d -o root -g root -m 0755 -- "$dir" ||
-            fail "cannot create $dir (the disk is full or the folder is read-only); the settings were not placed"
+            fail_keyed CopyReasonCreateFolder "$dir" -- "cannot create $dir (the disk is full or the folder is read-only); the settings were not placed"
     fi
 done
 # One run at a time: the lock is held until the script ends. Then what an earlier run that was
 # killed left goes: its temporary files beside both targets (the user's removed as the user).
-exec {lock_fd}<"$system_dir" || fail "cannot open $system_dir"
-flock -w 60 "$lock_fd" || fail "another copy of the settings is still running; try again"
+exec {lock_fd}<"$system_dir" || fail_keyed CopyReasonOpenFolder "$system_dir" -- "cannot open $system_dir"
+flock -w 60 "$lock_fd" || fail_keyed CopyReasonLocked -- "another copy of the settings is still running; try again"
 leftovers=("$system_dir/.$name".?????? "$system_dir/.$name.old".??????)
 for leftover in "${leftovers[@]}"; do
     [ ! -e "$leftover" ] && [ ! -L "$leftover" ] || rm -f -- "$leftover" ||
-        fail "cannot remove $leftover, left by an earlier run"
+        fail_keyed CopyReasonLeftover "$leftover" -- "cannot remove $leftover, left by an earlier run"
 done
 remove_user_leftovers='
 dir=$(dirname -- "$1")
@@ -167,9 +171,9 @@ for leftover in "$dir"/.com.tamsk.Orbenst.plist.??????; do
     [ ! -e "$leftover" ] && [ ! -L "$leftover" ] || rm -f -- "$leftover" || exit 1
 done'
 as_user /bin/bash -c "$remove_user_leftovers" remove-user-leftovers "$target" ||
-    fail "cannot remove what an earlier run left in $(dirname -- "$target")"
+    fail_keyed CopyReasonUserLeftovers "$(dirname -- "$target")" -- "cannot remove what an earlier run left in $(dirname -- "$target")"
 snapshot=$(mktemp -- "$system_dir/.$name.XXXXXX") ||
-    fail "cannot write in $system_dir (the disk is full or the folder is read-only); the settings were not placed"
+    fail_keyed CopyReasonWriteSystem "$system_dir" -- "cannot write in $system_dir (the disk is full or the folder is read-only); the settings were not placed"
 # Reading (as the user), rebuilding and writing (as root) fail for different reasons, and say so.
 rebuilt=$({
     as_user head -c "$((max_size + 1))" -- "$staged" 2>/dev/null | "$rebuild" 2>&1 >"$snapshot"
@@ -182,11 +186,24 @@ reason=${reason##*$'\n'}
 reason=${reason#velquin-rebuild-settings: }
 # (A failed write is looked at first: the reader may then have ended on a broken pipe.)
 [ "$rebuild_status" != 2 ] ||
-    fail "cannot write in $system_dir (the disk is full or the folder is read-only); the settings were not placed"
-[ "$read_status" -eq 0 ] || fail "cannot read $staged as the user who asked"
-[ "$rebuild_status" -eq 0 ] || fail "${reason/#refusing the staged file:/refusing $staged:}"
-chown "root:$backend_group" -- "$snapshot" || fail "cannot give $system_file to root:$backend_group"
-chmod 0640 -- "$snapshot" || fail "cannot set the mode of $system_file"
+    fail_keyed CopyReasonWriteSystem "$system_dir" -- "cannot write in $system_dir (the disk is full or the folder is read-only); the settings were not placed"
+[ "$read_status" -eq 0 ] || fail_keyed CopyReasonReadStaged "$staged" -- "cannot read $staged as the user who asked"
+# The rebuild's refusals, each with the app's text for it.
+if [ "$rebuild_status" -ne 0 ]; then
+    detail=""
+    case "$reason" in
+        "refusing the staged file: it is empty") refusal=CopyReasonStagedEmpty ;;
+        "refusing the staged file: it holds more than "*) refusal=CopyReasonStagedTooLarge detail=${reason//[^0-9]/} ;;
+        "refusing the staged file: it is not an XML property list") refusal=CopyReasonStagedNotPlist ;;
+        "refusing the staged file: it nests more than "*) refusal=CopyReasonStagedTooDeep detail=${reason//[^0-9]/} ;;
+        "refusing the staged file: it is not an XML property list with a dictionary") refusal=CopyReasonStagedNoDictionary ;;
+        "refusing the staged file: its settings cannot be written"*) refusal=CopyReasonStagedUnwritable ;;
+        *) refusal=CopyReasonRebuild detail=${reason/#refusing the staged file:/refusing $staged:} ;;
+    esac
+    fail_keyed "$refusal" "$staged" "$detail" -- "${reason/#refusing the staged file:/refusing $staged:}"
+fi
+chown "root:$backend_group" -- "$snapshot" || fail_keyed CopyReasonOwner "$system_file" "root:$backend_group" -- "cannot give $system_file to root:$backend_group"
+chmod 0640 -- "$snapshot" || fail_keyed CopyReasonMode "$system_file" -- "cannot set the mode of $system_file"
 
 # 3. Prepare the user copy, written by the user who asked from root's copy: it can only land
 # where that user may write.
@@ -203,24 +220,25 @@ fi
 rm -f -- "$tmp"
 exit 1'
 user_tmp=$(as_user /bin/bash -c "$prepare_user_copy" prepare-user-copy "$target" <"$snapshot") ||
-    fail "cannot write in $(dirname -- "$target") as user id $uid (the disk is full, the folder is read-only or not the user's); the settings were not placed"
+    fail_keyed CopyReasonWriteUser "$(dirname -- "$target")" "$uid" -- "cannot write in $(dirname -- "$target") as user id $uid (the disk is full, the folder is read-only or not the user's); the settings were not placed"
 
 # 4. Rename both. The old system copy is kept under a second name until the user copy is in place.
 if [ -e "$system_file" ] || [ -L "$system_file" ]; then
-    backup=$(mktemp -u -- "$system_dir/.$name.old.XXXXXX") || fail "cannot name a backup in $system_dir"
-    ln -P -T -- "$system_file" "$backup" || fail "cannot keep the old $system_file"
+    backup=$(mktemp -u -- "$system_dir/.$name.old.XXXXXX") || fail_keyed CopyReasonNameBackup "$system_dir" -- "cannot name a backup in $system_dir"
+    ln -P -T -- "$system_file" "$backup" || fail_keyed CopyReasonKeepOld "$system_file" -- "cannot keep the old $system_file"
 fi
-mv -f -T -- "$snapshot" "$system_file" || fail "cannot place $system_file"
+mv -f -T -- "$snapshot" "$system_file" || fail_keyed CopyReasonPlace "$system_file" -- "cannot place $system_file"
 snapshot=""
 restore_system=yes
-as_user mv -f -T -- "$user_tmp" "$target" || fail "cannot place $target as user id $uid"
+as_user mv -f -T -- "$user_tmp" "$target" || fail_keyed CopyReasonPlaceUser "$target" "$uid" -- "cannot place $target as user id $uid"
 user_tmp=""
 restore_system=no
 # The old system copy (it may hold an earlier proxy password) goes at once.
 [ -z "$backup" ] || { rm -f -- "$backup" && backup=""; }
 
 # 5. The staged file has been placed: it goes, with the password it holds.
-as_user rm -f -- "$staged" || printf 'CopyPlist.sh: placed, but could not remove %s\n' "$staged" >&2
+as_user rm -f -- "$staged" ||
+    printf 'CopyPlist.sh: %s\n' "$(keyed CopyWarningStagedLeft "$staged" -- "placed, but could not remove $staged")" >&2
 
 echo "Placed $system_file and $target"
 exit 0

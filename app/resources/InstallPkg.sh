@@ -44,8 +44,8 @@
 # A driver left half-installed by an interrupted unpacking is installed again with dpkg from the
 # bundled file (apt has no file for it). Progress lines go to standard output as they happen.
 # Ends with 0 only when every step succeeded; else with 1, and the last line on standard error
-# is the reason, one line for the user: what failed, what is already in place and what to do
-# (never 126 or 127, which belong to pkexec).
+# is the reason, one line for the user: what failed, what is already in place and what to do,
+# keyed for the app's string table (ScriptLines.bash) (never 126 or 127, which belong to pkexec).
 #
 # The queue's description is the printer name with control characters replaced by "_" (a line
 # break would become a directive of its own in printers.conf). A queue name longer than CUPS
@@ -82,34 +82,6 @@ shown() {
     printf '%q' "$1"
 }
 
-# A line for the user that the app can show in its own language: "[KEY|VALUE|...] TEXT", the
-# key naming the app's text for it, the values filling its %1, %2...; the English TEXT stands
-# for the whole line wherever the key is unknown (and in logs). A value holding "|" or "]"
-# leaves the line without its key.
-#   keyed KEY [VALUE...] -- TEXT
-keyed() {
-    local key=$1 value values=""
-    shift
-    while [ "$#" -gt 0 ] && [ "$1" != -- ]; do
-        value=$1
-        shift
-        case "$value" in
-            *'|'* | *']'*) key="" ;;
-        esac
-        values+="|$value"
-    done
-    shift
-    if [ -n "$key" ]; then
-        printf '[%s%s] %s\n' "$key" "$values" "$*"
-    else
-        printf '%s\n' "$*"
-    fi
-}
-# fail_keyed KEY [VALUE...] -- TEXT: fail with a keyed reason.
-fail_keyed() {
-    fail "$(keyed "$@")"
-}
-
 # The form CopyPlist.sh accepts (it checks again, against the system-wide copy under a moved root
 # too).
 is_user_preference_file() {
@@ -122,8 +94,14 @@ is_user_preference_file() {
     [ "$path" != "/etc/velquin/$name" ]
 }
 
+# The keyed lines (keyed, fail_keyed), from beside this script.
+here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")") ||
+    fail "[InstallReasonNoFolder] cannot locate the script's folder"
+# shellcheck source=ScriptLines.bash
+. "$here/ScriptLines.bash" || fail "[InstallReasonNoScriptLines|$here/ScriptLines.bash] cannot read $here/ScriptLines.bash; reinstall the app (apt-get install --reinstall velquin)"
+
 [ "$#" -eq 8 ] ||
-    fail "usage: InstallPkg.sh RESOURCES PRINTER_NAME quorrel:/ USER_ID USER_PREFERENCE_FILE STAGED_NAME / -allowUntrusted ($# arguments given)"
+    fail_keyed InstallReasonUsage "$#" -- "usage: InstallPkg.sh RESOURCES PRINTER_NAME quorrel:/ USER_ID USER_PREFERENCE_FILE STAGED_NAME / -allowUntrusted ($# arguments given)"
 resources=$1
 printer=$2
 uri=$3
@@ -131,25 +109,24 @@ prefs=$5
 staged_name=$6
 target=$7
 
-here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")") || fail "cannot locate the script's folder"
-[[ "$resources" == /* ]] || fail "the resources folder is not an absolute path: $(shown "$resources")"
-resolved=$(readlink -f -- "$resources") || fail "no resources folder $(shown "$resources")"
-[ "$resolved" = "$here" ] || fail "$(shown "$resources") is not the resources folder of this script ($here)"
+[[ "$resources" == /* ]] || fail_keyed InstallReasonResourcesRelative "$(shown "$resources")" -- "the resources folder is not an absolute path: $(shown "$resources")"
+resolved=$(readlink -f -- "$resources") || fail_keyed InstallReasonNoResources "$(shown "$resources")" -- "no resources folder $(shown "$resources")"
+[ "$resolved" = "$here" ] || fail_keyed InstallReasonOtherResources "$(shown "$resources")" "$here" -- "$(shown "$resources") is not the resources folder of this script ($here)"
 package=$here/StrandleDriver.deb
-[ -f "$package" ] || fail "the driver package $package is missing; reinstall the app (apt-get install --reinstall velquin)"
-[ -f "$here/CopyPlist.sh" ] || fail "the copy script $here/CopyPlist.sh is missing; reinstall the app (apt-get install --reinstall velquin)"
+[ -f "$package" ] || fail_keyed InstallReasonNoPackage "$package" -- "the driver package $package is missing; reinstall the app (apt-get install --reinstall velquin)"
+[ -f "$here/CopyPlist.sh" ] || fail_keyed InstallReasonNoCopyScript "$here/CopyPlist.sh" -- "the copy script $here/CopyPlist.sh is missing; reinstall the app (apt-get install --reinstall velquin)"
 
-[ "$uri" = "$driver_uri" ] || fail "the device URI must be $driver_uri, not $(shown "$uri")"
+[ "$uri" = "$driver_uri" ] || fail_keyed InstallReasonDeviceURI "$driver_uri" "$(shown "$uri")" -- "the device URI must be $driver_uri, not $(shown "$uri")"
 is_user_preference_file "$prefs" ||
-    fail "not an absolute, normalised user preference file path: $(shown "$prefs")"
+    fail_keyed InstallReasonPreferenceFile "$(shown "$prefs")" -- "not an absolute, normalised user preference file path: $(shown "$prefs")"
 [[ "$staged_name" =~ ^com\.tamsk\.Orbenst\.plist\.[0-9a-f]{16}$ ]] ||
-    fail "not a staging name: $(shown "$staged_name")"
-[ "$target" = / ] || fail "the install target must be /, not $(shown "$target")"
-[ "$8" = -allowUntrusted ] || fail "the last argument must be -allowUntrusted, not $(shown "$8")"
+    fail_keyed InstallReasonStagingName "$(shown "$staged_name")" -- "not a staging name: $(shown "$staged_name")"
+[ "$target" = / ] || fail_keyed InstallReasonTarget "$(shown "$target")" -- "the install target must be /, not $(shown "$target")"
+[ "$8" = -allowUntrusted ] || fail_keyed InstallReasonLastArgument "$(shown "$8")" -- "the last argument must be -allowUntrusted, not $(shown "$8")"
 
 root=${VELQUIN_TEST_ROOT-}
 root=${root%/}
-[ -z "$root" ] || [[ "$root" == /* ]] || fail "VELQUIN_TEST_ROOT is not an absolute path"
+[ -z "$root" ] || [[ "$root" == /* ]] || fail_keyed InstallReasonTestRoot -- "VELQUIN_TEST_ROOT is not an absolute path"
 # Never a package removed to make room, never a question about a changed configuration file.
 apt_options=(-q -y --no-install-recommends --no-remove -o Dpkg::Use-Pty=0
     -o "DPkg::Options::=--force-confdef" -o "DPkg::Options::=--force-confold")
@@ -160,7 +137,7 @@ if [ -n "$root" ]; then
     # package's scripts run outside it, with DPKG_ROOT naming it (they then leave the scheduler
     # alone).
     status_file=$(apt-config shell status_file Dir::State::status/f) && eval "$status_file" &&
-        [ -n "$status_file" ] || fail "cannot ask apt where the package database is"
+        [ -n "$status_file" ] || fail_keyed InstallReasonAptConfig -- "cannot ask apt where the package database is"
     apt_options+=(-o "Dir=$root" -o "Dir::State::status=$root$status_file"
         -o "Dir::Etc=$root/etc/apt" -o "Dir::Log=$root/var/log/apt"
         -o "DPkg::Options::=--root=$root" -o "DPkg::Options::=--log=$root/var/log/dpkg.log"
@@ -171,7 +148,7 @@ ppd=$root/usr/share/ppd/korvane/strandle.ppd
 
 # --- What must hold before anything changes ---------------------------------------------------
 
-[ -n "$printer" ] || fail "no printer name given; nothing was changed"
+[ -n "$printer" ] || fail_keyed InstallReasonNoPrinterName -- "no printer name given; nothing was changed"
 
 # The description: the name as given, with control characters mapped as in the queue name.
 description=${printer//[[:cntrl:]]/_}
@@ -181,7 +158,7 @@ description=${printer//[[:cntrl:]]/_}
 queue=${printer//[[:cntrl:][:space:]\/\\?\'\"#,]/_}
 queue=${queue/#-/_}
 if [ "${#queue}" -gt "$max_queue_name" ]; then
-    digest=$(printf '%s' "$queue" | sha256sum) || fail "cannot shorten the printer name; nothing was changed"
+    digest=$(printf '%s' "$queue" | sha256sum) || fail_keyed InstallReasonShortenName -- "cannot shorten the printer name; nothing was changed"
     digest=${digest:0:8}
     keep=$((max_queue_name - ${#digest} - 1))
     short=${queue:0:keep}
@@ -193,7 +170,7 @@ if [ "${#queue}" -gt "$max_queue_name" ]; then
 fi
 
 command -v lpstat >/dev/null && command -v lpadmin >/dev/null ||
-    fail "the CUPS client programs lpstat and lpadmin are missing: install the package cups-client (apt-get install cups-client) and try again; nothing was changed"
+    fail_keyed InstallReasonNoClients -- "the CUPS client programs lpstat and lpadmin are missing: install the package cups-client (apt-get install cups-client) and try again; nothing was changed"
 lpstat -r 2>/dev/null | grep -qx "scheduler is running" ||
     fail_keyed InstallReasonNoScheduler -- "the print scheduler (CUPS) does not answer: install the package cups or start it (systemctl start cups) and try again; nothing was changed"
 
@@ -290,7 +267,7 @@ fi
 
 # The driver package: what is bundled, what is installed, whether the administrator holds it.
 bundled=$(dpkg-deb --field "$package" Version) ||
-    fail "cannot read the version of $package; reinstall the app (apt-get install --reinstall velquin); nothing was changed"
+    fail_keyed InstallReasonPackageVersion "$package" -- "cannot read the version of $package; reinstall the app (apt-get install --reinstall velquin); nothing was changed"
 installed=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}|${Version}' "$driver_package" 2>/dev/null) ||
     installed=
 state=${installed%%|*}
@@ -305,7 +282,7 @@ if [ "$state" = ii ] || [ "$state" = hi ]; then
             if dpkg --compare-versions "$version" eq "$bundled"; then
                 install_mode=reinstall
             else
-                fail "the installed driver $driver_package $version is damaged (files missing or changed) and is newer than the bundled $bundled: reinstall it (apt-get install --reinstall $driver_package) and try again; nothing was changed"
+                fail_keyed InstallReasonDamagedNewer "$version" "$bundled" -- "the installed driver $driver_package $version is damaged (files missing or changed) and is newer than the bundled $bundled: reinstall it (apt-get install --reinstall $driver_package) and try again; nothing was changed"
             fi
         fi
     fi
@@ -345,7 +322,7 @@ if [ "$install_mode" != keep ] && [ "$install_mode" != repair ] && [ "$backend_m
             fail_keyed InstallReasonDependencies "${missing[*]}" -- "the driver needs ${missing[*]}, which apt cannot install here: install them (apt-get update, then apt-get install ${missing[*]}) and try again; nothing was changed"
         fi
         reason=$(grep '^E: ' <<<"$simulated" | tail -n 1)
-        fail "apt cannot install the driver package (${reason#E: }): repair the package system (apt-get -f install) and try again; nothing was changed"
+        fail_keyed InstallReasonAptRefuses "${reason#E: }" -- "apt cannot install the driver package (${reason#E: }): repair the package system (apt-get -f install) and try again; nothing was changed"
     fi
 fi
 
@@ -353,7 +330,7 @@ fi
 
 keyed InstallProgressSettings -- "Step 1 of 3: placing the settings"
 /bin/bash "$here/CopyPlist.sh" "$prefs" "$staged_name" -allowUntrusted ||
-    fail "step 1 of 3, placing the settings, failed; nothing was installed"
+    fail_keyed InstallReasonSettings -- "step 1 of 3, placing the settings, failed; nothing was installed"
 
 if [ "$backend_missing" = yes ]; then
     fail_keyed InstallReasonNoBackend "$backend" -- "the settings are in place, but the print service's CUPS backend quorrel is missing ($backend): install the print service's backend package for CUPS and run the install again; the driver was not installed and no printer queue was set up"
@@ -387,7 +364,10 @@ apt_install() {
         printf '%s\n' "$output" >&2
         local reason
         reason=$(grep '^E: ' <<<"$output" | tail -n 1)
-        fail "step 2 of 3, installing the driver package, failed${reason:+ (${reason#E: })}; the settings are in place, no printer queue was set up"
+        if [ -n "$reason" ]; then
+            fail_keyed InstallReasonDriverCause "${reason#E: }" -- "step 2 of 3, installing the driver package, failed (${reason#E: }); the settings are in place, no printer queue was set up"
+        fi
+        fail_keyed InstallReasonDriver -- "step 2 of 3, installing the driver package, failed; the settings are in place, no printer queue was set up"
     fi
     printf '%s\n' "$output"
 }
@@ -408,16 +388,16 @@ case "$install_mode" in
         keyed InstallProgressReinstall "$version" -- "The driver $driver_package $version was left half-installed by an interrupted installation: installing it again"
         if ! output=$(dpkg_with_lock --install "$package"); then
             printf '%s\n' "$output" >&2
-            fail "step 2 of 3, installing the driver package again over its half-installed copy, failed; the settings are in place, no printer queue was set up"
+            fail_keyed InstallReasonRepair -- "step 2 of 3, installing the driver package again over its half-installed copy, failed; the settings are in place, no printer queue was set up"
         fi
         printf '%s\n' "$output"
         ;;
 esac
 after=$(dpkg-query "${dpkg_options[@]}" -W -f '${db:Status-Abbrev}' "$driver_package" 2>/dev/null) || after=
 [ "${after:1:1}" = i ] ||
-    fail "step 2 of 3: the driver package $driver_package is not configured after apt ($(shown "$after")): repair it (apt-get -f install) and try again; the settings are in place, no printer queue was set up"
+    fail_keyed InstallReasonNotConfigured "$(shown "$after")" -- "step 2 of 3: the driver package $driver_package is not configured after apt ($(shown "$after")): repair it (apt-get -f install) and try again; the settings are in place, no printer queue was set up"
 [ -f "$ppd" ] ||
-    fail "step 2 of 3: the driver package did not install $ppd: reinstall it (apt-get install --reinstall $driver_package) and try again; the settings are in place, no printer queue was set up"
+    fail_keyed InstallReasonNoPPD "$ppd" -- "step 2 of 3: the driver package did not install $ppd: reinstall it (apt-get install --reinstall $driver_package) and try again; the settings are in place, no printer queue was set up"
 
 # --- 3. The queue, enabled and accepting jobs -------------------------------------------------
 
@@ -431,10 +411,10 @@ else
 fi
 if ! output=$("${queue_command[@]}" 2>&1); then
     printf '%s\n' "$output" >&2
-    fail "step 3 of 3, setting up the printer queue '$queue' with device URI $driver_uri, failed (${output//$'\n'/ }); the settings and the driver are in place"
+    fail_keyed InstallReasonQueue "$queue" "$driver_uri" "${output//$'\n'/ }" -- "step 3 of 3, setting up the printer queue '$queue' with device URI $driver_uri, failed (${output//$'\n'/ }); the settings and the driver are in place"
 fi
 device=$(lpstat -v "$queue" 2>/dev/null) && [ "$device" = "device for $queue: $driver_uri" ] ||
-    fail "step 3 of 3: the printer queue '$queue' does not use $driver_uri after lpadmin; the settings and the driver are in place"
+    fail_keyed InstallReasonQueueURI "$queue" "$driver_uri" -- "step 3 of 3: the printer queue '$queue' does not use $driver_uri after lpadmin; the settings and the driver are in place"
 if [ -n "$existing" ]; then
     keyed InstallDoneUpdated "$queue" -- "Updated the printer queue '$queue'"
 else

@@ -32,6 +32,11 @@ void CliWorld::SetUp() {
     // its recorder records from inside it.
     fs::copy_file(fs::path(VELQUIN_SOURCE_RESOURCES_DIR) / "CopyPlist.sh",
                   resources_ / "real" / "CopyPlist.sh");
+    // The lines file both scripts read from their own folder.
+    for (const fs::path& folder : {resources_ / "real", resources_}) {
+        fs::copy_file(fs::path(VELQUIN_SOURCE_RESOURCES_DIR) / "ScriptLines.bash",
+                      folder / "ScriptLines.bash");
+    }
     testsupport::linkRebuildTool(resources_ / "real");
     testsupport::writeFile(resources_ / "CopyPlist.sh",
                            "#!/bin/bash\nprintf '%s\\0' \"$0\" \"$@\" >>'" + record_.string() +

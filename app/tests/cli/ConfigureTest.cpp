@@ -335,6 +335,17 @@ const ExitCase kExitCases[] = {
      "Placing the settings failed",
      {},
      "it is a symbolic link"},
+    // The copy script's reason in the user's language.
+    {"CopyScriptRefusesALinkedFolderInChinese",
+     [](Configure& t) {
+         fs::create_directories(t.folder_.path() / "elsewhere");
+         fs::create_directory_symlink(t.folder_.path() / "elsewhere", t.root_ / "etc");
+         return t.server({"--print-user-id", kKnownUID});
+     },
+     7,
+     "放置设置失败",
+     {"LANG=zh_CN.UTF-8", "LC_ALL=zh_CN.UTF-8"},
+     "：它是符号链接。设置未放置。"},
     {"PromptWithoutAnAgent",
      serverWith({"--print-user-id", kKnownUID}),
      6,
@@ -346,17 +357,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigureExit, ::testing::ValuesIn(kExitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A failed install says so, then, as its last line, the install script's reason: what failed
-// and what to do.
+// and what to do, in the user's language.
 TEST_F(Configure, AFailedInstallEndsWithTheScriptsReason) {
-    const auto outcome = run(server({"--print-user-id", kKnownUID, "--install"}));
-    ASSERT_TRUE(outcome.started) << outcome.startError;
-    EXPECT_EQ(outcome.exitStatus, 7) << outcome.standardError;
-    const std::string expected =
-        "velquin: Installing the driver or creating the printer queue failed; see the system "
-        "log.\nvelquin: the driver package " +
-        (resources_ / "StrandleDriver.deb").string() +
-        " is missing; reinstall the app (apt-get install --reinstall velquin)\n";
-    EXPECT_EQ(withoutPrintUserIDWarning(outcome.standardError), expected);
+    const std::string package = (resources_ / "StrandleDriver.deb").string();
+    const struct {
+        const char* locale;
+        std::string expected;
+    } cases[] = {
+        {"en_US.UTF-8",
+         "velquin: Installing the driver or creating the printer queue failed; see the system "
+         "log.\nvelquin: the driver package " +
+             package + " is missing; reinstall the app (apt-get install --reinstall velquin)\n"},
+        {"zh_CN.UTF-8",
+         "velquin: 安装驱动程序或创建打印队列失败；请查看系统日志。\nvelquin: 缺少驱动程序软件包 " +
+             package +
+             "：请重新安装本应用（apt-get install --reinstall "
+             "velquin）。未做任何更改。\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const auto outcome =
+            run(server({"--print-user-id", kKnownUID, "--install"}), std::nullopt,
+                {std::string("LANG=") + c.locale, std::string("LC_ALL=") + c.locale});
+        ASSERT_TRUE(outcome.started) << outcome.startError;
+        EXPECT_EQ(outcome.exitStatus, 7) << outcome.standardError;
+        EXPECT_EQ(withoutPrintUserIDWarning(outcome.standardError), c.expected);
+    }
 }
 
 TEST_F(Configure, NoNetworkAddressOfItsOwnEndsWith3BeforeAnyRequest) {

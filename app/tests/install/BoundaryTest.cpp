@@ -168,6 +168,7 @@ TEST_F(Boundary, EveryOtherArgumentListIsRefusedAndChangesNothing) {
     fs::create_directories(elsewhere);
     fs::copy_file(copyScript(), elsewhere / "CopyPlist.sh");
     fs::copy_file(installScript(), elsewhere / "InstallPkg.sh");
+    fs::copy_file(resources_ / "ScriptLines.bash", elsewhere / "ScriptLines.bash");
     const std::string name = kName;
     const std::string home = home_.string();
 

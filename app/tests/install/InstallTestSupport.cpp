@@ -28,7 +28,7 @@ void makeTestRoot(const fs::path& root) {
 
 void copyAppScripts(const fs::path& resources) {
     fs::create_directories(resources);
-    for (const char* script : {"InstallPkg.sh", "CopyPlist.sh"}) {
+    for (const char* script : {"InstallPkg.sh", "CopyPlist.sh", "ScriptLines.bash"}) {
         fs::copy_file(fs::path(VELQUIN_SOURCE_DIR) / "app" / "resources" / script,
                       resources / script);
     }

@@ -18,7 +18,8 @@ namespace velquin::testsupport {
 // A test root standing in for "/": its "tmp" made writable by everyone with the sticky bit, as
 // /tmp is.
 void makeTestRoot(const std::filesystem::path& root);
-// Copies the app's two scripts (InstallPkg.sh, CopyPlist.sh) from the source tree into
+// Copies the app's two scripts (InstallPkg.sh, CopyPlist.sh) and the lines file they share
+// (ScriptLines.bash) from the source tree into
 // `resources`, making the folder, and links this build's velquin-rebuild-settings where the copy
 // script looks for it: <resources>/../../libexec/velquin.
 void copyAppScripts(const std::filesystem::path& resources);

@@ -1,7 +1,8 @@
 // Every key the app's code looks up in the string table has a text in English and in Chinese:
 // the keys are read from the code itself (each cause's key from the failure classification's
 // own function, every literal handed to the string table or to a command line outcome from the
-// sources), not from a list kept by hand.
+// sources, every key the scripts write in their lines for the user), not from a list kept by
+// hand.
 #include "FailureCause.h"
 #include "StringTable.h"
 
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace velquin::platform {
 namespace {
@@ -91,6 +93,96 @@ TEST_F(StringTableKeysTest, EveryKeyTheCodeUsesHasATextInBothLanguages) {
                 // A text copied over untranslated shows English on a Chinese desktop.
                 EXPECT_NE(text, english[key]) << key << " is not translated";
             }
+        }
+    }
+}
+
+// The files that write keyed lines for the user: the install and copy scripts, the lines file
+// they share, the administrator helper.
+std::vector<fs::path> scriptFiles() {
+    const fs::path app = fs::path(VELQUIN_SOURCE_DIR) / "app";
+    std::vector<fs::path> files = {app / "platform" / "admin" / "velquin-admin.in"};
+    for (const auto& entry : fs::directory_iterator(app / "resources")) {
+        const fs::path& path = entry.path();
+        if (path.extension() == ".sh" || path.extension() == ".bash") {
+            files.push_back(path);
+        }
+    }
+    return files;
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The placeholders "%1".."%9" of a text.
+std::set<QString> placeholdersOf(const QString& text) {
+    std::set<QString> found;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == u'%' && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+            found.insert(text.mid(i, 2));
+        }
+    }
+    return found;
+}
+
+// Every key the scripts write, read from the scripts themselves: a text in both languages, the
+// Chinese one translated and filled from the same values as the English one.
+TEST_F(StringTableKeysTest, EveryKeyTheScriptsWriteHasATextInBothLanguages) {
+    const std::regex named(
+        R"(\b((?:Install|Copy|Admin)(?:Reason|Warning|Progress|Done)[A-Za-z0-9]+)\b)");
+    std::set<std::string> keys;
+    const std::vector<fs::path> files = scriptFiles();
+    ASSERT_GE(files.size(), 4u);
+    for (const fs::path& file : files) {
+        const std::string text = fileText(file);
+        ASSERT_FALSE(text.empty()) << file;
+        for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it) {
+            keys.insert((*it)[1].str());
+        }
+    }
+    // The reading finds a key of each script and of each way of writing one.
+    for (const char* known :
+         {"InstallReasonNoScheduler", "InstallProgressBusy", "CopyReasonLocked",
+          "CopyReasonStagedNotPlist", "CopyReasonNoFolder", "AdminReasonStagingName"}) {
+        EXPECT_EQ(keys.count(known), 1u) << known;
+    }
+    std::map<std::string, QString> english;
+    for (const char* locale : {"en_US", "zh_CN"}) {
+        ASSERT_FALSE(installStringTable(QLocale(QString::fromLatin1(locale))).isEmpty());
+        for (const std::string& key : keys) {
+            const QString text = localizedString(key.c_str());
+            ASSERT_FALSE(text.isEmpty()) << locale << " " << key;
+            EXPECT_NE(text, QString::fromStdString(key)) << locale << " has no text for " << key;
+            if (std::string(locale) == "en_US") {
+                english[key] = text;
+            } else {
+                EXPECT_NE(text, english[key]) << key << " is not translated";
+                EXPECT_EQ(placeholdersOf(text), placeholdersOf(english[key])) << key;
+            }
+        }
+    }
+}
+
+// Every reason the scripts end with is keyed: a plain "fail TEXT" or "refuse TEXT" would reach a
+// Chinese desktop in English. (The keyed-line functions themselves hand on a keyed line, "$*"
+// or "$(keyed ...)".)
+TEST_F(StringTableKeysTest, EveryReasonTheScriptsWriteIsKeyed) {
+    const std::regex plain(R"(\b(?:fail|refuse) "(?!\[|\$\(keyed |\$\*"))");
+    for (const fs::path& file : scriptFiles()) {
+        std::istringstream lines(fileText(file));
+        std::string line;
+        for (int number = 1; std::getline(lines, line); ++number) {
+            if (line.find_first_not_of(' ') != std::string::npos &&
+                line[line.find_first_not_of(' ')] == '#') {
+                continue;
+            }
+            EXPECT_FALSE(std::regex_search(line, plain))
+                << file.filename().string() << ":" << number
+                << " writes a reason without a key: " << line;
         }
     }
 }

@@ -191,6 +191,27 @@ TEST_F(InstallRoadTest, TheStepsShowAsTheyComeAndTheReasonIsShownWhole) {
     testsupport::saveScreenshot(install, "install-view-long-reason-en");
 }
 
+// On a Chinese desktop the install script's own reason shows in Chinese: the real script, run
+// without the driver package it installs, names the package it misses in the key's text.
+TEST_F(InstallRoadTest, UnderAChineseLocaleTheInstallScriptsReasonIsShownInChinese) {
+    ASSERT_EQ(platform::installStringTable(QLocale(QLocale::Chinese)), QStringLiteral("zh_CN"));
+    fs::copy_file(VELQUIN_STAGED_RESOURCES_DIR "/InstallPkg.sh",
+                  folders_.resources() + "/InstallPkg.sh", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::exists(folders_.resources() + "/ScriptLines.bash"));
+    const std::string package = folders_.resources() + "/StrandleDriver.deb";
+    fs::remove(package);
+    ViewController2 install;
+    install.setPrinterName(QStringLiteral("Front Desk"));
+    install.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return install.buttonFinish()->isEnabled(); }, 20000));
+    const QString reason = L("InstallReasonNoPackage");
+    ASSERT_TRUE(reason.contains(QStringLiteral("%1"))) << reason.toStdString();
+    EXPECT_EQ(install.lblInstallReason()->text(),
+              QString(reason).replace(QStringLiteral("%1"), QString::fromStdString(package)));
+    testsupport::saveScreenshot(install, "install-view-script-reason-zh_CN");
+    platform::installStringTable(QLocale(QLocale::English));
+}
+
 // When the staging copy cannot be written, nothing the user typed is kept anywhere: Save, Install
 // and the save prompt's Save say so in an alert and keep the view open, and no copy runs. The
 // usual cause: another user's staged file in the shared, sticky staging folder.

@@ -33,6 +33,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 namespace velquin {
 namespace {
 
@@ -317,6 +319,46 @@ TEST_F(PlacementTest,
                alerts().shown().empty() ? QString() : alerts().shown().front().informativeText,
                open);
     }
+}
+
+// On a Chinese desktop the copy script's reason reaches both windows' alerts in Chinese: its
+// key's text, filled with the folder and the user the script named.
+TEST_F(PlacementTest, UnderAChineseLocaleTheCopyScriptsReasonIsShownInChinese) {
+    ASSERT_EQ(platform::installStringTable(QLocale(QLocale::Chinese)), QStringLiteral("zh_CN"));
+    const PlacementCase& failing = kPlacementCases[1];
+    ASSERT_TRUE(failing.blockUserFolder);
+    const QString folder =
+        QString::fromStdString(fs::path(folders_.userPreferencePath()).parent_path().string());
+    const QString expected = L("CopyReasonWriteUser")
+                                 .replace(QStringLiteral("%1"), folder)
+                                 .replace(QStringLiteral("%2"), QString::number(::geteuid()));
+    ASSERT_NE(expected, L("CopyReasonWriteUser"));
+    acceptSignIn();
+    for (const char* window : {"setup view", "preferences window"}) {
+        SCOPED_TRACE(window);
+        prepare(failing);
+        quitRequests = 0;
+        std::unique_ptr<QWidget> shown;
+        if (std::string(window) == "setup view") {
+            auto view = openView();
+            fillSetupForm(*view);
+            retype(view->txtFldServerPort(), QString::number(service_.port()));
+            QTest::mouseClick(view->buttonOkay(), Qt::LeftButton);
+            shown = std::move(view);
+        } else {
+            auto preferences = openPreferences();
+            retype(preferences->ui().txtFldCorpName, QStringLiteral("Typed Corp"));
+            QTest::mouseClick(preferences->ui().btnOK, Qt::LeftButton);
+            shown = std::move(preferences);
+        }
+        ASSERT_EQ(alerts().shown().size(), 1u);
+        const QString text = alerts().shown().front().informativeText;
+        EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("cannot write"), Qt::CaseInsensitive))
+            << text.toStdString();
+        EXPECT_TRUE(shown->isVisible());
+    }
+    platform::installStringTable(QLocale(QLocale::English));
 }
 
 // ---- The window never freezes ---------------------------------------------------------------

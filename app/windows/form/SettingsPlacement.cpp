@@ -1,6 +1,7 @@
 #include "SettingsPlacement.h"
 
 #include "BusyWork.h"
+#include "InstallLines.h"
 #include "StringTable.h"
 
 namespace velquin::form {
@@ -33,7 +34,11 @@ std::optional<QString> placementFailure(const ScriptOutcome& outcome) {
         return platform::localizedString("CopyReasonScriptFailed");
     }
     // The script's reason is one line of its own, begun in lower case; here it is a sentence.
-    QString reason = QString::fromStdString(outcome.reason);
+    // In the user's language when the script keyed it.
+    QString reason = shownInstallLine(outcome.reason);
+    if (reason.isEmpty()) {
+        return platform::localizedString("CopyReasonScriptFailed");
+    }
     reason[0] = reason[0].toUpper();
     return reason;
 }

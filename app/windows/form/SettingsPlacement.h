@@ -20,7 +20,8 @@ ScriptOutcome placeStagedFile(QWidget& window, const KVPrinterInstaller& install
                               const QString& working);
 
 // Why a failed placement must be told, in the user's language where the app knows the cause,
-// else the script's own reason line; nothing after a success, a dismissed prompt or a refusal.
+// else the script's reason line (its key's text, or its own words); nothing after a success, a
+// dismissed prompt or a refusal.
 std::optional<QString> placementFailure(const ScriptOutcome& outcome);
 
 }  // namespace velquin::form

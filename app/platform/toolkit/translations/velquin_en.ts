@@ -1525,5 +1525,343 @@ Settings for the whole computer:
         <source>Check the print user ID; the print service does not accept it.</source>
         <translation>Check the print user ID; the print service does not accept it.</translation>
     </message>
+    <!-- The scripts' reasons and warnings: the keys of their keyed lines, each English text
+         the script's own words -->
+    <message id="InstallReasonNoFolder">
+        <source>cannot locate the script's folder</source>
+        <translation>cannot locate the script's folder</translation>
+    </message>
+    <message id="InstallReasonNoScriptLines">
+        <source>cannot read %1; reinstall the app (apt-get install --reinstall velquin)</source>
+        <translation>cannot read %1; reinstall the app (apt-get install --reinstall velquin)</translation>
+    </message>
+    <message id="InstallReasonUsage">
+        <source>usage: InstallPkg.sh RESOURCES PRINTER_NAME quorrel:/ USER_ID USER_PREFERENCE_FILE STAGED_NAME / -allowUntrusted (%1 arguments given)</source>
+        <translation>usage: InstallPkg.sh RESOURCES PRINTER_NAME quorrel:/ USER_ID USER_PREFERENCE_FILE STAGED_NAME / -allowUntrusted (%1 arguments given)</translation>
+    </message>
+    <message id="InstallReasonResourcesRelative">
+        <source>the resources folder is not an absolute path: %1</source>
+        <translation>the resources folder is not an absolute path: %1</translation>
+    </message>
+    <message id="InstallReasonNoResources">
+        <source>no resources folder %1</source>
+        <translation>no resources folder %1</translation>
+    </message>
+    <message id="InstallReasonOtherResources">
+        <source>%1 is not the resources folder of this script (%2)</source>
+        <translation>%1 is not the resources folder of this script (%2)</translation>
+    </message>
+    <message id="InstallReasonNoPackage">
+        <source>the driver package %1 is missing; reinstall the app (apt-get install --reinstall velquin)</source>
+        <translation>the driver package %1 is missing; reinstall the app (apt-get install --reinstall velquin)</translation>
+    </message>
+    <message id="InstallReasonNoCopyScript">
+        <source>the copy script %1 is missing; reinstall the app (apt-get install --reinstall velquin)</source>
+        <translation>the copy script %1 is missing; reinstall the app (apt-get install --reinstall velquin)</translation>
+    </message>
+    <message id="InstallReasonDeviceURI">
+        <source>the device URI must be %1, not %2</source>
+        <translation>the device URI must be %1, not %2</translation>
+    </message>
+    <message id="InstallReasonPreferenceFile">
+        <source>not an absolute, normalised user preference file path: %1</source>
+        <translation>not an absolute, normalised user preference file path: %1</translation>
+    </message>
+    <message id="InstallReasonStagingName">
+        <source>not a staging name: %1</source>
+        <translation>not a staging name: %1</translation>
+    </message>
+    <message id="InstallReasonTarget">
+        <source>the install target must be /, not %1</source>
+        <translation>the install target must be /, not %1</translation>
+    </message>
+    <message id="InstallReasonLastArgument">
+        <source>the last argument must be -allowUntrusted, not %1</source>
+        <translation>the last argument must be -allowUntrusted, not %1</translation>
+    </message>
+    <message id="InstallReasonTestRoot">
+        <source>VELQUIN_TEST_ROOT is not an absolute path</source>
+        <translation>VELQUIN_TEST_ROOT is not an absolute path</translation>
+    </message>
+    <message id="InstallReasonAptConfig">
+        <source>cannot ask apt where the package database is</source>
+        <translation>cannot ask apt where the package database is</translation>
+    </message>
+    <message id="InstallReasonNoPrinterName">
+        <source>no printer name given; nothing was changed</source>
+        <translation>no printer name given; nothing was changed</translation>
+    </message>
+    <message id="InstallReasonShortenName">
+        <source>cannot shorten the printer name; nothing was changed</source>
+        <translation>cannot shorten the printer name; nothing was changed</translation>
+    </message>
+    <message id="InstallReasonNoClients">
+        <source>the CUPS client programs lpstat and lpadmin are missing: install the package cups-client (apt-get install cups-client) and try again; nothing was changed</source>
+        <translation>the CUPS client programs lpstat and lpadmin are missing: install the package cups-client (apt-get install cups-client) and try again; nothing was changed</translation>
+    </message>
+    <message id="InstallReasonPackageVersion">
+        <source>cannot read the version of %1; reinstall the app (apt-get install --reinstall velquin); nothing was changed</source>
+        <translation>cannot read the version of %1; reinstall the app (apt-get install --reinstall velquin); nothing was changed</translation>
+    </message>
+    <message id="InstallReasonDamagedNewer">
+        <source>the installed driver strandle %1 is damaged (files missing or changed) and is newer than the bundled %2: reinstall it (apt-get install --reinstall strandle) and try again; nothing was changed</source>
+        <translation>the installed driver strandle %1 is damaged (files missing or changed) and is newer than the bundled %2: reinstall it (apt-get install --reinstall strandle) and try again; nothing was changed</translation>
+    </message>
+    <message id="InstallReasonAptRefuses">
+        <source>apt cannot install the driver package (%1): repair the package system (apt-get -f install) and try again; nothing was changed</source>
+        <translation>apt cannot install the driver package (%1): repair the package system (apt-get -f install) and try again; nothing was changed</translation>
+    </message>
+    <message id="InstallReasonSettings">
+        <source>step 1 of 3, placing the settings, failed; nothing was installed</source>
+        <translation>step 1 of 3, placing the settings, failed; nothing was installed</translation>
+    </message>
+    <message id="InstallReasonDriverCause">
+        <source>step 2 of 3, installing the driver package, failed (%1); the settings are in place, no printer queue was set up</source>
+        <translation>step 2 of 3, installing the driver package, failed (%1); the settings are in place, no printer queue was set up</translation>
+    </message>
+    <message id="InstallReasonDriver">
+        <source>step 2 of 3, installing the driver package, failed; the settings are in place, no printer queue was set up</source>
+        <translation>step 2 of 3, installing the driver package, failed; the settings are in place, no printer queue was set up</translation>
+    </message>
+    <message id="InstallReasonRepair">
+        <source>step 2 of 3, installing the driver package again over its half-installed copy, failed; the settings are in place, no printer queue was set up</source>
+        <translation>step 2 of 3, installing the driver package again over its half-installed copy, failed; the settings are in place, no printer queue was set up</translation>
+    </message>
+    <message id="InstallReasonNotConfigured">
+        <source>step 2 of 3: the driver package strandle is not configured after apt (%1): repair it (apt-get -f install) and try again; the settings are in place, no printer queue was set up</source>
+        <translation>step 2 of 3: the driver package strandle is not configured after apt (%1): repair it (apt-get -f install) and try again; the settings are in place, no printer queue was set up</translation>
+    </message>
+    <message id="InstallReasonNoPPD">
+        <source>step 2 of 3: the driver package did not install %1: reinstall it (apt-get install --reinstall strandle) and try again; the settings are in place, no printer queue was set up</source>
+        <translation>step 2 of 3: the driver package did not install %1: reinstall it (apt-get install --reinstall strandle) and try again; the settings are in place, no printer queue was set up</translation>
+    </message>
+    <message id="InstallReasonQueue">
+        <source>step 3 of 3, setting up the printer queue '%1' with device URI %2, failed (%3); the settings and the driver are in place</source>
+        <translation>step 3 of 3, setting up the printer queue '%1' with device URI %2, failed (%3); the settings and the driver are in place</translation>
+    </message>
+    <message id="InstallReasonQueueURI">
+        <source>step 3 of 3: the printer queue '%1' does not use %2 after lpadmin; the settings and the driver are in place</source>
+        <translation>step 3 of 3: the printer queue '%1' does not use %2 after lpadmin; the settings and the driver are in place</translation>
+    </message>
+    <message id="CopyReasonNoFolder">
+        <source>cannot locate myself</source>
+        <translation>cannot locate myself</translation>
+    </message>
+    <message id="CopyReasonNoScriptLines">
+        <source>cannot read %1; reinstall the app (apt-get install --reinstall velquin)</source>
+        <translation>cannot read %1; reinstall the app (apt-get install --reinstall velquin)</translation>
+    </message>
+    <message id="CopyReasonTestRoot">
+        <source>VELQUIN_TEST_ROOT is not an absolute path</source>
+        <translation>VELQUIN_TEST_ROOT is not an absolute path</translation>
+    </message>
+    <message id="CopyReasonUsage">
+        <source>usage: CopyPlist.sh USER_PREFERENCE_FILE STAGED_NAME -allowUntrusted (%1 arguments given)</source>
+        <translation>usage: CopyPlist.sh USER_PREFERENCE_FILE STAGED_NAME -allowUntrusted (%1 arguments given)</translation>
+    </message>
+    <message id="CopyReasonPreferenceFile">
+        <source>not an absolute, normalised user preference file path: %1</source>
+        <translation>not an absolute, normalised user preference file path: %1</translation>
+    </message>
+    <message id="CopyReasonStagingName">
+        <source>not a staging name: %1</source>
+        <translation>not a staging name: %1</translation>
+    </message>
+    <message id="CopyReasonLastArgument">
+        <source>the last argument must be -allowUntrusted, not %1</source>
+        <translation>the last argument must be -allowUntrusted, not %1</translation>
+    </message>
+    <message id="CopyReasonNoRebuild">
+        <source>velquin-rebuild-settings is missing beside the helper; reinstall the app (apt-get install --reinstall velquin)</source>
+        <translation>velquin-rebuild-settings is missing beside the helper; reinstall the app (apt-get install --reinstall velquin)</translation>
+    </message>
+    <message id="CopyReasonUserNotNumber">
+        <source>the requesting user id is not a number: %1</source>
+        <translation>the requesting user id is not a number: %1</translation>
+    </message>
+    <message id="CopyReasonNoUser">
+        <source>no user with id %1</source>
+        <translation>no user with id %1</translation>
+    </message>
+    <message id="CopyReasonNoGroup">
+        <source>no group for user id %1</source>
+        <translation>no group for user id %1</translation>
+    </message>
+    <message id="CopyReasonInspect">
+        <source>cannot inspect %1</source>
+        <translation>cannot inspect %1</translation>
+    </message>
+    <message id="CopyReasonLink">
+        <source>refusing %1: it is a symbolic link</source>
+        <translation>refusing %1: it is a symbolic link</translation>
+    </message>
+    <message id="CopyReasonNoStaged">
+        <source>no staged settings file %1</source>
+        <translation>no staged settings file %1</translation>
+    </message>
+    <message id="CopyReasonStagedOwner">
+        <source>refusing %1: owned by user id %2, not by the user who asked (%3)</source>
+        <translation>refusing %1: owned by user id %2, not by the user who asked (%3)</translation>
+    </message>
+    <message id="CopyReasonStagedSize">
+        <source>refusing %1: %2 bytes, more than a settings file holds (%3)</source>
+        <translation>refusing %1: %2 bytes, more than a settings file holds (%3)</translation>
+    </message>
+    <message id="CopyReasonCreateFolder">
+        <source>cannot create %1 (the disk is full or the folder is read-only); the settings were not placed</source>
+        <translation>cannot create %1 (the disk is full or the folder is read-only); the settings were not placed</translation>
+    </message>
+    <message id="CopyReasonOpenFolder">
+        <source>cannot open %1</source>
+        <translation>cannot open %1</translation>
+    </message>
+    <message id="CopyReasonLocked">
+        <source>another copy of the settings is still running; try again</source>
+        <translation>another copy of the settings is still running; try again</translation>
+    </message>
+    <message id="CopyReasonLeftover">
+        <source>cannot remove %1, left by an earlier run</source>
+        <translation>cannot remove %1, left by an earlier run</translation>
+    </message>
+    <message id="CopyReasonUserLeftovers">
+        <source>cannot remove what an earlier run left in %1</source>
+        <translation>cannot remove what an earlier run left in %1</translation>
+    </message>
+    <message id="CopyReasonWriteSystem">
+        <source>cannot write in %1 (the disk is full or the folder is read-only); the settings were not placed</source>
+        <translation>cannot write in %1 (the disk is full or the folder is read-only); the settings were not placed</translation>
+    </message>
+    <message id="CopyReasonReadStaged">
+        <source>cannot read %1 as the user who asked</source>
+        <translation>cannot read %1 as the user who asked</translation>
+    </message>
+    <message id="CopyReasonStagedEmpty">
+        <source>refusing %1: it is empty</source>
+        <translation>refusing %1: it is empty</translation>
+    </message>
+    <message id="CopyReasonStagedTooLarge">
+        <source>refusing %1: it holds more than %2 bytes, more than a settings file holds</source>
+        <translation>refusing %1: it holds more than %2 bytes, more than a settings file holds</translation>
+    </message>
+    <message id="CopyReasonStagedNotPlist">
+        <source>refusing %1: it is not an XML property list</source>
+        <translation>refusing %1: it is not an XML property list</translation>
+    </message>
+    <message id="CopyReasonStagedTooDeep">
+        <source>refusing %1: it nests more than %2 levels deep</source>
+        <translation>refusing %1: it nests more than %2 levels deep</translation>
+    </message>
+    <message id="CopyReasonStagedNoDictionary">
+        <source>refusing %1: it is not an XML property list with a dictionary</source>
+        <translation>refusing %1: it is not an XML property list with a dictionary</translation>
+    </message>
+    <message id="CopyReasonStagedUnwritable">
+        <source>refusing %1: its settings cannot be written as a property list</source>
+        <translation>refusing %1: its settings cannot be written as a property list</translation>
+    </message>
+    <message id="CopyReasonRebuild">
+        <source>%2</source>
+        <translation>%2</translation>
+    </message>
+    <message id="CopyReasonOwner">
+        <source>cannot give %1 to %2</source>
+        <translation>cannot give %1 to %2</translation>
+    </message>
+    <message id="CopyReasonMode">
+        <source>cannot set the mode of %1</source>
+        <translation>cannot set the mode of %1</translation>
+    </message>
+    <message id="CopyReasonWriteUser">
+        <source>cannot write in %1 as user id %2 (the disk is full, the folder is read-only or not the user's); the settings were not placed</source>
+        <translation>cannot write in %1 as user id %2 (the disk is full, the folder is read-only or not the user's); the settings were not placed</translation>
+    </message>
+    <message id="CopyReasonNameBackup">
+        <source>cannot name a backup in %1</source>
+        <translation>cannot name a backup in %1</translation>
+    </message>
+    <message id="CopyReasonKeepOld">
+        <source>cannot keep the old %1</source>
+        <translation>cannot keep the old %1</translation>
+    </message>
+    <message id="CopyReasonPlace">
+        <source>cannot place %1</source>
+        <translation>cannot place %1</translation>
+    </message>
+    <message id="CopyReasonPlaceUser">
+        <source>cannot place %1 as user id %2</source>
+        <translation>cannot place %1 as user id %2</translation>
+    </message>
+    <message id="CopyWarningStagedLeft">
+        <source>placed, but could not remove %1</source>
+        <translation>placed, but could not remove %1</translation>
+    </message>
+    <message id="AdminReasonNoFolder">
+        <source>cannot locate myself</source>
+        <translation>cannot locate myself</translation>
+    </message>
+    <message id="AdminReasonNoResources">
+        <source>no resources folder beside %1</source>
+        <translation>no resources folder beside %1</translation>
+    </message>
+    <message id="AdminReasonNoUid">
+        <source>PKEXEC_UID does not name the user who asked: %1</source>
+        <translation>PKEXEC_UID does not name the user who asked: %1</translation>
+    </message>
+    <message id="AdminReasonNoUser">
+        <source>no user with id %1</source>
+        <translation>no user with id %1</translation>
+    </message>
+    <message id="AdminReasonUsage">
+        <source>usage: velquin-admin /bin/bash SCRIPT ARGUMENT...</source>
+        <translation>usage: velquin-admin /bin/bash SCRIPT ARGUMENT...</translation>
+    </message>
+    <message id="AdminReasonShell">
+        <source>only /bin/bash runs the app's scripts, not: %1</source>
+        <translation>only /bin/bash runs the app's scripts, not: %1</translation>
+    </message>
+    <message id="AdminReasonScriptPath">
+        <source>the script path is not absolute and normalised: %1</source>
+        <translation>the script path is not absolute and normalised: %1</translation>
+    </message>
+    <message id="AdminReasonNoScript">
+        <source>no such script: %1</source>
+        <translation>no such script: %1</translation>
+    </message>
+    <message id="AdminReasonOtherScript">
+        <source>not one of the app's scripts in %1: %2</source>
+        <translation>not one of the app's scripts in %1: %2</translation>
+    </message>
+    <message id="AdminReasonCopyArguments">
+        <source>CopyPlist.sh takes 3 arguments, not %1</source>
+        <translation>CopyPlist.sh takes 3 arguments, not %1</translation>
+    </message>
+    <message id="AdminReasonInstallArguments">
+        <source>InstallPkg.sh takes 8 arguments, not %1</source>
+        <translation>InstallPkg.sh takes 8 arguments, not %1</translation>
+    </message>
+    <message id="AdminReasonResources">
+        <source>not the resources folder %1: %2</source>
+        <translation>not the resources folder %1: %2</translation>
+    </message>
+    <message id="AdminReasonPreferenceFile">
+        <source>not a user preference file path: %1</source>
+        <translation>not a user preference file path: %1</translation>
+    </message>
+    <message id="AdminReasonStagingName">
+        <source>not a staging name: %1</source>
+        <translation>not a staging name: %1</translation>
+    </message>
+    <message id="AdminReasonDeviceURI">
+        <source>the device URI must be quorrel:/, not %1</source>
+        <translation>the device URI must be quorrel:/, not %1</translation>
+    </message>
+    <message id="AdminReasonTarget">
+        <source>the install target must be /, not %1</source>
+        <translation>the install target must be /, not %1</translation>
+    </message>
+    <message id="AdminReasonLastArgument">
+        <source>the last argument must be -allowUntrusted, not %1</source>
+        <translation>the last argument must be -allowUntrusted, not %1</translation>
+    </message>
 </context>
 </TS>

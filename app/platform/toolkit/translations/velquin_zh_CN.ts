@@ -1525,5 +1525,343 @@ Settings for the whole computer:
         <source>Check the print user ID; the print service does not accept it.</source>
         <translation>请检查打印用户ID；打印服务不接受它。</translation>
     </message>
+    <!-- The scripts' reasons and warnings: the keys of their keyed lines, each English text
+         the script's own words -->
+    <message id="InstallReasonNoFolder">
+        <source>cannot locate the script's folder</source>
+        <translation>安装脚本找不到自己所在的文件夹。请重新安装本应用（apt-get install --reinstall velquin）。</translation>
+    </message>
+    <message id="InstallReasonNoScriptLines">
+        <source>cannot read %1; reinstall the app (apt-get install --reinstall velquin)</source>
+        <translation>无法读取 %1；请重新安装本应用（apt-get install --reinstall velquin）。</translation>
+    </message>
+    <message id="InstallReasonUsage">
+        <source>usage: InstallPkg.sh RESOURCES PRINTER_NAME quorrel:/ USER_ID USER_PREFERENCE_FILE STAGED_NAME / -allowUntrusted (%1 arguments given)</source>
+        <translation>安装脚本以 %1 个参数启动，而它需要 8 个参数。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonResourcesRelative">
+        <source>the resources folder is not an absolute path: %1</source>
+        <translation>资源文件夹 %1 不是绝对路径。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonNoResources">
+        <source>no resources folder %1</source>
+        <translation>资源文件夹 %1 不存在。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonOtherResources">
+        <source>%1 is not the resources folder of this script (%2)</source>
+        <translation>%1 不是安装脚本的资源文件夹（%2）。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonNoPackage">
+        <source>the driver package %1 is missing; reinstall the app (apt-get install --reinstall velquin)</source>
+        <translation>缺少驱动程序软件包 %1：请重新安装本应用（apt-get install --reinstall velquin）。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonNoCopyScript">
+        <source>the copy script %1 is missing; reinstall the app (apt-get install --reinstall velquin)</source>
+        <translation>缺少复制脚本 %1：请重新安装本应用（apt-get install --reinstall velquin）。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonDeviceURI">
+        <source>the device URI must be %1, not %2</source>
+        <translation>设备 URI 必须是 %1，而不是 %2。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonPreferenceFile">
+        <source>not an absolute, normalised user preference file path: %1</source>
+        <translation>%1 不是用户设置文件的规范绝对路径。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonStagingName">
+        <source>not a staging name: %1</source>
+        <translation>%1 不是暂存设置的名称。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonTarget">
+        <source>the install target must be /, not %1</source>
+        <translation>安装目标必须是 /，而不是 %1。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonLastArgument">
+        <source>the last argument must be -allowUntrusted, not %1</source>
+        <translation>最后一个参数必须是 -allowUntrusted，而不是 %1。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonTestRoot">
+        <source>VELQUIN_TEST_ROOT is not an absolute path</source>
+        <translation>VELQUIN_TEST_ROOT 不是绝对路径。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonAptConfig">
+        <source>cannot ask apt where the package database is</source>
+        <translation>软件包管理器（apt）无法给出其软件包数据库的位置。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonNoPrinterName">
+        <source>no printer name given; nothing was changed</source>
+        <translation>未给出打印机名称。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonShortenName">
+        <source>cannot shorten the printer name; nothing was changed</source>
+        <translation>无法将打印机名称缩短为队列名称。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonNoClients">
+        <source>the CUPS client programs lpstat and lpadmin are missing: install the package cups-client (apt-get install cups-client) and try again; nothing was changed</source>
+        <translation>缺少 CUPS 客户端程序 lpstat 和 lpadmin：请安装软件包 cups-client（apt-get install cups-client）后重试。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonPackageVersion">
+        <source>cannot read the version of %1; reinstall the app (apt-get install --reinstall velquin); nothing was changed</source>
+        <translation>无法读取驱动程序软件包 %1 的版本：请重新安装本应用（apt-get install --reinstall velquin）。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonDamagedNewer">
+        <source>the installed driver strandle %1 is damaged (files missing or changed) and is newer than the bundled %2: reinstall it (apt-get install --reinstall strandle) and try again; nothing was changed</source>
+        <translation>已安装的打印机驱动程序 %1 已损坏（文件缺失或被更改），且比随附的 %2 更新：请重新安装它（apt-get install --reinstall strandle）后重试。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonAptRefuses">
+        <source>apt cannot install the driver package (%1): repair the package system (apt-get -f install) and try again; nothing was changed</source>
+        <translation>软件包管理器无法安装打印机驱动程序（%1）：请修复软件包系统（apt-get -f install）后重试。未做任何更改。</translation>
+    </message>
+    <message id="InstallReasonSettings">
+        <source>step 1 of 3, placing the settings, failed; nothing was installed</source>
+        <translation>第 1 步（共 3 步）放置设置失败。未安装任何内容。</translation>
+    </message>
+    <message id="InstallReasonDriverCause">
+        <source>step 2 of 3, installing the driver package, failed (%1); the settings are in place, no printer queue was set up</source>
+        <translation>第 2 步（共 3 步）安装打印机驱动程序失败（%1）。设置已就位；未设置打印队列。</translation>
+    </message>
+    <message id="InstallReasonDriver">
+        <source>step 2 of 3, installing the driver package, failed; the settings are in place, no printer queue was set up</source>
+        <translation>第 2 步（共 3 步）安装打印机驱动程序失败。设置已就位；未设置打印队列。</translation>
+    </message>
+    <message id="InstallReasonRepair">
+        <source>step 2 of 3, installing the driver package again over its half-installed copy, failed; the settings are in place, no printer queue was set up</source>
+        <translation>第 2 步（共 3 步）在安装了一半的驱动程序上重新安装失败。设置已就位；未设置打印队列。</translation>
+    </message>
+    <message id="InstallReasonNotConfigured">
+        <source>step 2 of 3: the driver package strandle is not configured after apt (%1): repair it (apt-get -f install) and try again; the settings are in place, no printer queue was set up</source>
+        <translation>第 2 步（共 3 步）：安装后打印机驱动程序未配置（%1）：请修复它（apt-get -f install）后重试。设置已就位；未设置打印队列。</translation>
+    </message>
+    <message id="InstallReasonNoPPD">
+        <source>step 2 of 3: the driver package did not install %1: reinstall it (apt-get install --reinstall strandle) and try again; the settings are in place, no printer queue was set up</source>
+        <translation>第 2 步（共 3 步）：打印机驱动程序没有安装 %1：请重新安装它（apt-get install --reinstall strandle）后重试。设置已就位；未设置打印队列。</translation>
+    </message>
+    <message id="InstallReasonQueue">
+        <source>step 3 of 3, setting up the printer queue '%1' with device URI %2, failed (%3); the settings and the driver are in place</source>
+        <translation>第 3 步（共 3 步）使用设备 URI %2 设置打印队列“%1”失败（%3）。设置和驱动程序已就位。</translation>
+    </message>
+    <message id="InstallReasonQueueURI">
+        <source>step 3 of 3: the printer queue '%1' does not use %2 after lpadmin; the settings and the driver are in place</source>
+        <translation>第 3 步（共 3 步）：设置后打印队列“%1”没有使用 %2。设置和驱动程序已就位。</translation>
+    </message>
+    <message id="CopyReasonNoFolder">
+        <source>cannot locate myself</source>
+        <translation>复制脚本找不到自己所在的文件夹。请重新安装本应用（apt-get install --reinstall velquin）。</translation>
+    </message>
+    <message id="CopyReasonNoScriptLines">
+        <source>cannot read %1; reinstall the app (apt-get install --reinstall velquin)</source>
+        <translation>无法读取 %1；请重新安装本应用（apt-get install --reinstall velquin）。</translation>
+    </message>
+    <message id="CopyReasonTestRoot">
+        <source>VELQUIN_TEST_ROOT is not an absolute path</source>
+        <translation>VELQUIN_TEST_ROOT 不是绝对路径。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonUsage">
+        <source>usage: CopyPlist.sh USER_PREFERENCE_FILE STAGED_NAME -allowUntrusted (%1 arguments given)</source>
+        <translation>复制脚本以 %1 个参数启动，而它需要 3 个参数。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonPreferenceFile">
+        <source>not an absolute, normalised user preference file path: %1</source>
+        <translation>%1 不是用户设置文件的规范绝对路径。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonStagingName">
+        <source>not a staging name: %1</source>
+        <translation>%1 不是暂存设置的名称。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonLastArgument">
+        <source>the last argument must be -allowUntrusted, not %1</source>
+        <translation>最后一个参数必须是 -allowUntrusted，而不是 %1。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonNoRebuild">
+        <source>velquin-rebuild-settings is missing beside the helper; reinstall the app (apt-get install --reinstall velquin)</source>
+        <translation>管理员助手旁缺少 velquin-rebuild-settings：请重新安装本应用（apt-get install --reinstall velquin）。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonUserNotNumber">
+        <source>the requesting user id is not a number: %1</source>
+        <translation>提出请求的用户的用户 ID 不是数字：%1。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonNoUser">
+        <source>no user with id %1</source>
+        <translation>不存在 ID 为 %1 的用户。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonNoGroup">
+        <source>no group for user id %1</source>
+        <translation>ID 为 %1 的用户没有所属组。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonInspect">
+        <source>cannot inspect %1</source>
+        <translation>无法检查 %1。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonLink">
+        <source>refusing %1: it is a symbolic link</source>
+        <translation>拒绝 %1：它是符号链接。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonNoStaged">
+        <source>no staged settings file %1</source>
+        <translation>暂存的设置文件 %1 不存在。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonStagedOwner">
+        <source>refusing %1: owned by user id %2, not by the user who asked (%3)</source>
+        <translation>拒绝暂存的设置文件 %1：它属于用户 ID %2，而不是提出请求的用户（%3）。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonStagedSize">
+        <source>refusing %1: %2 bytes, more than a settings file holds (%3)</source>
+        <translation>拒绝暂存的设置文件 %1：它有 %2 字节，超过了设置文件的上限（%3）。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonCreateFolder">
+        <source>cannot create %1 (the disk is full or the folder is read-only); the settings were not placed</source>
+        <translation>无法创建 %1（磁盘已满或文件夹为只读）。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonOpenFolder">
+        <source>cannot open %1</source>
+        <translation>无法打开 %1。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonLocked">
+        <source>another copy of the settings is still running; try again</source>
+        <translation>另一个设置复制仍在进行：请重试。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonLeftover">
+        <source>cannot remove %1, left by an earlier run</source>
+        <translation>无法删除先前运行留下的 %1。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonUserLeftovers">
+        <source>cannot remove what an earlier run left in %1</source>
+        <translation>无法删除先前运行在 %1 中留下的文件。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonWriteSystem">
+        <source>cannot write in %1 (the disk is full or the folder is read-only); the settings were not placed</source>
+        <translation>无法写入 %1（磁盘已满或文件夹为只读）。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonReadStaged">
+        <source>cannot read %1 as the user who asked</source>
+        <translation>无法以提出请求的用户身份读取暂存的设置文件 %1。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonStagedEmpty">
+        <source>refusing %1: it is empty</source>
+        <translation>拒绝暂存的设置文件 %1：它是空的。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonStagedTooLarge">
+        <source>refusing %1: it holds more than %2 bytes, more than a settings file holds</source>
+        <translation>拒绝暂存的设置文件 %1：它超过 %2 字节，超过了设置文件的上限。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonStagedNotPlist">
+        <source>refusing %1: it is not an XML property list</source>
+        <translation>拒绝暂存的设置文件 %1：它不是 XML 属性列表。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonStagedTooDeep">
+        <source>refusing %1: it nests more than %2 levels deep</source>
+        <translation>拒绝暂存的设置文件 %1：它的嵌套超过 %2 层。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonStagedNoDictionary">
+        <source>refusing %1: it is not an XML property list with a dictionary</source>
+        <translation>拒绝暂存的设置文件 %1：它不是包含字典的 XML 属性列表。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonStagedUnwritable">
+        <source>refusing %1: its settings cannot be written as a property list</source>
+        <translation>拒绝暂存的设置文件 %1：其中的设置无法写成属性列表。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonRebuild">
+        <source>%2</source>
+        <translation>无法重建设置（%2）。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonOwner">
+        <source>cannot give %1 to %2</source>
+        <translation>无法将 %1 的所有者设为 %2。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonMode">
+        <source>cannot set the mode of %1</source>
+        <translation>无法设置 %1 的权限。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonWriteUser">
+        <source>cannot write in %1 as user id %2 (the disk is full, the folder is read-only or not the user's); the settings were not placed</source>
+        <translation>无法以用户 ID %2 写入 %1（磁盘已满、文件夹为只读或不属于该用户）。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonNameBackup">
+        <source>cannot name a backup in %1</source>
+        <translation>无法在 %1 中命名备份。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonKeepOld">
+        <source>cannot keep the old %1</source>
+        <translation>无法保留旧的 %1。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonPlace">
+        <source>cannot place %1</source>
+        <translation>无法放置 %1。设置未放置。</translation>
+    </message>
+    <message id="CopyReasonPlaceUser">
+        <source>cannot place %1 as user id %2</source>
+        <translation>无法以用户 ID %2 放置 %1。已恢复先前的设置。</translation>
+    </message>
+    <message id="CopyWarningStagedLeft">
+        <source>placed, but could not remove %1</source>
+        <translation>设置已放置，但无法删除暂存文件 %1。</translation>
+    </message>
+    <message id="AdminReasonNoFolder">
+        <source>cannot locate myself</source>
+        <translation>管理员助手找不到自己所在的文件夹。请重新安装本应用（apt-get install --reinstall velquin）。</translation>
+    </message>
+    <message id="AdminReasonNoResources">
+        <source>no resources folder beside %1</source>
+        <translation>管理员助手旁（%1）没有资源文件夹。请重新安装本应用（apt-get install --reinstall velquin）。</translation>
+    </message>
+    <message id="AdminReasonNoUid">
+        <source>PKEXEC_UID does not name the user who asked: %1</source>
+        <translation>PKEXEC_UID 未指明提出请求的用户：%1。</translation>
+    </message>
+    <message id="AdminReasonNoUser">
+        <source>no user with id %1</source>
+        <translation>不存在 ID 为 %1 的用户。</translation>
+    </message>
+    <message id="AdminReasonUsage">
+        <source>usage: velquin-admin /bin/bash SCRIPT ARGUMENT...</source>
+        <translation>管理员助手只能用 /bin/bash 运行本应用的脚本。</translation>
+    </message>
+    <message id="AdminReasonShell">
+        <source>only /bin/bash runs the app's scripts, not: %1</source>
+        <translation>只能用 /bin/bash 运行本应用的脚本，而不是 %1。</translation>
+    </message>
+    <message id="AdminReasonScriptPath">
+        <source>the script path is not absolute and normalised: %1</source>
+        <translation>脚本路径 %1 不是规范的绝对路径。</translation>
+    </message>
+    <message id="AdminReasonNoScript">
+        <source>no such script: %1</source>
+        <translation>脚本 %1 不存在。</translation>
+    </message>
+    <message id="AdminReasonOtherScript">
+        <source>not one of the app's scripts in %1: %2</source>
+        <translation>%2 不是 %1 中本应用的脚本。</translation>
+    </message>
+    <message id="AdminReasonCopyArguments">
+        <source>CopyPlist.sh takes 3 arguments, not %1</source>
+        <translation>复制脚本需要 3 个参数，而不是 %1 个。</translation>
+    </message>
+    <message id="AdminReasonInstallArguments">
+        <source>InstallPkg.sh takes 8 arguments, not %1</source>
+        <translation>安装脚本需要 8 个参数，而不是 %1 个。</translation>
+    </message>
+    <message id="AdminReasonResources">
+        <source>not the resources folder %1: %2</source>
+        <translation>%2 不是资源文件夹 %1。</translation>
+    </message>
+    <message id="AdminReasonPreferenceFile">
+        <source>not a user preference file path: %1</source>
+        <translation>%1 不是用户设置文件的路径。</translation>
+    </message>
+    <message id="AdminReasonStagingName">
+        <source>not a staging name: %1</source>
+        <translation>%1 不是暂存设置的名称。</translation>
+    </message>
+    <message id="AdminReasonDeviceURI">
+        <source>the device URI must be quorrel:/, not %1</source>
+        <translation>设备 URI 必须是 quorrel:/，而不是 %1。</translation>
+    </message>
+    <message id="AdminReasonTarget">
+        <source>the install target must be /, not %1</source>
+        <translation>安装目标必须是 /，而不是 %1。</translation>
+    </message>
+    <message id="AdminReasonLastArgument">
+        <source>the last argument must be -allowUntrusted, not %1</source>
+        <translation>最后一个参数必须是 -allowUntrusted，而不是 %1。</translation>
+    </message>
 </context>
 </TS>
