@@ -77,8 +77,7 @@ SettingShape shapeOf(const std::string& key) {
 }
 
 bool isMachineWide(const std::string& key) {
-    const settings::Setting* setting = settings::findSetting(key.c_str());
-    return setting != nullptr && setting->scope == settings::Scope::MachineWide;
+    return settings::isMachineWide(key.c_str());
 }
 
 // The settings an option sets, in the order of kSettings.

@@ -1,9 +1,11 @@
 // An administrator's machine-wide settings file as the store reads it (XML or binary property
-// list, any types, any keys): a file the reader takes holds only the preference file's keys with
-// storable texts, and survives a write and a read unchanged; a file it refuses says why.
+// list, any types, any keys): a file the reader takes holds only the preference file's keys that
+// may be set machine-wide, with storable texts, and survives a write and a read unchanged; a
+// file it refuses says why.
 #include "FuzzCheck.h"
 #include "PropertyList.h"
 #include "SettingLayers.h"
+#include "SettingsTable.h"
 #include "TextRules.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& keys = velquin::preferenceKeys();
     for (const auto& [key, value] : content.settings) {
         FUZZ_CHECK(std::find(keys.begin(), keys.end(), key) != keys.end());
+        FUZZ_CHECK(velquin::settings::isMachineWide(key.c_str()));
         FUZZ_CHECK(velquin::isStorableText(value));
     }
     const auto xml = velquin::plist::toXml(content.settings);

@@ -1,11 +1,13 @@
 // A settings file given to `velquin --configure --from` (XML or binary property list, JSON, or
 // anything else), read through the same bounded reader: a file it takes holds only settings the
 // command knows, with text values; a file it refuses gives status 2 and names the file or the
-// key; and what the text rules call storable survives a property list's write and read.
+// key; what the text rules call storable survives a property list's write and read; and an
+// administrator's file takes such a setting exactly when it may be set machine-wide.
 #include "ConfigureOptions.h"
 #include "FuzzCheck.h"
 #include "PropertyList.h"
 #include "SettingLayers.h"
+#include "SettingsTable.h"
 #include "TextRules.h"
 
 #include <sys/mman.h>
@@ -51,9 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto xml = velquin::plist::toXml({{key, value}});
         FUZZ_CHECK(xml.has_value() == velquin::isStorableText(value));
         if (xml) {
-            const velquin::LayerContent again = velquin::parseLayerFile(*xml);
-            FUZZ_CHECK(!again.problem);
-            FUZZ_CHECK(again.settings.size() == 1 && again.settings[0].second == value);
+            const auto again = velquin::plist::readStringEntries(*xml, {key});
+            FUZZ_CHECK(again && again->strings.size() == 1 && again->strings[0].second == value);
+            // An administrator's file takes it exactly when the key may be set machine-wide.
+            FUZZ_CHECK(!velquin::parseLayerFile(*xml).problem ==
+                       velquin::settings::isMachineWide(key.c_str()));
         }
     }
     return 0;

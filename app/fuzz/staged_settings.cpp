@@ -1,6 +1,7 @@
 // A staged preference file as the root side of the copy rebuilds it (any bytes the user could
 // stage), against one locked setting: what it places holds only known settings with storable
-// texts, the locked value wins, and the placed file rebuilds to itself; a refusal says why.
+// texts, each once, the locked value wins, and the placed file rebuilds to itself; a refusal
+// says why.
 #include "FuzzCheck.h"
 #include "SettingLayers.h"
 #include "StagedSettings.h"
@@ -23,8 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto& keys = velquin::preferenceKeys();
     bool sawLock = false;
-    for (const auto& [key, value] : rebuilt.settings) {
+    for (auto entry = rebuilt.settings.begin(); entry != rebuilt.settings.end(); ++entry) {
+        const std::string& key = entry->first;
+        const std::string& value = entry->second;
         FUZZ_CHECK(std::find(keys.begin(), keys.end(), key) != keys.end());
+        // Each setting once, at one place of the staged file's order.
+        FUZZ_CHECK(std::none_of(entry + 1, rebuilt.settings.end(),
+                                [&key](const auto& later) { return later.first == key; }));
         FUZZ_CHECK(velquin::isStorableText(value));
         if (key == "ServerName") {
             FUZZ_CHECK(value == "10.0.0.1");

@@ -135,26 +135,56 @@ std::optional<TextEntries> readTextEntries(const std::string& path,
 }
 
 std::optional<StringEntries> readStringEntries(const std::string& bytes,
-                                               const std::vector<std::string>& keys) {
+                                               const std::vector<std::string>& keys,
+                                               EntryOrder order) {
     const PlistHandle root = rootDictionaryOf(bytes);
     if (!root) {
         return std::nullopt;
     }
+    // The value under each name of `keys` that the dictionary holds, in the order of `keys`.
+    std::vector<std::pair<const std::string*, plist_t>> found;
+    for (const std::string& key : keys) {
+        if (const plist_t value = plist_dict_get_item(root.get(), key.c_str())) {
+            found.emplace_back(&key, value);
+        }
+    }
+    if (order == EntryOrder::InDictionary && found.size() > 1) {
+        // The dictionary's own order: its values walked without their keys (the iterator's key
+        // text goes through the getter that aborts on a NUL), each placed where it stands.
+        std::vector<std::pair<const std::string*, plist_t>> walked;
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(root.get(), &iterator);
+        if (iterator == nullptr) {
+            return std::nullopt;
+        }
+        for (;;) {
+            plist_t value = nullptr;
+            plist_dict_next_item(root.get(), iterator, nullptr, &value);
+            if (value == nullptr) {
+                break;
+            }
+            for (const auto& entry : found) {
+                if (entry.second == value) {
+                    walked.push_back(entry);
+                    break;
+                }
+            }
+        }
+        // Released with the standard free on every version.
+        std::free(iterator);
+        found = std::move(walked);
+    }
     StringEntries result;
     result.dictionarySize = plist_dict_get_size(root.get());
-    for (const std::string& key : keys) {
-        const plist_t value = plist_dict_get_item(root.get(), key.c_str());
-        if (value == nullptr) {
-            continue;
-        }
+    for (const auto& [key, value] : found) {
         std::optional<std::string> text;
         if (plist_get_node_type(value) == PLIST_STRING) {
             text = textOf(value);
         }
         if (text) {
-            result.strings.emplace_back(key, std::move(*text));
+            result.strings.emplace_back(*key, std::move(*text));
         } else {
-            result.otherTypes.push_back(key);
+            result.otherTypes.push_back(*key);
         }
     }
     return result;

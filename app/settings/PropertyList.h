@@ -34,17 +34,24 @@ std::optional<TextEntries> readTextEntries(const std::string& path,
 
 // The entries of a property list (XML or binary) held in `bytes`, looked up by the names in
 // `keys` as readTextEntries looks them up, without conversion: `strings` holds the string values
-// in the order of `keys`, `otherTypes` the keys whose value is of another type (or a string
-// holding a NUL), and `dictionarySize` counts every entry, so that a caller can tell that the
-// dictionary holds other keys. Nothing when the bytes are not a property list whose root is a
-// dictionary.
+// in the order `order` names, `otherTypes` the keys whose value is of another type (or a string
+// holding a NUL), in the same order, and `dictionarySize` counts every entry, so that a caller
+// can tell that the dictionary holds other keys. Nothing when the bytes are not a property list
+// whose root is a dictionary.
+//
+// `InDictionary` keeps the order in which the dictionary holds the entries (a file's own form):
+// its values are walked in place and each is matched to the value found under a name of `keys`,
+// so the dictionary's key texts are never read (see readTextValue) and an entry whose name is
+// not in `keys`, or that repeats a name, is only counted.
+enum class EntryOrder { OfKeys, InDictionary };
 struct StringEntries {
     std::vector<std::pair<std::string, std::string>> strings;
     std::vector<std::string> otherTypes;
     std::size_t dictionarySize = 0;
 };
 std::optional<StringEntries> readStringEntries(const std::string& bytes,
-                                               const std::vector<std::string>& keys);
+                                               const std::vector<std::string>& keys,
+                                               EntryOrder order = EntryOrder::OfKeys);
 
 // An XML property list whose root dictionary holds the given strings in the given order.
 // Nothing when a key or value is not storable text (TextRules.h): the XML would be ill-formed

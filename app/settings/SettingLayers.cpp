@@ -182,6 +182,11 @@ LayerContent parseLayerFile(const std::string& bytes) {
         return content;
     }
     for (const auto& [key, value] : entries->strings) {
+        // The user's own secrets and sign-in results are never an administrator's to give.
+        if (!settings::isMachineWide(key.c_str())) {
+            content.problem = "holds " + key + ", which only each user's own file may hold";
+            return content;
+        }
         // A value no writer could store would make every save fail.
         if (!isStorableText(value)) {
             content.problem = "the value of " + key + " holds a control character or broken text";

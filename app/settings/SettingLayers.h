@@ -51,8 +51,11 @@ struct SettingLayers {
 SettingLayers readSettingLayers();
 
 // What a layer file's bytes hold: its settings, or why it is not usable. A usable file is a
-// property list (XML or binary) whose root dictionary holds only keys of preferenceKeys(), each
-// with a string that a preference file can store (TextRules.h).
+// property list (XML or binary) whose root dictionary holds only keys of preferenceKeys() that
+// may be set machine-wide (settings::isMachineWide: never the proxy password, the print user
+// ID, the DingTalk identifier or the last sign-in's server), each with a string that a
+// preference file can store (TextRules.h). So a layer, and every lock the app or the root side
+// of the copy applies, only ever gives a machine-wide setting.
 struct LayerContent {
     std::vector<std::pair<std::string, std::string>> settings;
     std::optional<std::string> problem;

@@ -14,6 +14,10 @@ namespace {
 constexpr const char* kBinaryMagic = "bplist00";
 constexpr std::size_t kBinaryTrailerSize = 32;
 
+std::string tooLarge() {
+    return "larger than " + std::to_string(kMaximumSettingsFileSize / 1024) + " KiB";
+}
+
 std::string tooDeep() {
     return "nested more than " + std::to_string(kMaximumSettingsNesting) + " levels deep";
 }
@@ -118,10 +122,18 @@ std::optional<std::string> nestingProblem(const std::string& bytes) {
     return xmlNestingProblem(bytes);
 }
 
+std::optional<std::string> settingsBytesProblem(const std::string& bytes) {
+    if (bytes.empty()) {
+        return std::string("empty, not a property list");
+    }
+    if (bytes.size() > kMaximumSettingsFileSize) {
+        return tooLarge();
+    }
+    return nestingProblem(bytes);
+}
+
 SettingsFileRead readSettingsFile(const std::string& path) {
     SettingsFileRead read;
-    const std::string limit =
-        "larger than " + std::to_string(kMaximumSettingsFileSize / 1024) + " KiB";
     FdCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (file.fd < 0) {
         read.missing = errno == ENOENT || errno == ENOTDIR;
@@ -133,7 +145,7 @@ SettingsFileRead readSettingsFile(const std::string& path) {
         return read;
     }
     if (static_cast<std::uintmax_t>(read.info.st_size) > kMaximumSettingsFileSize) {
-        read.problem = limit;
+        read.problem = tooLarge();
         return read;
     }
     std::string bytes;
@@ -153,16 +165,12 @@ SettingsFileRead readSettingsFile(const std::string& path) {
         bytes.append(buffer, static_cast<std::size_t>(got));
         // The file may grow while it is read.
         if (bytes.size() > kMaximumSettingsFileSize) {
-            read.problem = limit;
+            read.problem = tooLarge();
             return read;
         }
     }
-    if (bytes.empty()) {
-        read.problem = "empty, not a property list";
-        return read;
-    }
-    if (auto deep = nestingProblem(bytes)) {
-        read.problem = std::move(deep);
+    if (auto problem = settingsBytesProblem(bytes)) {
+        read.problem = std::move(problem);
         return read;
     }
     read.bytes = std::move(bytes);

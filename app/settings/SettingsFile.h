@@ -28,6 +28,11 @@ struct SettingsFileRead {
 // kMaximumSettingsNesting deep.
 SettingsFileRead readSettingsFile(const std::string& path);
 
+// Why bytes that came from elsewhere (a pipe, standard input) are not a settings file by the
+// bounds readSettingsFile applies: empty, larger than kMaximumSettingsFileSize, or nested too
+// deeply (nestingProblem). Nothing when they are within them.
+std::optional<std::string> settingsBytesProblem(const std::string& bytes);
+
 // Why these bytes nest too deeply for a settings file, or nothing. XML is measured by its
 // open container tags; a binary property list by its number of containers (each one at least
 // one level), which bounds its depth.

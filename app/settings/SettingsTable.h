@@ -199,6 +199,14 @@ constexpr const Setting* findSetting(const char* key) {
     return nullptr;
 }
 
+// Whether an administrator's file may give this key's value to every user or lock it
+// (`scope`): the one rule of the site defaults and the locked settings, wherever they are read
+// or written. Never for a key that is no setting.
+constexpr bool isMachineWide(const char* key) {
+    const Setting* setting = findSetting(key);
+    return setting != nullptr && setting->scope == Scope::MachineWide;
+}
+
 // One setting a writer puts into the file, and where its value comes from: a text member of the
 // form, an on/off member (written "1"/"0"; a window shows it checked unless the stored text is
 // exactly "0"), or neither, when the writer fills the value itself ("LastIP", "LastIPPort",

@@ -36,7 +36,7 @@ int main(int argc, char** /*argv*/) {
     // One byte more than allowed tells an oversized file from one of the largest size.
     std::string bytes;
     char buffer[8192];
-    while (bytes.size() <= velquin::kMaximumStagedFileSize) {
+    while (bytes.size() <= velquin::kMaximumSettingsFileSize) {
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;

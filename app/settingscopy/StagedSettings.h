@@ -6,6 +6,7 @@
 #pragma once
 
 #include "SettingLayers.h"
+#include "SettingsFile.h"
 
 #include <cstddef>
 #include <optional>
@@ -15,31 +16,27 @@
 
 namespace velquin {
 
-// A staged file holds a few short strings; anything larger is refused unread.
-inline constexpr std::size_t kMaximumStagedFileSize = 64 * 1024;
-// The writers nest nothing: the root dictionary holds strings. Deeper nesting is refused before
-// the property-list library sees it.
-inline constexpr std::size_t kMaximumStagedNesting = 8;
-
 struct RebuiltSettings {
     // The copies' content: an XML property list. Nothing when the staged file is refused.
     std::optional<std::string> xml;
     // Why it was refused.
     std::string problem;
-    // The settings written, in the order of preferenceKeys().
+    // The settings written: those of the staged file in its own order (a locked one at its
+    // place), then the locked settings it lacks, in the order of preferenceKeys().
     std::vector<std::pair<std::string, std::string>> settings;
     // Settings the staged file held that were left out: a value of another type or one that
     // cannot be stored. Entries that are not settings are counted only (their names are the
     // sender's text).
     std::vector<std::string> droppedSettings;
     std::size_t droppedOtherEntries = 0;
-    // Settings whose value a locked file gave.
+    // Settings whose value a locked file gave, in the order they were written.
     std::vector<std::string> lockedSettings;
 };
 
 // Rebuilds the staged file held in `bytes` against the administrator's locked settings in
-// `layers`. Refused: an empty or oversized file, one that is not an XML property list whose root
-// is a dictionary, one nested deeper than kMaximumStagedNesting.
+// `layers`. Refused: bytes outside the bounds of every settings file (settingsBytesProblem:
+// empty, larger than kMaximumSettingsFileSize, nested deeper than kMaximumSettingsNesting), and
+// what is not an XML property list whose root is a dictionary.
 RebuiltSettings rebuildStagedSettings(const std::string& bytes, const SettingLayers& layers);
 
 }  // namespace velquin

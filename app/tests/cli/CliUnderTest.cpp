@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
         }
     }
     velquin::platform::setAdminPrompt(std::make_unique<UnelevatedAdminPrompt>(answer));
-    return velquin::commandLineMain(argc, argv);
+    return velquin::commandLineMain(argc, argv, velquin::AppRole::App);
 }

@@ -8,6 +8,7 @@
 #include "PropertyListFile.h"
 #include "SettingLayerFiles.h"
 #include "SettingLayers.h"
+#include "SettingsTable.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -238,7 +239,7 @@ TEST_F(SettingLayersTest, ABadFileIsSkippedReportedAndLoggedOnceAndTheOthersStil
     const auto good = [](const std::string& server) {
         return plistOfStrings({{"ServerName", server}});
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"writable by the group", good("127.0.0.20"), 0664, false, "writable by group or others"},
         {"writable by others", good("127.0.0.20"), 0646, false, "writable by group or others"},
         {"owned by another user", good("127.0.0.20"), 0644, true, "not owned by root"},
@@ -256,6 +257,14 @@ TEST_F(SettingLayersTest, ABadFileIsSkippedReportedAndLoggedOnceAndTheOthersStil
         {"a control character in a value", good("127.0.0.20\t"), 0644, false,
          "the value of ServerName holds a control character"},
     };
+    // The user's own settings are never an administrator's to give or lock.
+    for (const settings::Setting& setting : settings::kSettings) {
+        if (setting.scope != settings::Scope::MachineWide) {
+            cases.push_back({setting.key,
+                             plistOfStrings({{"ServerName", "127.0.0.20"}, {setting.key, "1"}}),
+                             0644, false, std::string("holds ") + setting.key});
+        }
+    }
     for (const Layer layer : {Layer::SiteDefaults, Layer::Locked}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(layer == Layer::Locked ? "locked: " : "site: ") + c.name);
@@ -357,11 +366,9 @@ TEST_F(SettingLayersTest, TheGettersAndComposedValuesHonourTheLayers) {
 }
 
 TEST_F(SettingLayersTest, BothWritersWriteTheLockedValues) {
-    const std::string locking = layers_.write(Layer::Locked, "40-debconf.plist",
-                                              {{"ServerName", "127.0.0.5"},
-                                               {"UseHttps", "0"},
-                                               {"CorpName", "Tamsk"},
-                                               {"LastIPPort", "9999 "}});
+    const std::string locking =
+        layers_.write(Layer::Locked, "40-debconf.plist",
+                      {{"ServerName", "127.0.0.5"}, {"UseHttps", "0"}, {"CorpName", "Tamsk"}});
     EXPECT_EQ(PreferenceStore::lockedSetting("CorpName"),
               std::optional<LayerValue>(LayerValue{"Tamsk", locking}));
 
@@ -387,7 +394,8 @@ TEST_F(SettingLayersTest, BothWritersWriteTheLockedValues) {
     EXPECT_EQ(value("ServerPort"), "443");
     EXPECT_EQ(value("UID"), "123456");
     EXPECT_EQ(value("LastIP"), "127.0.0.8      ");
-    EXPECT_EQ(value("LastIPPort"), "9999 ");
+    // The last sign-in's server is the user's own: never locked.
+    EXPECT_EQ(value("LastIPPort"), "81   ");
     // The server's other form follows the locked address, not the form's.
     EXPECT_EQ(value("ServerIP1") + "." + value("ServerIP4"), "127.5");
 

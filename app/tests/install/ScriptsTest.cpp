@@ -8,7 +8,6 @@
 #include "ProcessRunner.h"
 #include "PropertyList.h"
 #include "SettingLayerFiles.h"
-#include "SettingLayers.h"
 #include "UnelevatedAdminPrompt.h"
 
 #include <grp.h>
@@ -409,11 +408,11 @@ TEST_F(CopyScript, WritesBothCopiesFromTheSettingsWithTheLocksApplied) {
                 "<key>UID</key><string>4&amp;2</string><key>Evil</key><string>x</string>"
                 "<key>UseHttps</key><integer>1</integer></dict></plist>\n",
          std::vector<std::pair<std::string, std::string>>{
-             {"ServerName", "10.0.0.1"}, {"ProxyPort", "3128"}, {"UID", "4&2"}}},
+             {"ServerName", "10.0.0.1"}, {"UID", "4&2"}, {"ProxyPort", "3128"}}},
         {"a locked key missing",
          head + "<plist><dict><key>UID</key><string>7</string></dict></plist>",
          std::vector<std::pair<std::string, std::string>>{
-             {"ServerName", "10.0.0.1"}, {"ProxyPort", "3128"}, {"UID", "7"}}},
+             {"UID", "7"}, {"ServerName", "10.0.0.1"}, {"ProxyPort", "3128"}}},
         {"entities declared",
          head + "<!DOCTYPE plist [<!ENTITY srv \"192.0.2.66\">]>\n"
                 "<plist><dict><key>ServerName</key><string>&srv;</string>"
@@ -444,17 +443,10 @@ TEST_F(CopyScript, WritesBothCopiesFromTheSettingsWithTheLocksApplied) {
 
         EXPECT_EQ(placed, c.placed.has_value()) << log;
         if (c.placed) {
-            // In the order of the settings table, as the rebuild writes them.
-            std::vector<std::pair<std::string, std::string>> expected;
-            for (const std::string& key : velquin::preferenceKeys()) {
-                for (const auto& entry : *c.placed) {
-                    if (entry.first == key) {
-                        expected.push_back(entry);
-                    }
-                }
-            }
-            EXPECT_EQ(readFile(systemCopy()), rendered(expected));
-            EXPECT_EQ(readFile(userCopy()), rendered(expected));
+            // In the staged file's order (a locked key at its place), then the locked keys it
+            // lacks.
+            EXPECT_EQ(readFile(systemCopy()), rendered(*c.placed));
+            EXPECT_EQ(readFile(userCopy()), rendered(*c.placed));
             EXPECT_FALSE(fs::exists(staged()));
         } else {
             EXPECT_NE(log.find("refusing " + staged().string()), std::string::npos) << log;

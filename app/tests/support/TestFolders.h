@@ -30,7 +30,8 @@ class AppFolderEnvironment {
 //   <root>/home        HOME, with the user preference folder ".config/velquin" in it
 //   <root>/tmp         VELQUIN_STAGING_DIR (set with its trailing slash); the app's scripts, given
 //                      the root as VELQUIN_TEST_ROOT, put it in front of "/tmp" too
-//   <root>/resources   VELQUIN_RESOURCES_DIR, empty
+//   <root>/share/velquin  VELQUIN_RESOURCES_DIR, empty; as installed, two levels below the root,
+//                      so that the copy script's <resources>/../../libexec stays inside it
 //   XDG_CONFIG_HOME    unset
 //   VELQUIN_TEST_ROOT  the root, so that the app reads the administrator's machine-wide
 //                      settings from <root>/etc/velquin/defaults.d and managed.d, never from the
@@ -47,7 +48,7 @@ class TestFolders {
     const std::string& root() const { return root_; }
     std::string home() const { return root_ + "/home"; }
     std::string staging() const { return root_ + "/tmp"; }
-    std::string resources() const { return root_ + "/resources"; }
+    std::string resources() const { return root_ + "/share/velquin"; }
 
     std::string userPreferencePath() const;
     std::string stagedPreferencePath() const;

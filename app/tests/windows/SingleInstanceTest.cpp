@@ -41,8 +41,9 @@ class SingleInstanceTest : public ::testing::Test {
         }
     }
 
-    // Starts the built app with its windows (offscreen) in session `session`.
-    QProcess& launch(const QString& session, const QStringList& arguments = {}) {
+    // Starts the built app (or `program`) with its windows (offscreen) in session `session`.
+    QProcess& launch(const QString& session, const QStringList& arguments = {},
+                     const QString& program = QStringLiteral(VELQUIN_APP_PROGRAM)) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
         variables.insert("QT_QPA_PLATFORM", "offscreen");
@@ -52,18 +53,18 @@ class SingleInstanceTest : public ::testing::Test {
         variables.remove("XDG_CONFIG_HOME");
         variables.insert("LC_ALL", "C.UTF-8");
         process->setProcessEnvironment(variables);
-        process->start(QStringLiteral(VELQUIN_APP_PROGRAM), arguments);
+        process->start(program, arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
         processes_.push_back(std::move(process));
         return *processes_.back();
     }
-    std::string socketOf(const QString& session) const {
-        return runtime_ + "/velquin-" + session.toStdString() + ".socket";
+    std::string socketOf(const QString& session, const std::string& name = "velquin") const {
+        return runtime_ + "/" + name + "-" + session.toStdString() + ".socket";
     }
-    // Waits until the first launch of `session` listens.
-    bool waitListening(const QString& session) const {
+    // Waits until the first launch of `session` (of the executable `name`) listens.
+    bool waitListening(const QString& session, const std::string& name = "velquin") const {
         const auto limit = std::chrono::steady_clock::now() + 20s;
-        while (!fs::exists(socketOf(session))) {
+        while (!fs::exists(socketOf(session, name))) {
             if (std::chrono::steady_clock::now() > limit) {
                 return false;
             }
@@ -182,6 +183,49 @@ TEST_F(SingleInstanceTest, ADeeplyNestedSettingsFileNeitherCrashesTheAppNorTheDi
     std::printf("[ figures ] --diagnose over a file nested 200 000 deep: status %d\n",
                 diagnose.exitCode());
 }
+
+#ifdef VELQUIN_DEMO_PROGRAM
+// The demo build is an executable of its own: a running app never swallows a demo launch, nor
+// the demo an app launch; each still hands a second launch of itself over to its first.
+TEST_F(SingleInstanceTest, TheAppAndTheDemoEachRunOnceInOneSession) {
+    const QString demo = QStringLiteral(VELQUIN_DEMO_PROGRAM);
+    const struct {
+        const char* name;
+        QString first, second;
+        std::string firstName, secondName;
+        bool handsOver;
+    } cases[] = {
+        {"the demo while the app runs", VELQUIN_APP_PROGRAM, demo, "velquin", "velquin-demo",
+         false},
+        {"the app while the demo runs", demo, VELQUIN_APP_PROGRAM, "velquin-demo", "velquin",
+         false},
+        {"the demo again while the demo runs", demo, demo, "velquin-demo", "velquin-demo", true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString session = QStringLiteral("roles%1").arg(++round);
+        QProcess& first = launch(session, {}, c.first);
+        ASSERT_TRUE(waitListening(session, c.firstName));
+        QProcess& second = launch(session, {}, c.second);
+        if (c.handsOver) {
+            ASSERT_TRUE(ends(second, 10s));
+            EXPECT_EQ(second.exitCode(), 0);
+        } else {
+            EXPECT_TRUE(waitListening(session, c.secondName)) << "it runs its own windows";
+            EXPECT_FALSE(ends(second, 1500ms));
+        }
+        EXPECT_EQ(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished(5000);
+        second.kill();
+        second.waitForFinished(5000);
+        const QString log = QString::fromUtf8(first.readAllStandardError());
+        EXPECT_EQ(log.count("its window is brought to the front"), c.handsOver ? 1 : 0)
+            << log.toStdString();
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace velquin

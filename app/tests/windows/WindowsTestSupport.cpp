@@ -2,6 +2,7 @@
 
 #include "Alert.h"
 #include "Files.h"
+#include "InstallTestSupport.h"
 #include "StringTable.h"
 
 #include <QApplication>
@@ -66,6 +67,8 @@ void WindowsTest::SetUp() {
     fs::remove(fs::path(folders_.resources()) / "InstallPkg.sh");
     writeRecordingScript(fs::path(folders_.resources()) / "InstallPkg.sh", "install-run",
                          "exit \"$(cat \"$here/install-status\" 2>/dev/null || echo 0)\"\n");
+    // The real copy script runs this build's rebuild, under the test root.
+    linkRebuildTool(folders_.resources());
 
     ASSERT_EQ(platform::installStringTable(QLocale(QLocale::English)), QStringLiteral("en"));
 

@@ -162,7 +162,7 @@ void AppDelegate::clickQuitMenu() {
     QCoreApplication::quit();
 }
 
-int applicationMain(int argc, char** argv) {
+int applicationMain(int argc, char** argv, AppRole role) {
     // No shared graphics context here: the QR sign-in window's module sets it up when it is
     // first loaded (prepareWebEngineGraphics), so the OpenGL stack is not loaded at every start.
     QApplication app(argc, argv);
@@ -171,7 +171,7 @@ int applicationMain(int argc, char** argv) {
 
     AppDelegate delegate;
     // One app per user session: a second launch brings the first one's window to the front.
-    SingleInstance instance;
+    SingleInstance instance(role);
     const SingleInstance::Claim claim = instance.claim([] {
         // The windows the user has open (the install view once the setup window has gone).
         for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -4,6 +4,8 @@
 // exactly once if it was started, after every transfer and every window's worker has ended.
 #pragma once
 
+#include "CommandLineMain.h"
+
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -74,6 +76,6 @@ class AppDelegate : public QObject {
 
 // The platform's application main routine: builds the application object from the command
 // line, runs the launch sequence and the event loop, and returns the loop's exit code.
-int applicationMain(int argc, char** argv);
+int applicationMain(int argc, char** argv, AppRole role);
 
 }  // namespace velquin

@@ -142,7 +142,7 @@ std::optional<int> refuseWindows(int argc, char** argv) {
 
 }  // namespace
 
-int commandLineMain(int argc, char** argv) {
+int commandLineMain(int argc, char** argv, AppRole role) {
     using cli::Command;
     // The preferences window's QR sign-in process (not a user's command: not in the usage).
     if (argc == 2 && std::string_view(argv[1]) == kQRCodeSignInArgument) {
@@ -162,7 +162,7 @@ int commandLineMain(int argc, char** argv) {
             if (const auto refused = refuseWindows(argc, argv)) {
                 return *refused;
             }
-            return applicationMain(argc, argv);
+            return applicationMain(argc, argv, role);
         case Command::Configure:
         case Command::Diagnose:
             break;

@@ -6,6 +6,10 @@
 
 namespace velquin {
 
-int commandLineMain(int argc, char** argv);
+// Which executable runs the windows: the app itself (`velquin`) or the demo build
+// (`velquin-demo`). Each is one windowed app per user session on its own (SingleInstance).
+enum class AppRole { App, Demo };
+
+int commandLineMain(int argc, char** argv, AppRole role);
 
 }  // namespace velquin

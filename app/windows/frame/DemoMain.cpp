@@ -9,5 +9,5 @@
 
 int main(int argc, char** argv) {
     velquin::platform::setAdminPrompt(std::make_unique<velquin::platform::UnelevatedAdminPrompt>());
-    return velquin::commandLineMain(argc, argv);
+    return velquin::commandLineMain(argc, argv, velquin::AppRole::Demo);
 }

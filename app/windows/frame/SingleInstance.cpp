@@ -41,6 +41,16 @@ QString fileNameOf(QString session) {
     return session;
 }
 
+QString nameOf(AppRole role) {
+    switch (role) {
+        case AppRole::App:
+            break;
+        case AppRole::Demo:
+            return QStringLiteral("velquin-demo");
+    }
+    return QStringLiteral("velquin");
+}
+
 struct FdCloser {
     int fd = -1;
     ~FdCloser() {
@@ -52,7 +62,7 @@ struct FdCloser {
 
 }  // namespace
 
-std::optional<QString> SingleInstance::socketPath() {
+std::optional<QString> SingleInstance::socketPath(AppRole role) {
     std::string folder;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime != nullptr && isPrivateFolder(runtime)) {
@@ -75,15 +85,16 @@ std::optional<QString> SingleInstance::socketPath() {
     if (folder.back() == '/') {
         folder.pop_back();
     }
-    return QString::fromStdString(folder) + "/velquin-" + fileNameOf(session) + ".socket";
+    return QString::fromStdString(folder) + "/" + nameOf(role) + "-" + fileNameOf(session) +
+           ".socket";
 }
 
-SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+SingleInstance::SingleInstance(AppRole role, QObject* parent) : QObject(parent), role_(role) {}
 
 SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Claim SingleInstance::claim(std::function<void()> showWindow) {
-    const auto path = socketPath();
+    const auto path = socketPath(role_);
     if (!path) {
         return Claim::Alone;
     }

@@ -3,5 +3,5 @@
 #include "CommandLineMain.h"
 
 int main(int argc, char** argv) {
-    return velquin::commandLineMain(argc, argv);
+    return velquin::commandLineMain(argc, argv, velquin::AppRole::App);
 }
