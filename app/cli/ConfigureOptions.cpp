@@ -350,7 +350,7 @@ std::optional<std::string> readBoundedRegularFile(const std::string& path, Outco
         error = badArguments("CliErrorSettingsFile", path);
         return std::nullopt;
     }
-    struct stat info {};
+    struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = badArguments("CliErrorSettingsFileKind", path);
         return std::nullopt;

@@ -443,7 +443,7 @@ std::optional<std::string> PreferenceStore::setAsideUnreadableFile() {
     const std::string path = getReadPreferencePath();
     char date[32] = {};
     const std::time_t now = std::time(nullptr);
-    struct tm local {};
+    struct tm local = {};
     ::localtime_r(&now, &local);
     std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
     const std::string base = path + unreadableSuffix() + date;

@@ -20,7 +20,7 @@ struct SettingsFileRead {
     bool missing = false;                // no file at the path (nothing to report)
     std::optional<std::string> bytes;    // the content, when it is within bounds
     std::optional<std::string> problem;  // why not, in words for a log line or an alert
-    struct stat info {};                 // the opened file's status (when it could be opened)
+    struct stat info = {};               // the opened file's status (when it could be opened)
 };
 
 // Opens without blocking (a FIFO or device does not hang the reader), accepts only a regular

@@ -25,7 +25,7 @@ constexpr int kConnectMilliseconds = 2000;
 constexpr int kAnswerMilliseconds = 5000;
 
 bool isPrivateFolder(const std::string& path) {
-    struct stat info {};
+    struct stat info = {};
     return !path.empty() && path.front() == '/' && ::lstat(path.c_str(), &info) == 0 &&
            S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
            (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
