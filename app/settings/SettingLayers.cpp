@@ -1,5 +1,6 @@
 #include "SettingLayers.h"
 
+#include "FileDescriptor.h"
 #include "FileWrite.h"
 #include "Locations.h"
 #include "PropertyList.h"
@@ -26,14 +27,7 @@ namespace {
 
 constexpr const char* kLayerSuffix = ".plist";
 
-struct FdCloser {
-    int fd = -1;
-    ~FdCloser() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
+using platform::FdCloser;
 
 // Why a file or folder with this status must not be trusted, or nothing when it may be: only
 // root may have written it.

@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "FileDescriptor.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -104,14 +106,7 @@ std::optional<std::string> xmlNestingProblem(const std::string& bytes) {
     return std::nullopt;
 }
 
-struct FdCloser {
-    int fd = -1;
-    ~FdCloser() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
+using platform::FdCloser;
 
 }  // namespace
 

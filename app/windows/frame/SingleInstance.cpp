@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include "FileDescriptor.h"
 #include "Locations.h"
 #include "SystemLog.h"
 
@@ -51,14 +52,7 @@ QString nameOf(AppRole role) {
     return QStringLiteral("velquin");
 }
 
-struct FdCloser {
-    int fd = -1;
-    ~FdCloser() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
+using platform::FdCloser;
 
 }  // namespace
 
