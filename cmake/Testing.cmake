@@ -19,6 +19,20 @@
 # Every entry runs with the project's leak-check suppressions (cmake/lsan.supp) in sanitizer
 # builds. The program's own compile definitions, dependencies and extra properties are added
 # after the call with the usual target_* commands.
+#
+# The tests give the app's programs folders of their own through its test switches
+# (VELQUIN_TEST_ROOT and the staging override). Run in a build without them (VELQUIN_TEST_SWITCHES
+# off, as in the release preset), those programs would place files in the machine's own
+# /etc/velquin and home folder: there every entry requires the fixture below, which fails and
+# says why, so CTest runs none of them.
+if(VELQUIN_TEST_SWITCHES)
+  add_test(NAME tests.test_switches COMMAND ${CMAKE_COMMAND} -E true)
+else()
+  add_test(NAME tests.test_switches
+           COMMAND ${CMAKE_COMMAND} -E echo "this build does not honour the test switches (VELQUIN_TEST_SWITCHES=OFF): its tests would write to the machine's own folders; run them in the dev preset")
+  set_tests_properties(tests.test_switches PROPERTIES WILL_FAIL TRUE)
+endif()
+set_tests_properties(tests.test_switches PROPERTIES FIXTURES_SETUP velquin_test_switches)
 function(velquin_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 T "QT;WEB_VIEW" "LABEL;TIMEOUT;SKIP_RETURN_CODE"
                         "SOURCES;COMMAND;LIBRARIES;ENVIRONMENT;GROUPS")
@@ -66,7 +80,7 @@ function(velquin_add_test name)
   endif()
   list(APPEND environment ${T_ENVIRONMENT})
 
-  set(properties LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+  set(properties LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} FIXTURES_REQUIRED velquin_test_switches)
   if(DEFINED T_SKIP_RETURN_CODE)
     list(APPEND properties SKIP_RETURN_CODE ${T_SKIP_RETURN_CODE})
   endif()
